@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Records.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tolvar {
+
+inline constexpr int MAP_FILE_SIZE = 2926;
+
+// The map file layout: the map record packed field after field, integers
+// little-endian, tiles row by row (the column varies fastest).
+QByteArray EncodeMapFile(const MapRecord& map);
+// False, with `map` untouched, unless `bytes` is exactly one map file.
+bool DecodeMapFile(const QByteArray& bytes, MapRecord& map);
+
+// The cache of received maps: <cache folder>/maps/map<N>.map.
+class MapCache {
+public:
+    explicit MapCache(QString cacheDir) : cacheDir_(std::move(cacheDir)) {}
+
+    QString MapFilePath(int mapNumber) const;
+    // A cached copy exists: a file of exactly the map file's size. A torn or
+    // foreign file counts as absent, so the map is asked for again.
+    bool HasMap(int mapNumber) const;
+    // Writes to a temporary file and renames it over the old one, so a crash
+    // never leaves a torn cache file. False when the file cannot be written.
+    bool SaveMapCache(int mapNumber, const MapRecord& map) const;
+    // False, with `map` untouched, when the file is missing or unreadable.
+    bool LoadMapCache(int mapNumber, MapRecord& map) const;
+
+    const QString& cacheDir() const { return cacheDir_; }
+
+private:
+    QString cacheDir_;
+};
+
+// An ordinary file (not a folder) of that name exists. Unless raw, the name
+// is relative to `baseDir`; backslashes count as folder separators.
+bool FileExists(const QString& name, bool raw, const QString& baseDir);
+
+} // namespace tolvar
