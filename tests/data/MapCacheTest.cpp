@@ -1,0 +1,161 @@
+#include "data/GameState.h"
+#include "data/MapCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace tolvar;
+
+namespace {
+
+MapRecord SampleMap() {
+    MapRecord m;
+    m.Name.set(QStringLiteral("Town"));
+    m.Revision = 0x01020304;
+    m.Moral = 1;
+    m.TileSet = 2;
+    m.Up = -1;
+    m.Down = 3;
+    m.Left = 4;
+    m.Right = 5;
+    m.Music = 6;
+    m.BootMap = 7;
+    m.BootX = 8;
+    m.BootY = 9;
+    m.Shop = 10;
+    for (int x = 0; x <= MAX_MAPX; ++x)
+        for (int y = 0; y <= MAX_MAPY; ++y) {
+            TileRecord& t = m.Tile(x, y);
+            t.Ground = static_cast<std::int16_t>(x * 100 + y);
+            t.Mask = static_cast<std::int16_t>(-x);
+            t.Anim = static_cast<std::int16_t>(y);
+            t.Fringe = static_cast<std::int16_t>(x + y);
+            t.Type = static_cast<std::uint8_t>((x + y) % 7);
+            t.Data1 = static_cast<std::int16_t>(x * y);
+            t.Data2 = -300;
+            t.Data3 = 32767;
+        }
+    for (int n = 1; n <= MAX_MAP_NPCS; ++n)
+        m.Npc[n] = static_cast<std::uint8_t>(n * 11);
+    return m;
+}
+
+std::int16_t I16At(const QByteArray& b, int offset) {
+    return qFromLittleEndian<std::int16_t>(b.constData() + offset);
+}
+
+} // namespace
+
+TEST(MapFile, LayoutMatchesTheFixedOffsets) {
+    const QByteArray b = EncodeMapFile(SampleMap());
+    ASSERT_EQ(b.size(), 2926);
+    EXPECT_EQ(b.left(20), QByteArray("Town                "));
+    EXPECT_EQ(b.mid(20, 4), QByteArray("\x04\x03\x02\x01", 4));
+    EXPECT_EQ(static_cast<std::uint8_t>(b[24]), 1);
+    EXPECT_EQ(I16At(b, 25), 2);
+    EXPECT_EQ(I16At(b, 27), -1);
+    EXPECT_EQ(I16At(b, 29), 3);
+    EXPECT_EQ(I16At(b, 31), 4);
+    EXPECT_EQ(I16At(b, 33), 5);
+    EXPECT_EQ(static_cast<std::uint8_t>(b[35]), 6);
+    EXPECT_EQ(I16At(b, 36), 7);
+    EXPECT_EQ(static_cast<std::uint8_t>(b[38]), 8);
+    EXPECT_EQ(static_cast<std::uint8_t>(b[39]), 9);
+    EXPECT_EQ(static_cast<std::uint8_t>(b[40]), 10);
+    // Tiles row by row: column 3, row 2 starts at 41 + 15 * 35.
+    const int t = 566;
+    EXPECT_EQ(I16At(b, t), 302);
+    EXPECT_EQ(I16At(b, t + 2), -3);
+    EXPECT_EQ(I16At(b, t + 4), 2);
+    EXPECT_EQ(I16At(b, t + 6), 5);
+    EXPECT_EQ(static_cast<std::uint8_t>(b[t + 8]), 5);
+    EXPECT_EQ(I16At(b, t + 9), 6);
+    EXPECT_EQ(I16At(b, t + 11), -300);
+    EXPECT_EQ(I16At(b, t + 13), 32767);
+    // Column 1 of row 0 comes right after column 0.
+    EXPECT_EQ(I16At(b, 41 + 15), 100);
+    EXPECT_EQ(b.mid(2921), QByteArray("\x0b\x16\x21\x2c\x37", 5));
+}
+
+TEST(MapFile, RoundTripKeepsEveryField) {
+    const MapRecord original = SampleMap();
+    MapRecord back;
+    ASSERT_TRUE(DecodeMapFile(EncodeMapFile(original), back));
+    EXPECT_EQ(EncodeMapFile(back), EncodeMapFile(original));
+    EXPECT_EQ(back.Name.raw(), QStringLiteral("Town                "));
+    EXPECT_EQ(back.Tile(15, 11), original.Tile(15, 11));
+    EXPECT_EQ(back.Npc[5], 55);
+}
+
+TEST(MapFile, WrongSizeIsRefusedAndLeavesTheMapAlone) {
+    MapRecord m = SampleMap();
+    const QByteArray good = EncodeMapFile(m);
+    for (const QByteArray& bad : {QByteArray(), good.left(2925), good + 'x'}) {
+        MapRecord target = m;
+        EXPECT_FALSE(DecodeMapFile(bad, target));
+        EXPECT_EQ(EncodeMapFile(target), good);
+    }
+}
+
+TEST(MapCache, SavesIntoMapsFolderCreatingItAndOverwritesInFull) {
+    QTemporaryDir dir;
+    MapCache cache(dir.path());
+    EXPECT_FALSE(cache.HasMap(12));
+    MapRecord m = SampleMap();
+    ASSERT_TRUE(cache.SaveMapCache(12, m));
+    const QString path = dir.filePath(QStringLiteral("maps/map12.map"));
+    EXPECT_EQ(cache.MapFilePath(12), path);
+    EXPECT_TRUE(cache.HasMap(12));
+    EXPECT_EQ(QFileInfo(path).size(), 2926);
+
+    m.Name.set(QStringLiteral("Fields"));
+    ASSERT_TRUE(cache.SaveMapCache(12, m));
+    EXPECT_EQ(QFileInfo(path).size(), 2926);
+    MapRecord back;
+    ASSERT_TRUE(cache.LoadMapCache(12, back));
+    EXPECT_EQ(back.Name.trimmed(), QStringLiteral("Fields"));
+    // Nothing but the map file is left behind.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("maps"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("map12.map")});
+}
+
+TEST(MapCache, FileOfTheWrongSizeCountsAsAbsent) {
+    QTemporaryDir dir;
+    MapCache cache(dir.path());
+    QDir().mkpath(dir.filePath(QStringLiteral("maps")));
+    QFile f(cache.MapFilePath(3));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(100, 'x'));
+    f.close();
+    EXPECT_FALSE(cache.HasMap(3));
+    MapRecord m = SampleMap();
+    EXPECT_FALSE(cache.LoadMapCache(3, m));
+    EXPECT_EQ(m.Name.trimmed(), QStringLiteral("Town"));
+    EXPECT_FALSE(cache.LoadMapCache(4, m));
+}
+
+TEST(MapCache, UnwritableFolderIsReportedNotIgnored) {
+    QTemporaryDir dir;
+    // A file where the maps folder should be.
+    QFile blocker(dir.filePath(QStringLiteral("maps")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MapCache cache(dir.path());
+    EXPECT_FALSE(cache.SaveMapCache(1, SampleMap()));
+}
+
+TEST(FileExists, RelativeNamesWithBackslashesAndFoldersAreNotFiles) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("maps")));
+    QFile f(dir.filePath(QStringLiteral("maps/map1.map")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(FileExists(QStringLiteral("\\maps\\map1.map"), false, dir.path()));
+    EXPECT_FALSE(FileExists(QStringLiteral("\\maps\\map2.map"), false, dir.path()));
+    EXPECT_FALSE(FileExists(QStringLiteral("maps"), false, dir.path()));
+    EXPECT_TRUE(FileExists(dir.filePath(QStringLiteral("maps/map1.map")), true, QString()));
+}
