@@ -1,0 +1,259 @@
+#include "Handlers.h"
+
+#include "data/GameState.h"
+
+#include <vector>
+
+namespace tolvar {
+
+namespace {
+
+template <typename Records> QStringList NumberedNames(const Records& table) {
+    QStringList lines;
+    lines.reserve(table.size());
+    for (int n = 1; n <= table.size(); ++n)
+        lines << QString::number(n) + QStringLiteral(": ") + table[n].Name.trimmed();
+    return lines;
+}
+
+QStringList EditorIndexLines(const GameState& s, int editorMode) {
+    switch (editorMode) {
+    case EDITOR_ITEM:
+        return NumberedNames(s.Item);
+    case EDITOR_NPC:
+        return NumberedNames(s.Npc);
+    case EDITOR_SPELL:
+        return NumberedNames(s.Spell);
+    case EDITOR_SHOP:
+        return NumberedNames(s.Shop);
+    default:
+        return {};
+    }
+}
+
+bool ShowIndex(HandlerContext& ctx, int editorMode, const QString& caption) {
+    ctx.state.EditorMode = static_cast<std::uint8_t>(editorMode);
+    // Modal: returns when the index window closes.
+    Call(ctx.host.ShowEditorIndex, editorMode, caption, EditorIndexLines(ctx.state, editorMode));
+    return true;
+}
+
+int DefinitionIndex(FieldReader& f, int n, int max) {
+    return f.Index(n, 1, max);
+}
+
+// Reads the four fields of a trade offer starting at `first`. An offer is in
+// use when both item numbers are above 0; its item names are then looked up,
+// so they must name items.
+TradeItemRecord ReadOffer(FieldReader& f, int first) {
+    TradeItemRecord o;
+    o.GiveItem = f.I32(first);
+    o.GiveValue = f.I32(first + 1);
+    o.GetItem = f.I32(first + 2);
+    o.GetValue = f.I32(first + 3);
+    if (o.inUse() && (o.GiveItem > MAX_ITEMS || o.GetItem > MAX_ITEMS))
+        f.fail();
+    return o;
+}
+
+} // namespace
+
+bool HandleItemEditorIndex(HandlerContext& ctx, FieldReader&) {
+    return ShowIndex(ctx, EDITOR_ITEM, QStringLiteral("Item Index"));
+}
+
+bool HandleNpcEditorIndex(HandlerContext& ctx, FieldReader&) {
+    return ShowIndex(ctx, EDITOR_NPC, QStringLiteral("NPC Index"));
+}
+
+bool HandleShopEditorIndex(HandlerContext& ctx, FieldReader&) {
+    return ShowIndex(ctx, EDITOR_SHOP, QStringLiteral("Shop Index"));
+}
+
+bool HandleSpellEditorIndex(HandlerContext& ctx, FieldReader&) {
+    return ShowIndex(ctx, EDITOR_SPELL, QStringLiteral("Spell Index"));
+}
+
+bool HandleRefreshEditorIndex(HandlerContext& ctx, FieldReader&) {
+    Call(ctx.host.RefreshEditorIndex, EditorIndexLines(ctx.state, ctx.state.EditorMode));
+    return true;
+}
+
+bool HandleUpdateItem(HandlerContext& ctx, FieldReader& f) {
+    const int n = DefinitionIndex(f, 1, MAX_ITEMS);
+    ItemRecord r;
+    r.Name.set(f.Text(2));
+    r.Pic = f.I16(3);
+    r.Type = f.U8(4);
+    if (!f.ok())
+        return false;
+    // The short form carries no data fields: they become 0.
+    ctx.state.Item[n] = r;
+    return true;
+}
+
+bool HandleEditItem(HandlerContext& ctx, FieldReader& f) {
+    const int n = DefinitionIndex(f, 1, MAX_ITEMS);
+    ItemRecord r;
+    r.Name.set(f.Text(2));
+    r.Pic = f.I16(3);
+    r.Type = f.U8(4);
+    r.Data1 = f.I16(5);
+    r.Data2 = f.I16(6);
+    r.Data3 = f.I16(7);
+    if (!f.ok())
+        return false;
+    ctx.state.Item[n] = r;
+    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_ITEM));
+    return true;
+}
+
+bool HandleUpdateNpc(HandlerContext& ctx, FieldReader& f) {
+    const int n = DefinitionIndex(f, 1, MAX_NPCS);
+    NpcRecord r;
+    r.Name.set(f.Text(2));
+    r.Sprite = f.I16(3);
+    if (!f.ok())
+        return false;
+    ctx.state.Npc[n] = r;
+    return true;
+}
+
+bool HandleEditNpc(HandlerContext& ctx, FieldReader& f) {
+    const int n = DefinitionIndex(f, 1, MAX_NPCS);
+    NpcRecord r;
+    r.Name.set(f.Text(2));
+    r.AttackSay.set(f.Text(3));
+    r.Sprite = f.I16(4);
+    r.SpawnSecs = f.I32(5);
+    r.Behavior = f.U8(6);
+    r.Range = f.U8(7);
+    r.DropChance = f.I16(8);
+    r.DropItem = f.U8(9);
+    r.DropItemValue = f.I16(10);
+    r.Str = f.U8(11);
+    r.Def = f.U8(12);
+    r.Speed = f.U8(13);
+    r.Magi = f.U8(14);
+    if (!f.ok())
+        return false;
+    ctx.state.Npc[n] = r;
+    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_NPC));
+    return true;
+}
+
+bool HandleEditMap(HandlerContext& ctx, FieldReader&) {
+    // The editor starts from the map in memory.
+    Call(ctx.host.OpenMapEditor);
+    return true;
+}
+
+bool HandleUpdateShop(HandlerContext& ctx, FieldReader& f) {
+    const int n = DefinitionIndex(f, 1, MAX_SHOPS);
+    const QString name = f.Text(2);
+    if (!f.ok())
+        return false;
+    ctx.state.Shop[n].Name.set(name);
+    return true;
+}
+
+bool HandleEditShop(HandlerContext& ctx, FieldReader& f) {
+    const int n = DefinitionIndex(f, 1, MAX_SHOPS);
+    ShopRecord r;
+    r.Name.set(f.Text(2));
+    r.JoinSay.set(f.Text(3));
+    r.LeaveSay.set(f.Text(4));
+    r.FixesItems = f.U8(5);
+    for (int k = 1; k <= MAX_TRADES; ++k)
+        r.TradeItem[k] = ReadOffer(f, 6 + 4 * (k - 1));
+    if (!f.ok())
+        return false;
+    ctx.state.Shop[n] = r;
+    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_SHOP));
+    return true;
+}
+
+bool HandleUpdateSpell(HandlerContext& ctx, FieldReader& f) {
+    const int n = DefinitionIndex(f, 1, MAX_SPELLS);
+    const QString name = f.Text(2);
+    // The MP requirement comes before the picture here, unlike the full form.
+    const int mpReq = f.I16(3);
+    const int pic = f.I16(4);
+    if (!f.ok())
+        return false;
+    SpellRecord& r = ctx.state.Spell[n];
+    r.Name.set(name);
+    r.MPReq = static_cast<std::int16_t>(mpReq);
+    r.Pic = static_cast<std::int16_t>(pic);
+    return true;
+}
+
+bool HandleEditSpell(HandlerContext& ctx, FieldReader& f) {
+    const int n = DefinitionIndex(f, 1, MAX_SPELLS);
+    SpellRecord r;
+    r.Name.set(f.Text(2));
+    r.Pic = f.I16(3);
+    r.MPReq = f.I16(4);
+    r.ClassReq = f.U8(5);
+    r.LevelReq = f.U8(6);
+    r.Type = f.U8(7);
+    r.Data1 = f.I16(8);
+    r.Data2 = f.I16(9);
+    r.Data3 = f.I16(10);
+    if (!f.ok())
+        return false;
+    ctx.state.Spell[n] = r;
+    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_SPELL));
+    return true;
+}
+
+bool HandleShopTrade(HandlerContext& ctx, FieldReader& f) {
+    const int s = DefinitionIndex(f, 1, MAX_SHOPS);
+    const bool showFixItem = f.U8(2) == 1;
+    std::array<TradeItemRecord, MAX_TRADES> offers{};
+    for (int k = 1; k <= MAX_TRADES; ++k)
+        offers[static_cast<std::size_t>(k - 1)] = ReadOffer(f, 3 + 4 * (k - 1));
+    if (!f.ok())
+        return false;
+    const GameState& st = ctx.state;
+    // Unused offers are skipped, so a line's position is not its offer number.
+    QStringList lines;
+    for (const TradeItemRecord& o : offers) {
+        if (!o.inUse())
+            continue;
+        lines << QStringLiteral("Give ") + st.Shop[s].Name.trimmed() + QLatin1Char(' ') +
+                     QString::number(o.GiveValue) + QLatin1Char(' ') +
+                     st.Item[o.GiveItem].Name.trimmed() + QStringLiteral(" for ") +
+                     QString::number(o.GetValue) + QLatin1Char(' ') +
+                     st.Item[o.GetItem].Name.trimmed();
+    }
+    // Modal: returns when the trade window closes.
+    Call(ctx.host.ShowTrade, s, showFixItem, lines);
+    return true;
+}
+
+bool HandleSpellList(HandlerContext& ctx, FieldReader& f) {
+    // An odd field left over after the last pair is not part of any pair.
+    const int pairs = f.count() / 2;
+    std::vector<std::pair<int, int>> changes;
+    changes.reserve(static_cast<std::size_t>(pairs));
+    for (int j = 1; j <= pairs; ++j)
+        changes.emplace_back(f.Index(2 * j - 1, 1, MAX_PLAYER_SPELLS), f.U8(2 * j));
+    if (!f.ok())
+        return false;
+    GameState& st = ctx.state;
+    for (const auto& [slot, spell] : changes)
+        st.SpellSlots[slot] = static_cast<std::uint8_t>(spell);
+    QStringList lines;
+    for (int j = 1; j <= MAX_PLAYER_SPELLS; ++j) {
+        const int spell = st.SpellSlots[j];
+        if (spell != 0)
+            lines << QString::number(j) + QStringLiteral(": ") + st.Spell[spell].Name.trimmed();
+        else
+            lines << QStringLiteral("<free spells slot>");
+    }
+    Call(ctx.host.RefreshSpellList, lines);
+    return true;
+}
+
+} // namespace tolvar

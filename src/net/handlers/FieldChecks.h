@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/Limits.h"
+#include "net/FieldReader.h"
+
+namespace tolvar::fields {
+
+// Field reads shared by the handlers: each marks the reader failed when the
+// value cannot be used where it is going.
+
+inline int PlayerIndex(FieldReader& f, int n) {
+    return f.Index(n, 1, MAX_PLAYERS);
+}
+inline int MapNpcIndex(FieldReader& f, int n) {
+    return f.Index(n, 1, MAX_MAP_NPCS);
+}
+inline int MapItemIndex(FieldReader& f, int n) {
+    return f.Index(n, 1, MAX_MAP_ITEMS);
+}
+
+// Positions are tile coordinates: the movement code looks tiles up by them.
+inline int TileX(FieldReader& f, int n) {
+    return f.Index(n, 0, MAX_MAPX);
+}
+inline int TileY(FieldReader& f, int n) {
+    return f.Index(n, 0, MAX_MAPY);
+}
+
+// A facing outside the four directions would leave a mover stepping for ever.
+inline int Dir(FieldReader& f, int n) {
+    return f.Index(n, 0, 3);
+}
+
+} // namespace tolvar::fields

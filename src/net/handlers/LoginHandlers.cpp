@@ -1,0 +1,114 @@
+#include "Handlers.h"
+
+#include "FieldChecks.h"
+#include "data/GameState.h"
+
+#include <vector>
+
+namespace tolvar {
+
+namespace {
+
+// Reads the class count and the eight fields of each class. False when the
+// packet is malformed; `classes` then holds nothing of use.
+bool ReadClasses(FieldReader& f, bool trimNames, std::vector<ClassRecord>& classes) {
+    const int count = f.U8(1);
+    if (!f.ok() || !f.expectAtLeast(1 + 8 * count))
+        return false;
+    classes.assign(static_cast<std::size_t>(count), ClassRecord{});
+    for (int c = 0; c < count; ++c) {
+        const int base = 2 + 8 * c;
+        ClassRecord& r = classes[static_cast<std::size_t>(c)];
+        const QString name = f.Text(base);
+        r.Name.set(trimNames ? TrimBlanks(name) : name);
+        r.Hp = f.I32(base + 1);
+        r.Mp = f.I32(base + 2);
+        r.Sp = f.I32(base + 3);
+        r.Str = f.U8(base + 4);
+        r.Def = f.U8(base + 5);
+        r.Speed = f.U8(base + 6);
+        r.Magi = f.U8(base + 7);
+    }
+    return f.ok();
+}
+
+// The old list goes whole, so a shorter list leaves no trace of the longer one.
+void StoreClasses(GameState& state, const std::vector<ClassRecord>& classes) {
+    state.ClassCount = static_cast<std::uint8_t>(classes.size());
+    state.Classes.rebuild(state.ClassCount);
+    for (int c = 1; c <= state.ClassCount; ++c)
+        state.Classes[c] = classes[static_cast<std::size_t>(c - 1)];
+}
+
+} // namespace
+
+bool HandleAlert(HandlerContext& ctx, FieldReader& f) {
+    const QString text = f.Text(1);
+    if (!f.ok())
+        return false;
+    Call(ctx.host.ShowAlert, text);
+    return true;
+}
+
+bool HandleCharacterList(HandlerContext& ctx, FieldReader& f) {
+    QStringList lines;
+    for (int k = 1; k <= MAX_CHARS; ++k) {
+        const QString name = f.Text(3 * k - 2);
+        const QString className = f.Text(3 * k - 1);
+        const std::int32_t level = f.I32(3 * k);
+        if (TrimBlanks(name).isEmpty())
+            lines << QStringLiteral("Free Character Slot");
+        else
+            lines << name + QStringLiteral(" a level ") + QString::number(level) +
+                         QLatin1Char(' ') + className;
+    }
+    if (!f.ok())
+        return false;
+    Call(ctx.host.ShowCharacterList, lines);
+    return true;
+}
+
+bool HandleLoginAccepted(HandlerContext& ctx, FieldReader& f) {
+    const int index = fields::PlayerIndex(f, 1);
+    if (!f.ok())
+        return false;
+    ctx.state.LocalPlayerIndex = index;
+    Call(ctx.host.ShowLoginAccepted);
+    return true;
+}
+
+bool HandleNewCharacterClasses(HandlerContext& ctx, FieldReader& f) {
+    std::vector<ClassRecord> classes;
+    if (!ReadClasses(f, false, classes))
+        return false;
+    StoreClasses(ctx.state, classes);
+    Call(ctx.host.ShowNewCharacterClasses);
+    return true;
+}
+
+bool HandleClassList(HandlerContext& ctx, FieldReader& f) {
+    std::vector<ClassRecord> classes;
+    if (!ReadClasses(f, true, classes))
+        return false;
+    StoreClasses(ctx.state, classes);
+    return true;
+}
+
+bool HandleJoinGame(HandlerContext& ctx, FieldReader&) {
+    ctx.state.GameRunning = true;
+    // Returns only when the game ends: every later packet is dispatched
+    // from inside this call.
+    Call(ctx.host.EnterGameAndRun);
+    return true;
+}
+
+bool HandleChatText(HandlerContext& ctx, FieldReader& f) {
+    const QString text = f.Text(1);
+    const int colour = f.I16(2);
+    if (!f.ok())
+        return false;
+    Call(ctx.host.AppendChat, text, colour);
+    return true;
+}
+
+} // namespace tolvar

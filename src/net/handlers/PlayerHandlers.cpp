@@ -1,0 +1,334 @@
+#include "Handlers.h"
+
+#include "FieldChecks.h"
+#include "data/Clock.h"
+#include "data/GameState.h"
+
+namespace tolvar {
+
+namespace {
+
+// The mover is drawn from the tile it left: the step animation runs these
+// offsets down to 0.
+template <typename Mover> void StartStep(Mover& m, int x, int y, int dir, int moveKind) {
+    m.X = static_cast<std::uint8_t>(x);
+    m.Y = static_cast<std::uint8_t>(y);
+    m.Dir = static_cast<std::uint8_t>(dir);
+    m.StepOffsetX = 0;
+    m.StepOffsetY = 0;
+    m.MoveState = static_cast<std::uint8_t>(moveKind);
+    switch (dir) {
+    case DIR_UP:
+        m.StepOffsetY = TILE_SIZE;
+        break;
+    case DIR_DOWN:
+        m.StepOffsetY = -TILE_SIZE;
+        break;
+    case DIR_LEFT:
+        m.StepOffsetX = TILE_SIZE;
+        break;
+    case DIR_RIGHT:
+        m.StepOffsetX = -TILE_SIZE;
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename Mover> void StopStep(Mover& m) {
+    m.StepOffsetX = 0;
+    m.StepOffsetY = 0;
+    m.MoveState = MOVE_NONE;
+}
+
+template <typename Mover> void StartAttack(Mover& m, Tick now) {
+    m.IsAttacking = 1;
+    m.AttackTick = now;
+}
+
+// The percentage rounded down, in integers: a double quotient times 100 lands
+// just under a whole number for values such as 29 of 100.
+QString VitalPercent(std::int32_t current, std::int32_t max) {
+    const long long scaled = static_cast<long long>(current) * 100;
+    long long percent = scaled / max;
+    if (scaled % max != 0 && scaled < 0)
+        --percent;
+    return QString::number(percent) + QLatin1Char('%');
+}
+
+bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
+    const std::int32_t max = f.I32(1);
+    const std::int32_t current = f.I32(2);
+    if (!f.ok() || !ctx.state.HasLocalPlayer())
+        return false;
+    const int me = ctx.state.LocalPlayerIndex;
+    PlayerRecord& p = ctx.state.Player[me];
+    switch (vital) {
+    case VITAL_HP:
+        p.MaxHp = max;
+        break;
+    case VITAL_MP:
+        p.MaxMp = max;
+        break;
+    default:
+        p.MaxSp = max;
+        break;
+    }
+    ctx.state.SetPlayerVital(me, vital, current);
+    const std::int32_t stored = ctx.state.GetPlayerMaxVital(me, vital);
+    if (stored > 0)
+        Call(ctx.host.SetVitalCaption, vital,
+             VitalPercent(ctx.state.GetPlayerVital(me, vital), stored));
+    return true;
+}
+
+} // namespace
+
+bool HandlePlayerInventory(HandlerContext& ctx, FieldReader& f) {
+    std::array<InventorySlot, MAX_INV> received{};
+    for (int k = 1; k <= MAX_INV; ++k) {
+        InventorySlot& s = received[static_cast<std::size_t>(k - 1)];
+        s.Num = f.U8(3 * k - 2);
+        s.Value = f.I32(3 * k - 1);
+        s.Dur = f.I16(3 * k);
+    }
+    if (!f.ok())
+        return false;
+    for (int k = 1; k <= MAX_INV; ++k)
+        ctx.state.Inventory[k] = received[static_cast<std::size_t>(k - 1)];
+    Call(ctx.host.RefreshInventoryList);
+    return true;
+}
+
+bool HandlePlayerInventorySlot(HandlerContext& ctx, FieldReader& f) {
+    const int slot = f.Index(1, 1, MAX_INV);
+    InventorySlot s;
+    s.Num = f.U8(2);
+    s.Value = f.I32(3);
+    s.Dur = f.I16(4);
+    if (!f.ok())
+        return false;
+    ctx.state.Inventory[slot] = s;
+    Call(ctx.host.RefreshInventoryList);
+    return true;
+}
+
+bool HandlePlayerWornEquipment(HandlerContext& ctx, FieldReader& f) {
+    // Each value is an inventory slot, 0 for none; the inventory list looks
+    // the slots up to mark them.
+    int worn[EQUIPMENT_SLOTS];
+    for (int n = 1; n <= EQUIPMENT_SLOTS; ++n)
+        worn[n - 1] = f.Index(n, 0, MAX_INV);
+    if (!f.ok() || !ctx.state.HasLocalPlayer())
+        return false;
+    const int me = ctx.state.LocalPlayerIndex;
+    // The server sends the first two slots the other way round.
+    ctx.state.SetPlayerEquipment(me, worn[0], 2);
+    ctx.state.SetPlayerEquipment(me, worn[1], 1);
+    ctx.state.SetPlayerEquipment(me, worn[2], 3);
+    ctx.state.SetPlayerEquipment(me, worn[3], 4);
+    Call(ctx.host.RefreshInventoryList);
+    return true;
+}
+
+bool HandlePlayerHp(HandlerContext& ctx, FieldReader& f) {
+    return HandleVital(ctx, f, VITAL_HP);
+}
+bool HandlePlayerMp(HandlerContext& ctx, FieldReader& f) {
+    return HandleVital(ctx, f, VITAL_MP);
+}
+bool HandlePlayerSp(HandlerContext& ctx, FieldReader& f) {
+    return HandleVital(ctx, f, VITAL_SP);
+}
+
+bool HandlePlayerStats(HandlerContext& ctx, FieldReader& f) {
+    int stats[STAT_COUNT];
+    for (int s = 1; s <= STAT_COUNT; ++s)
+        stats[s - 1] = f.U8(s);
+    if (!f.ok() || !ctx.state.HasLocalPlayer())
+        return false;
+    for (int s = 1; s <= STAT_COUNT; ++s)
+        ctx.state.SetPlayerStat(ctx.state.LocalPlayerIndex, s, stats[s - 1]);
+    return true;
+}
+
+bool HandlePlayerData(HandlerContext& ctx, FieldReader& f) {
+    const int i = fields::PlayerIndex(f, 1);
+    const QString name = f.Text(2);
+    const int sprite = f.I16(3);
+    const int map = f.I16(4);
+    const int x = fields::TileX(f, 5);
+    const int y = fields::TileY(f, 6);
+    const int dir = fields::Dir(f, 7);
+    const int access = f.U8(8);
+    const int pk = f.U8(9);
+    if (!f.ok())
+        return false;
+    GameState& s = ctx.state;
+    s.SetPlayerName(i, name);
+    s.SetPlayerSprite(i, sprite);
+    s.SetPlayerMap(i, map);
+    s.SetPlayerX(i, x);
+    s.SetPlayerY(i, y);
+    s.SetPlayerDir(i, dir);
+    s.SetPlayerAccess(i, access);
+    s.SetPlayerPK(i, pk);
+    if (s.IsLocalPlayer(i)) {
+        // The next key poll sets them again from the keys really held.
+        s.HeldUp = s.HeldDown = s.HeldLeft = s.HeldRight = false;
+    }
+    StopStep(s.Player[i]);
+    Call(ctx.host.RebuildMapPlayerList);
+    return true;
+}
+
+bool HandlePlayerMove(HandlerContext& ctx, FieldReader& f) {
+    const int i = fields::PlayerIndex(f, 1);
+    const int x = fields::TileX(f, 2);
+    const int y = fields::TileY(f, 3);
+    const int dir = fields::Dir(f, 4);
+    const int moveKind = f.U8(5);
+    if (!f.ok())
+        return false;
+    StartStep(ctx.state.Player[i], x, y, dir, moveKind);
+    return true;
+}
+
+bool HandleNpcMove(HandlerContext& ctx, FieldReader& f) {
+    const int n = fields::MapNpcIndex(f, 1);
+    const int x = fields::TileX(f, 2);
+    const int y = fields::TileY(f, 3);
+    const int dir = fields::Dir(f, 4);
+    const int moveKind = f.U8(5);
+    if (!f.ok())
+        return false;
+    StartStep(ctx.state.MapNpc[n], x, y, dir, moveKind);
+    return true;
+}
+
+bool HandlePlayerDir(HandlerContext& ctx, FieldReader& f) {
+    const int i = fields::PlayerIndex(f, 1);
+    const int dir = fields::Dir(f, 2);
+    if (!f.ok())
+        return false;
+    ctx.state.Player[i].Dir = static_cast<std::uint8_t>(dir);
+    StopStep(ctx.state.Player[i]);
+    return true;
+}
+
+bool HandleNpcDir(HandlerContext& ctx, FieldReader& f) {
+    const int n = fields::MapNpcIndex(f, 1);
+    const int dir = fields::Dir(f, 2);
+    if (!f.ok())
+        return false;
+    ctx.state.MapNpc[n].Dir = static_cast<std::uint8_t>(dir);
+    StopStep(ctx.state.MapNpc[n]);
+    return true;
+}
+
+bool HandlePlayerPosition(HandlerContext& ctx, FieldReader& f) {
+    const int x = fields::TileX(f, 1);
+    const int y = fields::TileY(f, 2);
+    if (!f.ok() || !ctx.state.HasLocalPlayer())
+        return false;
+    const int me = ctx.state.LocalPlayerIndex;
+    ctx.state.SetPlayerX(me, x);
+    ctx.state.SetPlayerY(me, y);
+    StopStep(ctx.state.Player[me]);
+    return true;
+}
+
+bool HandlePlayerAttack(HandlerContext& ctx, FieldReader& f) {
+    const int i = fields::PlayerIndex(f, 1);
+    if (!f.ok())
+        return false;
+    StartAttack(ctx.state.Player[i], ctx.clock.Now());
+    return true;
+}
+
+bool HandleNpcAttack(HandlerContext& ctx, FieldReader& f) {
+    const int n = fields::MapNpcIndex(f, 1);
+    if (!f.ok())
+        return false;
+    StartAttack(ctx.state.MapNpc[n], ctx.clock.Now());
+    return true;
+}
+
+bool HandleSpawnMapNpc(HandlerContext& ctx, FieldReader& f) {
+    const int n = fields::MapNpcIndex(f, 1);
+    const int num = f.U8(2);
+    const int x = fields::TileX(f, 3);
+    const int y = fields::TileY(f, 4);
+    const int dir = fields::Dir(f, 5);
+    if (!f.ok())
+        return false;
+    // Attack state and spell animations of the instance are kept.
+    MapNpcRecord& m = ctx.state.MapNpc[n];
+    m.Num = static_cast<std::uint8_t>(num);
+    m.X = static_cast<std::uint8_t>(x);
+    m.Y = static_cast<std::uint8_t>(y);
+    m.Dir = static_cast<std::uint8_t>(dir);
+    StopStep(m);
+    return true;
+}
+
+bool HandleMapNpcDead(HandlerContext& ctx, FieldReader& f) {
+    const int n = fields::MapNpcIndex(f, 1);
+    if (!f.ok())
+        return false;
+    ctx.state.ClearMapNpc(n);
+    return true;
+}
+
+bool HandlePlayerLeft(HandlerContext& ctx, FieldReader& f) {
+    const int i = fields::PlayerIndex(f, 1);
+    if (!f.ok())
+        return false;
+    ctx.state.ClearPlayer(i);
+    Call(ctx.host.RebuildMapPlayerList);
+    return true;
+}
+
+bool HandleHighIndex(HandlerContext& ctx, FieldReader& f) {
+    // The loops over player slots run up to this number.
+    const int high = f.Index(1, 0, MAX_PLAYERS);
+    if (!f.ok())
+        return false;
+    ctx.state.PlayerHighIndex = static_cast<std::int16_t>(high);
+    return true;
+}
+
+bool HandleSpellAnimation(HandlerContext& ctx, FieldReader& f) {
+    const int kind = f.U8(1);
+    const std::int32_t target = f.I32(2);
+    const int spell = f.I16(3);
+    if (!f.ok())
+        return false;
+    if (target == 0 || spell == 0 || (kind != 1 && kind != 2))
+        return true;
+    // The renderer looks the spell's picture up by this number.
+    if (spell < 1 || spell > MAX_SPELLS)
+        return false;
+    SpellAnimSlots* anims = nullptr;
+    if (kind == 1) {
+        if (!ctx.state.Player.inRange(target))
+            return false;
+        anims = &ctx.state.Player[target].SpellAnim;
+    } else {
+        if (!ctx.state.MapNpc.inRange(target))
+            return false;
+        anims = &ctx.state.MapNpc[target].SpellAnim;
+    }
+    for (SpellAnimSlot& slot : *anims) {
+        if (slot.SpellNum == 0) {
+            slot.SpellNum = static_cast<std::int16_t>(spell);
+            slot.NextFrameTick = ctx.clock.Now() + 120;
+            slot.Frame = 0;
+            return true;
+        }
+    }
+    // All ten busy: the animation is dropped.
+    return true;
+}
+
+} // namespace tolvar
