@@ -11,15 +11,22 @@ function(tolvar_add_subfolders)
 endfunction()
 
 # tolvar_gtest(NAME SOURCES... LIBS ...): a GoogleTest binary registered with
-# ctest. Widget tests run on the offscreen platform so no display is needed.
+# ctest. Widget tests run on the offscreen platform so no display is needed;
+# TOLVAR_TEST_PROGRAM_DIR and TOLVAR_TEST_SOURCE_DIR name the program and
+# source folders.
 function(tolvar_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Where the built programs and the generated assets are, and the sources.
+  # (Compiled in: ctest's ENVIRONMENT property takes one variable through
+  # gtest_discover_tests, so the folders cannot travel that way.)
+  target_compile_definitions(${name} PRIVATE
+    TOLVAR_TEST_PROGRAM_DIR="${TOLVAR_PROGRAM_DIR}" TOLVAR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVAR_PROGRAM_DIR=${TOLVAR_PROGRAM_DIR};TOLVAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 120)
 endfunction()
