@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ChatCommands.h"
+#include "FrameLoop.h"
+#include "InputState.h"
+#include "Keyboard.h"
+#include "Movement.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+
+namespace tolvar {
+
+class ChatLog;
+class Clock;
+class GameWindow;
+class Senders;
+struct GameState;
+struct ViewState;
+
+// The game subsystem wired together: the game window, its key state, the
+// keyboard, movement, chat line and frame loop. The composition root owns
+// one and sets the hooks that reach outside (link, drawing, music, shell).
+class Game {
+public:
+    Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, ChatLog& log);
+    ~Game();
+
+    GameWindow& window() { return *window_; }
+    FrameLoop& frameLoop() { return frameLoop_; }
+    Keyboard& keyboard() { return keyboard_; }
+    Movement& movement() { return movement_; }
+    ChatCommands& chat() { return chat_; }
+    InputState& input() { return input_; }
+    KeyStateTable& keys() { return keys_; }
+
+    // Quit button: BackToMenuRequested, GameRunning false, StopMusic (the
+    // frame loop's hook), QuitGame sent, then closeLink.
+    std::function<void()> closeLink;
+    void QuitGame();
+
+    // Map editor presses on the game view (EditorMode EDITOR_MAP); unset
+    // until the editor exists.
+    std::function<void(QPoint pos, Qt::MouseButton button)> onEditorPress;
+
+private:
+    GameState& state_;
+    ViewState& view_;
+    Senders& senders_;
+    InputState input_;
+    KeyStateTable keys_;
+    Keyboard keyboard_;
+    Movement movement_;
+    ChatCommands chat_;
+    FrameLoop frameLoop_;
+    std::unique_ptr<GameWindow> window_;
+};
+
+} // namespace tolvar

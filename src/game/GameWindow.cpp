@@ -1,0 +1,276 @@
+#include "GameWindow.h"
+
+#include "InputState.h"
+#include "Keyboard.h"
+#include "PictureButton.h"
+#include "data/GameState.h"
+#include "data/Ports.h"
+#include "data/ViewState.h"
+#include "net/HandlerHost.h"
+#include "render/GameView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextEdit>
+
+namespace tolvar {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kViewWidth = 512;
+constexpr int kViewHeight = 384;
+constexpr int kChatLineHeight = 20;
+constexpr int kChatBoxWidth = 513;
+constexpr int kChatBoxHeight = 105;
+constexpr int kButtonSize = 46;
+constexpr int kWindowHeight =
+    kMargin + kViewHeight + 4 + kChatLineHeight + 4 + kChatBoxHeight + kMargin;
+
+// The side panel's button faces: a framed tile with the button's initial.
+QPixmap ButtonFace(const QString& caption) {
+    QPixmap face(kButtonSize, kButtonSize);
+    face.fill(QColor(40, 40, 56));
+    QPainter p(&face);
+    p.setPen(QColor(150, 150, 190));
+    p.drawRect(0, 0, kButtonSize - 1, kButtonSize - 1);
+    p.setPen(QColor(210, 210, 255));
+    QFont font = p.font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(face.rect(), Qt::AlignCenter, caption.left(1));
+    return face;
+}
+
+} // namespace
+
+GameWindow::GameWindow(GameState& state, ViewState& view, InputState& input, KeyStateTable& keys,
+                       QWidget* parent)
+    : QWidget(parent), state_(state), view_(view), input_(input), keys_(keys) {
+    setObjectName(QStringLiteral("frmTolvar"));
+    setWindowTitle(ApplicationTitle());
+    buildControls();
+    // Key preview: every key typed into this window, whichever child has the
+    // focus, passes through eventFilter first.
+    qApp->installEventFilter(this);
+}
+
+GameWindow::~GameWindow() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void GameWindow::buildControls() {
+    setFixedSize(WINDOW_WIDTH, kWindowHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(64, 64, 64));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    picScreen = new GameView(this);
+    picScreen->setObjectName(QStringLiteral("picScreen"));
+    picScreen->setGeometry(kMargin, kMargin, kViewWidth, kViewHeight);
+
+    txtMyChat = new QLineEdit(this);
+    txtMyChat->setObjectName(QStringLiteral("txtMyChat"));
+    txtMyChat->setGeometry(kMargin, kMargin + kViewHeight + 4, kChatBoxWidth, kChatLineHeight);
+
+    txtChat = new QTextEdit(this);
+    txtChat->setObjectName(QStringLiteral("txtChat"));
+    txtChat->setReadOnly(true);
+    txtChat->setGeometry(kMargin, txtMyChat->geometry().bottom() + 5, kChatBoxWidth,
+                         kChatBoxHeight);
+
+    picGUI = new QLabel(this);
+    picGUI->setObjectName(QStringLiteral("picGUI"));
+    picGUI->setGeometry(528, 7, WINDOW_WIDTH - 528 - 7, kViewHeight);
+    picGUI->setAutoFillBackground(true);
+    QPalette guiPal = picGUI->palette();
+    guiPal.setColor(QPalette::Window, QColor(24, 24, 32));
+    guiPal.setColor(QPalette::WindowText, QColor(192, 192, 255));
+    picGUI->setPalette(guiPal);
+
+    lblName = new QLabel(ApplicationTitle(), picGUI);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->setAlignment(Qt::AlignCenter);
+    lblName->setGeometry(0, 8, picGUI->width(), 20);
+
+    struct SideButton {
+        PictureButton** member;
+        const char* name;
+        const char* tip;
+        std::function<void()> GameWindow::*hook;
+    };
+    const SideButton buttons[] = {
+        {&picInventoryButton, "picInventoryButton", "Inventory", &GameWindow::onInventoryClicked},
+        {&picSpellsButton, "picSpellsButton", "Spells", &GameWindow::onSpellsClicked},
+        {&picStatsButton, "picStatsButton", "Stats", &GameWindow::onStatsClicked},
+        {&picTrainButton, "picTrainButton", "Train", &GameWindow::onTrainClicked},
+        {&picTradeButton, "picTradeButton", "Trade", &GameWindow::onTradeClicked},
+        {&picQuitButton, "picQuitButton", "Quit", &GameWindow::onQuitClicked},
+    };
+    const int left = (picGUI->width() - 2 * kButtonSize - 10) / 2;
+    int index = 0;
+    for (const SideButton& b : buttons) {
+        auto* button = new PictureButton(picGUI);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setToolTip(QString::fromLatin1(b.tip));
+        button->setPixmap(ButtonFace(QString::fromLatin1(b.tip)));
+        button->setGeometry(left + (index % 2) * (kButtonSize + 10),
+                            40 + (index / 2) * (kButtonSize + 10), kButtonSize, kButtonSize);
+        const auto hook = b.hook;
+        connect(button, &PictureButton::clicked, this, [this, hook] { Call(this->*hook); });
+        *b.member = button;
+        ++index;
+    }
+    // Only a map with a shop offers trading.
+    picTradeButton->hide();
+
+    QLabel** values[] = {&lblHP, &lblMP, &lblSP};
+    const char* captions[] = {"HP:", "MP:", "SP:"};
+    const char* names[] = {"lblHP", "lblMP", "lblSP"};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 220 + i * 22;
+        auto* caption = new QLabel(QString::fromLatin1(captions[i]), picGUI);
+        caption->setGeometry(left, y, 36, 20);
+        auto* value = new QLabel(QStringLiteral("0%"), picGUI);
+        value->setObjectName(QString::fromLatin1(names[i]));
+        value->setGeometry(left + 40, y, 60, 20);
+        *values[i] = value;
+    }
+
+    connect(txtMyChat, &QLineEdit::textChanged, this,
+            [this](const QString& text) { input_.ChatLineText = text; });
+    connect(picScreen, &GameView::MouseMovedTo, this,
+            [this](QPoint pos) { Call(onViewMouseMoved, pos); });
+    connect(picScreen, &GameView::MousePressed, this, [this](QPoint pos, Qt::MouseButton button) {
+        Call(onViewPressed, pos, button);
+        FocusChatLine();
+    });
+}
+
+void GameWindow::FocusChatLine() {
+    if (txtMyChat)
+        txtMyChat->setFocus(Qt::OtherFocusReason);
+}
+
+void GameWindow::SetVitalCaption(int vital, const QString& caption) {
+    switch (vital) {
+    case VITAL_HP:
+        lblHP->setText(caption);
+        break;
+    case VITAL_MP:
+        lblMP->setText(caption);
+        break;
+    case VITAL_SP:
+        lblSP->setText(caption);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameWindow::SetTradeButtonVisible(bool visible) {
+    picTradeButton->setVisible(visible);
+}
+
+void GameWindow::ClearChat() {
+    txtChat->clear();
+    txtMyChat->clear();
+    input_.ChatLineText.clear();
+}
+
+bool GameWindow::isFirstReceiver(QObject* watched) const {
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return false;
+    // A key the focused child ignores travels on to its parents; only its
+    // first delivery counts.
+    QWidget* focus = focusWidget();
+    return widget == (focus ? focus : this);
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (isFirstReceiver(watched))
+            return previewKeyPress(static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::KeyRelease:
+        if (isFirstReceiver(watched))
+            previewKeyRelease(static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::FocusIn:
+        // The chat box can be scrolled, never typed into.
+        if (watched == txtChat)
+            FocusChatLine();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool GameWindow::previewKeyPress(QKeyEvent* event) {
+    keys_.KeyPressed(event->key(), event->isAutoRepeat());
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const int code = text.at(0).unicode();
+    // The chat line's text as it stands, whatever an earlier key that did
+    // not change it left in ChatLineText.
+    input_.ChatLineText = txtMyChat->text();
+    Call(onChatKey, code);
+    return code == 27 || code == 13;
+}
+
+void GameWindow::previewKeyRelease(QKeyEvent* event) {
+    keys_.KeyReleased(event->key(), event->isAutoRepeat());
+    if (event->isAutoRepeat())
+        return;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        Call(onEscapeReleased);
+        break;
+    case Qt::Key_F1:
+        Call(onF1Released);
+        break;
+    case Qt::Key_F3:
+        Call(onF3Released);
+        break;
+    case Qt::Key_F4:
+        Call(onF4Released);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameWindow::closeEvent(QCloseEvent* event) {
+    // Closing the game window ends the game; the frame loop then shuts the
+    // client down.
+    state_.GameRunning = false;
+    keys_.FocusLost();
+    event->accept();
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        keys_.FocusLost();
+    if (event->type() == QEvent::WindowStateChange) {
+        view_.WindowMinimised = isMinimized();
+        if (view_.WindowMinimised)
+            keys_.FocusLost();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace tolvar

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+
+namespace tolvar {
+
+class GameView;
+class KeyStateTable;
+class PictureButton;
+struct GameState;
+struct InputState;
+struct ViewState;
+
+// The game window frmTolvar: the game view picScreen, the chat line
+// txtMyChat, the chat box txtChat and the side panel picGUI. Loaded hidden;
+// 672 pixels wide.
+//
+// It previews every key typed into it (whatever child has the focus): key
+// presses and releases feed the key-state table (auto-repeat ignored),
+// typed characters go to onChatKey first, and Escape and Enter stop there.
+// Losing the focus clears the key-state table.
+class GameWindow : public QWidget {
+    Q_OBJECT
+public:
+    GameWindow(GameState& state, ViewState& view, InputState& input, KeyStateTable& keys,
+               QWidget* parent = nullptr);
+    ~GameWindow() override;
+
+    static constexpr int WINDOW_WIDTH = 672;
+
+    // Controls, by their form names (also their object names).
+    GameView* picScreen = nullptr;
+    QLineEdit* txtMyChat = nullptr;
+    QTextEdit* txtChat = nullptr;
+    QLabel* picGUI = nullptr;
+    PictureButton* picInventoryButton = nullptr;
+    PictureButton* picSpellsButton = nullptr;
+    PictureButton* picStatsButton = nullptr;
+    PictureButton* picTrainButton = nullptr;
+    PictureButton* picTradeButton = nullptr;
+    PictureButton* picQuitButton = nullptr;
+    QLabel* lblName = nullptr;
+    QLabel* lblHP = nullptr;
+    QLabel* lblMP = nullptr;
+    QLabel* lblSP = nullptr;
+
+    // Hooks set by whoever wires the game together (Game does).
+    std::function<void(int code)> onChatKey;          // HandleChatKey
+    std::function<void()> onEscapeReleased;           // hide inventory and spell panels
+    std::function<void()> onF1Released;               // search the own tile
+    std::function<void()> onF3Released;               // CastSelectedSpell
+    std::function<void()> onF4Released;               // UseSelectedItem
+    std::function<void(QPoint pos)> onViewMouseMoved; // in view pixels
+    std::function<void(QPoint pos, Qt::MouseButton button)> onViewPressed;
+    std::function<void()> onQuitClicked;
+    std::function<void()> onInventoryClicked;
+    std::function<void()> onSpellsClicked;
+    std::function<void()> onStatsClicked;
+    std::function<void()> onTrainClicked;
+    std::function<void()> onTradeClicked;
+
+    // Gives the keyboard focus to the chat line; errors are ignored.
+    void FocusChatLine();
+    // lblHP, lblMP or lblSP by vital number 1..3; others are ignored.
+    void SetVitalCaption(int vital, const QString& caption);
+    void SetTradeButtonVisible(bool visible);
+    // Empties the chat box and the chat line (back to the menu).
+    void ClearChat();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    // True when the key was consumed (Escape and Enter).
+    bool previewKeyPress(QKeyEvent* event);
+    void previewKeyRelease(QKeyEvent* event);
+    bool isFirstReceiver(QObject* watched) const;
+
+    GameState& state_;
+    ViewState& view_;
+    InputState& input_;
+    KeyStateTable& keys_;
+};
+
+} // namespace tolvar

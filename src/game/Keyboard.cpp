@@ -1,0 +1,113 @@
+#include "Keyboard.h"
+
+#include "Elapsed.h"
+#include "InputState.h"
+#include "data/Clock.h"
+#include "data/FixedText.h"
+#include "data/GameState.h"
+#include "data/ViewState.h"
+#include "net/Senders.h"
+
+#include <Qt>
+
+namespace tolvar {
+
+bool KeyStateTable::FromQtKey(int qtKey, GameKey& key) {
+    switch (qtKey) {
+    case Qt::Key_Up:
+        key = GameKey::Up;
+        return true;
+    case Qt::Key_Down:
+        key = GameKey::Down;
+        return true;
+    case Qt::Key_Left:
+        key = GameKey::Left;
+        return true;
+    case Qt::Key_Right:
+        key = GameKey::Right;
+        return true;
+    case Qt::Key_Shift:
+        key = GameKey::Shift;
+        return true;
+    case Qt::Key_Control:
+        key = GameKey::Ctrl;
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key = GameKey::Enter;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KeyStateTable::KeyPressed(int qtKey, bool autoRepeat) {
+    GameKey key;
+    if (!autoRepeat && FromQtKey(qtKey, key))
+        down_[index(key)] = true;
+}
+
+void KeyStateTable::KeyReleased(int qtKey, bool autoRepeat) {
+    GameKey key;
+    if (!autoRepeat && FromQtKey(qtKey, key))
+        down_[index(key)] = false;
+}
+
+void KeyStateTable::FocusLost() {
+    down_.fill(false);
+}
+
+Keyboard::Keyboard(GameState& state, ViewState& view, InputState& input, const KeyStateTable& keys,
+                   Senders& senders, Clock& clock)
+    : state_(state), view_(view), input_(input), keys_(keys), senders_(senders), clock_(clock) {}
+
+void Keyboard::PollGameKeys() {
+    // Released keys first, by the physical state, so that a key let go while
+    // another window had the focus does not stay held.
+    if (!keys_.IsPhysicallyDown(GameKey::Up))
+        state_.HeldUp = false;
+    if (!keys_.IsPhysicallyDown(GameKey::Down))
+        state_.HeldDown = false;
+    if (!keys_.IsPhysicallyDown(GameKey::Left))
+        state_.HeldLeft = false;
+    if (!keys_.IsPhysicallyDown(GameKey::Right))
+        state_.HeldRight = false;
+    if (!keys_.IsPhysicallyDown(GameKey::Ctrl))
+        input_.AttackHeld = false;
+    if (!keys_.IsPhysicallyDown(GameKey::Shift))
+        input_.RunHeld = false;
+
+    if (view_.WindowMinimised)
+        return;
+
+    input_.RunHeld = keys_.IsDownInWindow(GameKey::Shift);
+    if (keys_.IsDownInWindow(GameKey::Enter))
+        TryPickUpItem();
+    input_.AttackHeld = keys_.IsDownInWindow(GameKey::Ctrl);
+
+    // One direction at a time: up wins over right, right over down, down
+    // over left.
+    const bool up = keys_.IsDownInWindow(GameKey::Up);
+    const bool right = !up && keys_.IsDownInWindow(GameKey::Right);
+    const bool down = !up && !right && keys_.IsDownInWindow(GameKey::Down);
+    const bool left = !up && !right && !down && keys_.IsDownInWindow(GameKey::Left);
+    state_.HeldUp = up;
+    state_.HeldRight = right;
+    state_.HeldDown = down;
+    state_.HeldLeft = left;
+}
+
+void Keyboard::TryPickUpItem() {
+    if (!state_.HasLocalPlayer())
+        return;
+    PlayerRecord& me = state_.LocalPlayer();
+    const Tick now = clock_.Now();
+    if (!ElapsedMoreThan(me.PickUpTick, now, PICK_UP_REPEAT_MS))
+        return;
+    if (!TrimBlanks(input_.ChatLineText).isEmpty())
+        return;
+    me.PickUpTick = now;
+    senders_.SendPickUpItem();
+}
+
+} // namespace tolvar
