@@ -27,15 +27,21 @@ public:
     bool expectCount(int n);
     bool expectAtLeast(int n);
 
-    std::uint8_t U8(int n);
-    std::int16_t I16(int n);
-    std::int32_t I32(int n);
+    std::uint8_t U8(int n) { return static_cast<std::uint8_t>(integer(n, 0, 255)); }
+    std::int16_t I16(int n) { return static_cast<std::int16_t>(integer(n, -32768, 32767)); }
+    std::int32_t I32(int n) {
+        return static_cast<std::int32_t>(integer(n, -2147483647LL - 1, 2147483647LL));
+    }
     // An int32 that must lie in [lo, hi] (a table index, a tile column, ...).
-    std::int32_t Index(int n, int lo, int hi);
+    std::int32_t Index(int n, int lo, int hi) {
+        return static_cast<std::int32_t>(integer(n, lo, hi));
+    }
     QString Text(int n);
 
 private:
-    bool integer(int n, long long lo, long long hi, long long& out);
+    // Inline: a map packet holds 1,555 numbers, and the call overhead would
+    // cost as much as the parsing.
+    long long integer(int n, long long lo, long long hi);
 
     const QList<QByteArrayView>& elements_;
     bool ok_ = true;
@@ -43,6 +49,37 @@ private:
 
 // Decimal integer text as the server writes it: an optional "-", then digits,
 // nothing else. Returns false for anything else or a value outside [lo, hi].
-bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long long& out);
+inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long long& out) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    // Eleven digits hold every int32 and cannot overflow a long long.
+    if (p == end || end - p > 11)
+        return false;
+    long long value = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+        if (digit > 9)
+            return false;
+        value = value * 10 + digit;
+    }
+    if (negative)
+        value = -value;
+    if (value < lo || value > hi)
+        return false;
+    out = value;
+    return true;
+}
+
+inline long long FieldReader::integer(int n, long long lo, long long hi) {
+    long long v = 0;
+    if (n < 1 || n > count() || !ParseDecimal(elements_[n], lo, hi, v)) {
+        ok_ = false;
+        return 0;
+    }
+    return v;
+}
 
 } // namespace tolvar

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus: well-formed server packets of every number, a log-in
+and a map transfer as the server sends them, and a few damaged ones.
+
+Each file starts with the two chunking bytes the fuzz entry reads (see
+IngestFuzz.h), then the bytes as received."""
+
+import os
+import sys
+
+SEP = b"\x01"
+END = b"\x02"
+
+
+def packet(number, *fields):
+    out = str(number).encode()
+    for f in fields:
+        out += SEP + (f if isinstance(f, bytes) else str(f).encode("latin-1"))
+    return out + END
+
+
+def map_data(number=1, revision=3):
+    fields = [number, "Town", revision, 1, 1, 0, 2, 0, 0, 1, 1, 5, 5, 0]
+    for x in range(16):
+        for y in range(12):
+            blocked = 1 if (x == 0 or y == 0) else 0
+            fields += [x + y, 0, 0, 0, blocked, 0, 0, 0]
+    fields += [1, 2, 0, 0, 0]
+    return packet(23, *fields)
+
+
+def catalogue():
+    p = {}
+    p["01_alert"] = packet(1, "You have been kicked.")
+    p["02_character_list"] = packet(2, "Ann", "Warrior", 3, "", "", 0, "Bo", "Mage", 1)
+    p["03_login_accepted"] = packet(3, 1)
+    p["04_new_character_classes"] = packet(4, 2, "Warrior", 20, 5, 10, 6, 4, 3, 1, "Mage", 10, 20, 8, 2, 2, 3, 7)
+    p["05_class_list"] = packet(5, 1, "Warrior", 20, 5, 10, 6, 4, 3, 1)
+    p["06_join_game"] = packet(6)
+    inv = []
+    for k in range(1, 51):
+        inv += [k % 5, k * 10, k]
+    p["07_inventory"] = packet(7, *inv)
+    p["08_inventory_slot"] = packet(8, 50, 3, 1, 20)
+    p["09_worn_equipment"] = packet(9, 1, 2, 0, 50)
+    p["10_hp"] = packet(10, 100, 150)
+    p["11_mp"] = packet(11, 50, 20)
+    p["12_sp"] = packet(12, 0, 5)
+    p["13_stats"] = packet(13, 5, 6, 7, 255)
+    p["14_player_data"] = packet(14, 1, "Ann", 3, 1, 5, 6, 1, 4, 0)
+    p["15_player_move"] = packet(15, 1, 6, 6, 1, 2)
+    p["16_npc_move"] = packet(16, 5, 3, 4, 3, 1)
+    p["17_player_dir"] = packet(17, 70, 2)
+    p["18_npc_dir"] = packet(18, 1, 0)
+    p["19_player_position"] = packet(19, 15, 11)
+    p["20_player_attack"] = packet(20, 1)
+    p["21_npc_attack"] = packet(21, 2)
+    p["22_check_for_map"] = packet(22, 1, 3)
+    p["23_map_data"] = map_data()
+    items = []
+    for k in range(1, 21):
+        items += [k % 3, k, k, k % 16, k % 12]
+    p["24_map_item_list"] = packet(24, *items)
+    p["25_map_npc_list"] = packet(25, 1, 2, 3, 0, 2, 4, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+    p["26_map_done"] = packet(26)
+    for n in range(27, 32):
+        p["%d_chat_text" % n] = packet(n, "Ann says, hello", n - 20)
+    p["27_chat_text_colour_out_of_range"] = packet(27, "odd colour", 99)
+    p["32_spawn_map_item"] = packet(32, 20, 4, 100, 5, 15, 11)
+    p["33_item_editor_index"] = packet(33)
+    p["34_update_item"] = packet(34, 255, "Sword", 3, 1)
+    p["35_edit_item"] = packet(35, 1, "Sword", 3, 1, 20, 5, 0)
+    p["36_refresh_editor_index"] = packet(36)
+    p["37_spawn_map_npc"] = packet(37, 5, 1, 7, 7, 2)
+    p["38_map_npc_dead"] = packet(38, 5)
+    p["39_npc_editor_index"] = packet(39)
+    p["40_update_npc"] = packet(40, 1, "Rat", 4)
+    p["41_edit_npc"] = packet(41, 1, "Rat", "Squeak!", 4, 60, 0, 5, 10, 2, 1, 3, 2, 1, 0)
+    p["42_map_key_state"] = packet(42, 5, 5, 1)
+    p["43_edit_map"] = packet(43)
+    p["44_shop_editor_index"] = packet(44)
+    p["45_update_shop"] = packet(45, 50, "Smith")
+    trades = []
+    for k in range(1, 9):
+        trades += [k, 1, k + 1, 2] if k < 3 else [0, 0, 0, 0]
+    p["46_edit_shop"] = packet(46, 1, "Smith", "Welcome", "Bye", 1, *trades)
+    p["47_spell_editor_index"] = packet(47)
+    p["48_update_spell"] = packet(48, 1, "Heal", 10, 2)
+    p["49_edit_spell"] = packet(49, 1, "Heal", 2, 10, 0, 1, 0, 20, 0, 0)
+    p["50_shop_trade"] = packet(50, 1, 1, *trades)
+    p["51_spell_list"] = packet(51, 1, 1, 2, 5, 20, 255)
+    p["52_player_left"] = packet(52, 2)
+    p["53_high_index"] = packet(53, 70)
+    p["54_spell_animation"] = packet(54, 1, 1, 1)
+    p["55_map_key_open"] = packet(55, 5, 5)
+    return p
+
+
+def main():
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
+    os.makedirs(out_dir, exist_ok=True)
+    cat = catalogue()
+    seeds = {}
+    for name, data in cat.items():
+        seeds[name] = b"\x00\x00" + data
+    # A log-in, then a map transfer, the way the server sends them, in small
+    # pieces and with debug mode on.
+    login = (cat["03_login_accepted"] + cat["07_inventory"] + cat["10_hp"] + cat["11_mp"] + cat["12_sp"]
+             + cat["13_stats"] + cat["34_update_item"] + cat["40_update_npc"] + cat["48_update_spell"]
+             + cat["53_high_index"] + cat["14_player_data"] + cat["06_join_game"])
+    transfer = (cat["22_check_for_map"] + cat["23_map_data"] + cat["24_map_item_list"]
+                + cat["25_map_npc_list"] + cat["26_map_done"] + cat["15_player_move"] + cat["27_chat_text"])
+    seeds["session_login"] = b"\x83\x11" + login
+    seeds["session_map_transfer"] = b"\x05\x2a" + transfer
+    seeds["session_byte_by_byte"] = b"\x01\x07" + login[:200] + transfer[:200]
+    # Damage: terminators in odd places, short and long packets, bad numbers.
+    seeds["bad_terminators"] = b"\x00\x00" + END + END + b"26" + END + END
+    seeds["bad_short_inventory"] = b"\x80\x00" + packet(7, 1, 2)
+    seeds["bad_numbers"] = b"\x00\x00" + packet(10, "1e3", "-") + packet(15, 71, 1, 1, 1, 1) + packet(17, 1, 4)
+    seeds["bad_element0"] = b"\x80\x00" + packet(" 7") + packet("07") + packet("1 ", "x") + packet(99, 1)
+    seeds["bad_oversized"] = b"\x0c\x01" + b"1" + SEP + b"x" * 33000 + END + cat["26_map_done"]
+    for name, data in seeds.items():
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(data)
+    print("wrote %d seeds to %s" % (len(seeds), out_dir))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Messages.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+namespace tolvar {
+
+// Every packet, in both directions: the decimal packet number, each field
+// after FIELD_SEP, then PACKET_END.
+inline constexpr char FIELD_SEP = '\x01';
+inline constexpr char PACKET_END = '\x02';
+
+// The longest packet text (everything before its terminator) the client
+// accepts. The server keeps buffer positions in 16 bits; the map data packet,
+// the largest of the protocol, stays well below this.
+inline constexpr qsizetype MAX_PACKET_LENGTH = 32765;
+
+// Builds one client packet field by field.
+class PacketWriter {
+public:
+    explicit PacketWriter(ClientMsg number);
+
+    // A number in plain decimal, "-" in front when negative.
+    PacketWriter& Int(long long value);
+    // A text as it is, except that codes 1 and 2 are removed: the server cuts
+    // packets at them, so a name or chat line holding one would split the
+    // packet there.
+    PacketWriter& Text(const QString& text);
+    // A text without leading and trailing blanks (names, passwords, record names).
+    PacketWriter& TrimmedText(const QString& text);
+
+    // The packet with its terminator.
+    QByteArray Finish() const;
+
+private:
+    QByteArray text_;
+};
+
+// Splits one packet text at every FIELD_SEP, keeping empty fields; element 0
+// is the packet number. The views point into `packet`.
+QList<QByteArrayView> SplitFields(QByteArrayView packet);
+// The same into an existing list, reusing its storage.
+void SplitFields(QByteArrayView packet, QList<QByteArrayView>& out);
+
+// The receive side: bytes go in as they arrive, complete packets come out in
+// arrival order. Work is linear in the bytes received: packets are taken from
+// a moving read position instead of cutting the front off the buffer each
+// time.
+//
+// A packet text longer than MAX_PACKET_LENGTH, or a run of more than that
+// many bytes without a terminator, is dropped whole: its bytes are thrown
+// away as they arrive and reading starts again after the next terminator, so
+// a peer that never ends its packet cannot grow the buffer without bound.
+class PacketCutter {
+public:
+    using Dispatch = std::function<void(const QByteArray& packet)>;
+
+    void Append(QByteArrayView bytes);
+
+    // Removes the next complete, non-empty packet from the buffer and puts it
+    // (without its terminator) in `packet`. Empty pieces, from a terminator at
+    // the start or two in a row, are skipped. False when no complete packet
+    // is waiting.
+    bool TakePacket(QByteArray& packet);
+
+    // Hands every complete packet to `dispatch`, in order. Re-entrant: the
+    // dispatch may run the event loop, and a nested call that appends and
+    // drains the same buffer is fine, because each packet leaves the buffer
+    // before it is dispatched and the loop looks again after each dispatch.
+    void DispatchComplete(const Dispatch& dispatch);
+
+    // Forgets everything not yet cut, including a packet being dropped.
+    void Clear();
+
+    // The bytes received but not yet cut into packets.
+    const QByteArray& Pending() const;
+    // True while the rest of an oversized packet is being thrown away.
+    bool Discarding() const { return discarding_; }
+    // Packets dropped for their length since the start.
+    int DroppedCount() const { return dropped_; }
+
+private:
+    void compact() const;
+
+    mutable QByteArray buffer_;
+    mutable qsizetype head_ = 0; // start of the bytes not yet cut
+    qsizetype scanned_ = 0;      // bytes after head_ known to hold no terminator
+    qsizetype tail_ = 0;         // bytes at the end after the last terminator
+    bool discarding_ = false;
+    int dropped_ = 0;
+    int depth_ = 0;
+    std::deque<QByteArray> scratch_; // one packet buffer per nesting depth
+};
+
+} // namespace tolvar

@@ -1,0 +1,154 @@
+#include "Link.h"
+
+#include "data/Clock.h"
+#include "data/GameState.h"
+
+#include <QCoreApplication>
+
+namespace tolvar {
+
+Link::Link(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {
+    connect(&socket_, &QTcpSocket::readyRead, this, &Link::onReadyRead);
+}
+
+Link::~Link() {
+    socket_.abort();
+}
+
+void Link::SetStatusHook(std::function<void(const QString&)> hook) {
+    statusHook_ = std::move(hook);
+}
+
+void Link::SetDispatch(std::function<void(const QByteArray&)> dispatch) {
+    dispatch_ = std::move(dispatch);
+}
+
+bool Link::InitLink(const QString& host, quint16 port) {
+    if (!IsValidServerAddress(host))
+        return false;
+    host_ = host;
+    port_ = port;
+    return true;
+}
+
+namespace {
+
+// A part of a dotted address read the lenient way: blanks anywhere are
+// ignored, then an optional sign and the leading digits count; no leading
+// number at all counts as 0. Saturates well above 255, which is all the
+// check needs.
+int LenientPartValue(const QString& part) {
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < part.size() &&
+               (part.at(i) == QLatin1Char(' ') || part.at(i) == QLatin1Char('\t')))
+            ++i;
+    };
+    skipBlanks();
+    bool negative = false;
+    if (i < part.size() && (part.at(i) == QLatin1Char('-') || part.at(i) == QLatin1Char('+'))) {
+        negative = part.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    int value = 0;
+    for (;;) {
+        skipBlanks();
+        if (i >= part.size() || part.at(i) < QLatin1Char('0') || part.at(i) > QLatin1Char('9'))
+            break;
+        value = std::min(value * 10 + (part.at(i).unicode() - '0'), 100000);
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+bool Link::IsValidServerAddress(const QString& address) {
+    if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        address == QLatin1String("localhost"))
+        return true;
+    if (!address.contains(QLatin1Char('.')))
+        return false;
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        const int value = LenientPartValue(part);
+        if (value < 0 || value > 255)
+            return false;
+    }
+    return true;
+}
+
+bool Link::ConnectLink() {
+    if (IsLinkConnected())
+        return true;
+    const Tick start = clock_.Now();
+    socket_.abort();
+    // A leftover piece of a packet from the last connection would otherwise
+    // be glued to the first bytes of this one.
+    cutter_.Clear();
+    socket_.connectToHost(host_, port_);
+    if (statusHook_)
+        statusHook_(QStringLiteral("Connecting to server..."));
+    for (;;) {
+        // A refused connection drops back to unconnected at once; there is
+        // nothing left to wait for then.
+        if (IsLinkConnected() || socket_.state() == QAbstractSocket::UnconnectedState ||
+            TicksBetween(start, clock_.Now()) > CONNECT_WAIT_MS)
+            break;
+        QCoreApplication::processEvents();
+        clock_.Sleep(20);
+    }
+    if (!IsLinkConnected())
+        socket_.abort();
+    return IsLinkConnected();
+}
+
+bool Link::IsLinkConnected() const {
+    return socket_.state() == QAbstractSocket::ConnectedState;
+}
+
+void Link::CloseLink() {
+    if (socket_.state() == QAbstractSocket::UnconnectedState)
+        return;
+    if (IsLinkConnected()) {
+        // Whatever was sent just before (the quit packet) still goes out.
+        socket_.flush();
+        socket_.disconnectFromHost();
+    } else {
+        socket_.abort();
+    }
+}
+
+void Link::SendPacket(const QByteArray& packet) {
+    if (!IsLinkConnected())
+        return;
+    socket_.write(packet);
+    socket_.flush();
+    QCoreApplication::processEvents();
+}
+
+void Link::onReadyRead() {
+    // Data that arrives while not connected stays unread.
+    if (!IsLinkConnected())
+        return;
+    cutter_.Append(socket_.readAll());
+    if (!dispatchPosted_) {
+        dispatchPosted_ = true;
+        QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
+    }
+}
+
+void Link::ReceiveLinkData() {
+    // Cleared first: bytes that arrive while a packet is being handled post
+    // a new call, which then runs nested inside that handler's event loop.
+    dispatchPosted_ = false;
+    cutter_.DispatchComplete(dispatch_);
+}
+
+bool IsPlayerPresent(const GameState& state, int index) {
+    return state.Player.inRange(index) && !state.Player[index].Name.isBlank();
+}
+
+} // namespace tolvar

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Framing.h"
+#include "PacketSink.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+
+#include <functional>
+
+namespace tolvar {
+
+class Clock;
+struct GameState;
+
+// The one TCP connection to the game server. Bytes are cut into packets by a
+// PacketCutter and handed, one at a time and in order, to the dispatch set
+// with SetDispatch.
+//
+// readyRead only appends to the buffer and queues ReceiveLinkData: the socket
+// does not signal readyRead again while a slot connected to it runs, and
+// handlers run the frame loop and modal dialogs inside themselves. Queued,
+// the dispatch goes on receiving from inside those nested loops.
+class Link : public QObject, public PacketSink {
+    Q_OBJECT
+public:
+    inline static const QString DEFAULT_HOST = QStringLiteral("127.0.0.1");
+    static constexpr quint16 DEFAULT_PORT = 9409;
+    // How long ConnectLink waits for the connection, in milliseconds.
+    static constexpr int CONNECT_WAIT_MS = 3500;
+
+    explicit Link(Clock& clock, QObject* parent = nullptr);
+    ~Link() override;
+
+    // Shows a status text and yields once (ShowStatus).
+    void SetStatusHook(std::function<void(const QString&)> hook);
+    // Receives every packet without its terminator; never empty.
+    void SetDispatch(std::function<void(const QByteArray&)> dispatch);
+
+    // Sets the server's address and port. False when the address is refused
+    // by IsValidServerAddress; the caller then tells the user
+    // "<address> does not appear as a valid IP address!" and shuts down.
+    bool InitLink(const QString& host, quint16 port);
+    static bool IsValidServerAddress(const QString& address);
+
+    // Makes sure the link is connected, waiting at most CONNECT_WAIT_MS while
+    // the windows stay responsive. A new connection starts with an empty
+    // inbound buffer. True when connected.
+    bool ConnectLink();
+    bool IsLinkConnected() const;
+    // Harmless when already closed.
+    void CloseLink();
+    // Sends one complete packet while connected, then yields once; drops it
+    // silently otherwise.
+    void SendPacket(const QByteArray& packet) override;
+
+    // Cuts and dispatches every complete packet of the inbound buffer.
+    void ReceiveLinkData();
+    const QByteArray& InboundBuffer() const { return cutter_.Pending(); }
+
+    QString Host() const { return host_; }
+    quint16 Port() const { return port_; }
+
+private:
+    void onReadyRead();
+
+    Clock& clock_;
+    QTcpSocket socket_;
+    PacketCutter cutter_;
+    QString host_ = DEFAULT_HOST;
+    quint16 port_ = DEFAULT_PORT;
+    bool dispatchPosted_ = false;
+    std::function<void(const QString&)> statusHook_;
+    std::function<void(const QByteArray&)> dispatch_;
+};
+
+// True when that player slot holds a player (its name is not empty). False
+// for a slot outside the player table.
+bool IsPlayerPresent(const GameState& state, int index);
+
+} // namespace tolvar

@@ -1,0 +1,216 @@
+#include "net/Framing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Last: its one-letter macros must not meet the library headers.
+#include "WireLiterals.h"
+
+using namespace tolvar;
+
+namespace {
+
+struct CutRow {
+    const char* name;
+    std::vector<QByteArray> chunks;
+    std::vector<QByteArray> packets; // dispatched, in order
+    QByteArray pending;              // left in the buffer
+};
+
+void PrintTo(const CutRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+std::vector<QByteArray> Bytes(const QByteArray& text) {
+    std::vector<QByteArray> out;
+    for (char c : text)
+        out.emplace_back(1, c);
+    return out;
+}
+
+QByteArray RunOf(char c, qsizetype n) {
+    return QByteArray(n, c);
+}
+
+std::vector<QByteArray> Concat(std::initializer_list<std::vector<QByteArray>> parts) {
+    std::vector<QByteArray> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The limit is 32,765 characters before the terminator.
+const QByteArray AT_LIMIT = "7" + RunOf('x', 32764);
+const QByteArray OVER_LIMIT = "7" + RunOf('x', 32765);
+
+const CutRow CUT_ROWS[] = {
+    {"TwoPacketsInOneChunk", {Wire("1" S "a" E "26" E)}, {Wire("1" S "a"), "26"}, ""},
+    {"OnePacketOverManyChunks",
+     {"2", Wire(S "Bo"), Wire(S), Wire("3" E)},
+     {Wire("2" S "Bo" S "3")},
+     ""},
+    {"ByteByByte",
+     Bytes(Wire("10" S "100" S "50" E "53" S "1" E)),
+     {Wire("10" S "100" S "50"), Wire("53" S "1")},
+     ""},
+    {"EmptyChunks", {"", Wire("6"), "", "", Wire(E), ""}, {"6"}, ""},
+    {"LeadingTerminator", {Wire(E "6" E)}, {"6"}, ""},
+    {"DoubleTerminators", {Wire("6" E E E "26" E)}, {"6", "26"}, ""},
+    {"OnlyTerminators", {Wire(E E), Wire(E)}, {}, ""},
+    {"IncompleteTailWaits", {Wire("6" E "7" S "1")}, {"6"}, Wire("7" S "1")},
+    {"TerminatorInLaterChunkCompletesTail",
+     {Wire("7" S "1"), Wire(S "2"), Wire(E "8" S)},
+     {Wire("7" S "1" S "2")},
+     Wire("8" S)},
+    {"EmptyFieldsKept", {Wire("27" S S E)}, {Wire("27" S S)}, ""},
+    {"NulBytesAreData", {Wire("1" S "a\0b" E)}, {Wire("1" S "a\0b")}, ""},
+    {"PacketAtTheLimitIsKept", {AT_LIMIT + E, Wire("6" E)}, {AT_LIMIT, "6"}, ""},
+    {"OversizedInOneChunkIsDropped",
+     {Wire("6" E) + OVER_LIMIT + E + Wire("26" E)},
+     {"6", "26"},
+     ""},
+    {"OversizedOverChunksIsDropped",
+     {OVER_LIMIT.left(20000), OVER_LIMIT.mid(20000) + E + Wire("26" E)},
+     {"26"},
+     ""},
+    {"OversizedAfterCompletePacketsIsDropped",
+     {Wire("6" E) + OVER_LIMIT.left(20000), OVER_LIMIT.mid(20000), Wire(E "26" E)},
+     {"6", "26"},
+     ""},
+    // Never ended: thrown away as it comes, then reading resumes after the
+    // next terminator.
+    {"EndlessRunIsDroppedUntilTerminator",
+     {RunOf('x', 20000), RunOf('x', 20000), RunOf('x', 100000), Wire("x" E "6" E)},
+     {"6"},
+     ""},
+    {"EndlessRunInOneChunk",
+     {Wire("6" E) + RunOf('x', 70000), Wire("x" E "26" S "1" E "7")},
+     {"6", Wire("26" S "1")},
+     "7"},
+    {"EndlessRunByteByByteThenResync",
+     Concat({{RunOf('x', 32765)}, Bytes(Wire("yz" E "6" E))}),
+     {"6"},
+     ""},
+};
+
+class Cutting : public ::testing::TestWithParam<CutRow> {};
+
+TEST_P(Cutting, DispatchesCompletePacketsInOrder) {
+    const CutRow& row = GetParam();
+    PacketCutter cutter;
+    std::vector<QByteArray> got;
+    for (const QByteArray& chunk : row.chunks) {
+        cutter.Append(chunk);
+        cutter.DispatchComplete([&](const QByteArray& p) { got.push_back(p); });
+    }
+    EXPECT_EQ(got, row.packets);
+    EXPECT_EQ(cutter.Pending(), row.pending);
+}
+
+TEST_P(Cutting, SameResultWhenAllChunksArriveBeforeTheDispatch) {
+    const CutRow& row = GetParam();
+    PacketCutter cutter;
+    std::vector<QByteArray> got;
+    for (const QByteArray& chunk : row.chunks)
+        cutter.Append(chunk);
+    cutter.DispatchComplete([&](const QByteArray& p) { got.push_back(p); });
+    EXPECT_EQ(got, row.packets);
+    EXPECT_EQ(cutter.Pending(), row.pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framing, Cutting, ::testing::ValuesIn(CUT_ROWS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cutting, BufferNeverHoldsMoreThanOnePacketOfAnEndlessRun) {
+    PacketCutter cutter;
+    for (int i = 0; i < 100; ++i) {
+        cutter.Append(RunOf('x', 10000));
+        EXPECT_LE(cutter.Pending().size(), MAX_PACKET_LENGTH);
+    }
+    EXPECT_TRUE(cutter.Discarding());
+    cutter.Clear();
+    cutter.Append(Wire("6" E));
+    std::vector<QByteArray> got;
+    cutter.DispatchComplete([&](const QByteArray& p) { got.push_back(p); });
+    EXPECT_EQ(got, (std::vector<QByteArray>{"6"}));
+}
+
+// A handler that runs the event loop receives the next packets itself; the
+// outer loop must then neither repeat nor skip any of them.
+TEST(Cutting, NestedDispatchConsumesTheSharedBuffer) {
+    PacketCutter cutter;
+    std::vector<QByteArray> got;
+    PacketCutter::Dispatch dispatch = [&](const QByteArray& p) {
+        got.push_back(p);
+        if (p == "6") {
+            // More bytes arrive while the join handler runs the game loop.
+            cutter.Append(Wire("14" S "1" E "15"));
+            cutter.DispatchComplete(dispatch);
+            EXPECT_EQ(p, "6"); // the outer packet survives the nested cutting
+            cutter.Append(Wire(S "2" E));
+            cutter.DispatchComplete(dispatch);
+        }
+    };
+    cutter.Append(Wire("6" E "10" S "5" E));
+    cutter.DispatchComplete(dispatch);
+    EXPECT_EQ(got, (std::vector<QByteArray>{"6", "10" S "5", "14" S "1", "15" S "2"}));
+    EXPECT_TRUE(cutter.Pending().isEmpty());
+}
+
+TEST(Cutting, ClearForgetsTheIncompletePacket) {
+    PacketCutter cutter;
+    cutter.Append(Wire("7" S "1" S));
+    cutter.Clear();
+    cutter.Append(Wire("26" E));
+    std::vector<QByteArray> got;
+    cutter.DispatchComplete([&](const QByteArray& p) { got.push_back(p); });
+    EXPECT_EQ(got, (std::vector<QByteArray>{"26"}));
+}
+
+TEST(Cutting, ManyPacketsInOneChunkLeaveNothingBehind) {
+    PacketCutter cutter;
+    QByteArray chunk;
+    for (int i = 0; i < 5000; ++i)
+        chunk += Wire("17" S "3" E);
+    cutter.Append(chunk + "1");
+    int count = 0;
+    cutter.DispatchComplete([&](const QByteArray& p) {
+        EXPECT_EQ(p, Wire("17" S "3"));
+        ++count;
+    });
+    EXPECT_EQ(count, 5000);
+    EXPECT_EQ(cutter.Pending(), "1");
+}
+
+struct SplitRow {
+    const char* name;
+    QByteArray packet;
+    std::vector<QByteArray> fields;
+};
+
+void PrintTo(const SplitRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class Splitting : public ::testing::TestWithParam<SplitRow> {};
+
+TEST_P(Splitting, KeepsEveryField) {
+    std::vector<QByteArray> got;
+    for (QByteArrayView v : SplitFields(GetParam().packet))
+        got.push_back(v.toByteArray());
+    EXPECT_EQ(got, GetParam().fields);
+}
+
+const SplitRow SPLIT_ROWS[] = {
+    {"NumberOnly", "26", {"26"}},
+    {"TwoFields", Wire("29" S "5" S "3"), {"29", "5", "3"}},
+    {"EmptyFieldsStay", Wire("2" S S "x" S), {"2", "", "x", ""}},
+    {"OnlySeparators", Wire(S S), {"", "", ""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Framing, Splitting, ::testing::ValuesIn(SPLIT_ROWS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
