@@ -1,0 +1,222 @@
+// The generated world: links, warps, the key door, and what is stored.
+
+#include "asset_manifest.h"
+#include "game_content.h"
+#include "map_file.h"
+#include "world.h"
+#include "world_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tolvar::server;
+
+void ensureCoreApplication();
+
+namespace {
+
+class BuiltWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureCoreApplication();
+        ASSERT_TRUE(dir.isValid());
+        world = std::make_unique<World>(dir.path());
+        QString error;
+        ASSERT_TRUE(world->load(&error)) << error.toStdString();
+        ASSERT_TRUE(buildWorld(*world, assets, content, 1, &error)) << error.toStdString();
+    }
+
+    QTemporaryDir dir;
+    AssetManifest assets = AssetManifest::builtIn();
+    GameContent content{assets};
+    std::unique_ptr<World> world;
+};
+
+TEST_F(BuiltWorld, FiveMapsWithTheirSheetsMusicAndFlags) {
+    ASSERT_EQ(world->mapNumbers(), (QList<int>{1, 2, 3, 4, 5}));
+    const GameMap* town = world->map(MAP_TOWN);
+    EXPECT_EQ(town->tileSet, 2);
+    EXPECT_NE(town->shop, 0);
+    EXPECT_EQ(town->moral, MAP_MORAL_SAFE);
+    EXPECT_EQ(world->map(MAP_FIELDS)->tileSet, 1);
+    EXPECT_EQ(world->map(MAP_FOREST)->tileSet, 1);
+    EXPECT_EQ(world->map(MAP_DUNGEON)->tileSet, 3);
+    QList<int> music;
+    for (int n : world->mapNumbers()) {
+        music.append(world->map(n)->music);
+        EXPECT_EQ(world->map(n)->revision, 1);
+        EXPECT_FALSE(world->map(n)->name.isEmpty());
+    }
+    EXPECT_EQ(music, (QList<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(BuiltWorld, EdgesLinkBothWaysAndOpenOnWalkableTiles) {
+    for (int n : world->mapNumbers()) {
+        const GameMap* m = world->map(n);
+        for (int dir : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
+            const int next = m->neighbour(dir);
+            if (next == 0)
+                continue;
+            ASSERT_TRUE(world->exists(next)) << n << " dir " << dir;
+            const int back = dir == DIR_UP     ? DIR_DOWN
+                             : dir == DIR_DOWN ? DIR_UP
+                             : dir == DIR_LEFT ? DIR_RIGHT
+                                               : DIR_LEFT;
+            EXPECT_EQ(world->map(next)->neighbour(back), n) << n << " dir " << dir;
+            // Some tile on this edge can be walked off, onto a walkable tile.
+            bool open = false;
+            for (int i = 0; i < (dir <= DIR_DOWN ? MAP_WIDTH : MAP_HEIGHT); ++i) {
+                const int x = dir == DIR_LEFT ? 0 : dir == DIR_RIGHT ? MAX_MAPX : i;
+                const int y = dir == DIR_UP ? 0 : dir == DIR_DOWN ? MAX_MAPY : i;
+                const int ax = dir == DIR_LEFT ? MAX_MAPX : dir == DIR_RIGHT ? 0 : x;
+                const int ay = dir == DIR_UP ? MAX_MAPY : dir == DIR_DOWN ? 0 : y;
+                if (m->tile(x, y).type == TILE_TYPE_WALKABLE &&
+                    world->map(next)->tile(ax, ay).type == TILE_TYPE_WALKABLE)
+                    open = true;
+            }
+            EXPECT_TRUE(open) << "map " << n << " edge " << dir;
+        }
+    }
+}
+
+TEST_F(BuiltWorld, WarpsLeadToWalkableTilesOfExistingMaps) {
+    int warps = 0;
+    for (int n : world->mapNumbers()) {
+        const GameMap* m = world->map(n);
+        for (int x = 0; x < MAP_WIDTH; ++x) {
+            for (int y = 0; y < MAP_HEIGHT; ++y) {
+                const MapTile& t = m->tile(x, y);
+                if (t.type != TILE_TYPE_WARP)
+                    continue;
+                ++warps;
+                ASSERT_TRUE(world->exists(t.data1)) << n << " " << x << "," << y;
+                ASSERT_TRUE(GameMap::onMap(t.data2, t.data3));
+                EXPECT_EQ(world->map(t.data1)->tile(t.data2, t.data3).type, TILE_TYPE_WALKABLE);
+            }
+        }
+    }
+    EXPECT_GE(warps, 4);
+}
+
+TEST_F(BuiltWorld, TheDungeonHasADoorForTheIronKey) {
+    const GameMap* d = world->map(MAP_DUNGEON);
+    int doors = 0;
+    for (int x = 0; x < MAP_WIDTH; ++x)
+        for (int y = 0; y < MAP_HEIGHT; ++y)
+            if (d->tile(x, y).type == TILE_TYPE_KEY) {
+                ++doors;
+                EXPECT_EQ(d->tile(x, y).data1, content.itemNumber(QStringLiteral("Iron Key")));
+                EXPECT_EQ(d->tile(x, y).mask, assets.tile(3, QStringLiteral("keydoor_closed")));
+            }
+    EXPECT_EQ(doors, 1);
+    EXPECT_EQ(content.item(content.itemNumber(QStringLiteral("Iron Key")))->type, ITEM_TYPE_KEY);
+}
+
+TEST_F(BuiltWorld, TilesComeFromTheManifestNames) {
+    const GameMap* forest = world->map(MAP_FOREST);
+    const int trunk = assets.tile(1, QStringLiteral("tree_trunk"));
+    const int crown = assets.tile(1, QStringLiteral("tree_crown"));
+    ASSERT_EQ(forest->tile(0, 5).mask, trunk);
+    EXPECT_EQ(forest->tile(0, 4).fringe, crown);
+    EXPECT_EQ(world->map(MAP_FIELDS)->tile(3, 2).anim,
+              assets.tile(1, QStringLiteral("water_anim")));
+    EXPECT_EQ(world->map(MAP_TOWN)->tile(1, 1).fringe, assets.tile(2, QStringLiteral("roof")));
+}
+
+TEST_F(BuiltWorld, NpcsAndTheStartStandOnFreeTiles) {
+    const GameMap* town = world->map(START_MAP);
+    EXPECT_EQ(town->tile(START_X, START_Y).type, TILE_TYPE_WALKABLE);
+    for (int n : world->mapNumbers()) {
+        int placed = 0;
+        for (const MapNpc& npc : world->npcs(n)) {
+            if (npc.num == 0)
+                continue;
+            ++placed;
+            EXPECT_EQ(world->map(n)->tile(npc.x, npc.y).type, TILE_TYPE_WALKABLE) << n;
+        }
+        EXPECT_GE(placed, 2) << n;
+    }
+}
+
+TEST_F(BuiltWorld, StoredMapsReloadUnchanged) {
+    World reloaded(dir.path());
+    QString error;
+    ASSERT_TRUE(reloaded.load(&error));
+    for (int n : world->mapNumbers()) {
+        EXPECT_EQ(*reloaded.map(n), *world->map(n));
+        for (int k = 0; k < MAX_MAP_NPCS; ++k) {
+            EXPECT_EQ(reloaded.npcs(n)[k].x, world->npcs(n)[k].x);
+            EXPECT_EQ(reloaded.npcs(n)[k].y, world->npcs(n)[k].y);
+        }
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("maps/map%1.map").arg(n)));
+        EXPECT_EQ(file.size(), MAP_FILE_SIZE);
+    }
+}
+
+TEST_F(BuiltWorld, ReplacingAMapRaisesItsRevisionAndRewritesTheFile) {
+    GameMap edited = *world->map(MAP_FIELDS);
+    edited.name = QStringLiteral("Edited Fields");
+    edited.revision = 77; // whatever the editor holds, the server counts on
+    QString error;
+    ASSERT_TRUE(world->replace(MAP_FIELDS, edited, &error));
+    EXPECT_EQ(world->map(MAP_FIELDS)->revision, 2);
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("maps/map2.map")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<GameMap> stored = decodeMapFile(file.readAll());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->revision, 2);
+    EXPECT_EQ(stored->name, QStringLiteral("Edited Fields"));
+}
+
+TEST_F(BuiltWorld, AMisSizedMapFileIsSkipped) {
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("maps/map9.map")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100, 'x'));
+    file.close();
+    World reloaded(dir.path());
+    QString error;
+    ASSERT_TRUE(reloaded.load(&error));
+    EXPECT_FALSE(reloaded.exists(9));
+    EXPECT_TRUE(reloaded.exists(MAP_TOWN));
+}
+
+TEST(Manifest, NumbersComeFromTheFileWhenPresent) {
+    ensureCoreApplication();
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("gfx"));
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("gfx/manifest.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"({"tilesets":[{"number":1,"tiles":[{"index":0,"name":"empty"},{"index":33,"name":"grass"},{"index":-4,"name":"sand"}]}],
+                  "sprites":[{"number":9,"name":"warrior"}],
+                  "items":[{"number":4,"name":"iron_key"}],
+                  "spells":[{"number":2,"name":"heal"}]})");
+    file.close();
+    QString warning;
+    const AssetManifest m = AssetManifest::load(dir.path(), &warning);
+    EXPECT_TRUE(warning.isEmpty());
+    EXPECT_TRUE(m.fromFile());
+    EXPECT_EQ(m.tile(1, QStringLiteral("grass")), 33);
+    EXPECT_EQ(m.sprite(QStringLiteral("warrior")), 9);
+    EXPECT_EQ(m.item(QStringLiteral("iron_key")), 4);
+    EXPECT_EQ(m.spell(QStringLiteral("heal")), 2);
+    // A name the file lacks falls back to the documented order.
+    EXPECT_EQ(m.tile(1, QStringLiteral("path")), 4);
+    EXPECT_EQ(m.tile(1, QStringLiteral("sand")), 5); // a negative index is ignored
+    EXPECT_TRUE(m.unknownNames().contains(QStringLiteral("1/path")));
+}
+
+TEST(Manifest, MissingFileFallsBackWithAWarning) {
+    ensureCoreApplication();
+    QTemporaryDir dir;
+    QString warning;
+    const AssetManifest m = AssetManifest::load(dir.path(), &warning);
+    EXPECT_FALSE(warning.isEmpty());
+    EXPECT_FALSE(m.fromFile());
+    EXPECT_EQ(m.tile(2, QStringLiteral("cobblestone")), 1);
+    EXPECT_EQ(m.tile(3, QStringLiteral("keydoor_closed")), 10);
+}
+
+} // namespace

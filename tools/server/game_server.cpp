@@ -1,0 +1,344 @@
+#include "game_server.h"
+
+#include "database.h"
+#include "packet_writer.h"
+#include "server_log.h"
+#include "world_builder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QUuid>
+
+namespace tolvar::server {
+
+namespace {
+// Connections beyond this are refused at once: each player needs one, and a
+// few more may be on the menu screens.
+constexpr int MAX_CONNECTIONS = 2 * MAX_PLAYERS + 10;
+} // namespace
+
+GameServer::GameServer(ServerOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)),
+      connectionName_(QStringLiteral("tolvar-server-") +
+                      QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    digestPool_.setMaxThreadCount(2);
+    buildRoutes();
+    connect(&tcp_, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
+    doorTimer_.setInterval(500);
+    connect(&doorTimer_, &QTimer::timeout, this, &GameServer::closeExpiredDoors);
+}
+
+GameServer::~GameServer() {
+    digestPool_.waitForDone();
+    tcp_.close();
+    for (Session* s : std::as_const(sessions_)) {
+        if (s->stage == Stage::InGame)
+            savePlace(s);
+        s->disconnect(this);
+        delete s;
+    }
+    sessions_.clear();
+    accounts_.reset();
+    characters_.reset();
+    closeDatabase(connectionName_);
+}
+
+QString GameServer::databasePath(const QString& dataDir) {
+    return QDir(dataDir).filePath(QStringLiteral("tolvar.db"));
+}
+
+bool GameServer::start(QString* error) {
+    if (!QDir().mkpath(options_.dataDir)) {
+        *error = QStringLiteral("cannot create the data folder %1").arg(options_.dataDir);
+        return false;
+    }
+    if (!openDatabase(databasePath(options_.dataDir), connectionName_, error))
+        return false;
+    accounts_ = std::make_unique<AccountStore>(connectionName_);
+    characters_ = std::make_unique<CharacterStore>(connectionName_);
+
+    QString warning;
+    assets_ = AssetManifest::load(options_.assetsDir, &warning);
+    if (!warning.isEmpty())
+        qCWarning(lcServer).noquote() << warning;
+    content_ = std::make_unique<GameContent>(assets_);
+    if (!assets_.unknownNames().isEmpty())
+        qCWarning(lcServer).noquote() << "names missing from the asset manifest:"
+                                      << assets_.unknownNames().join(QStringLiteral(", "));
+
+    world_ = std::make_unique<World>(options_.dataDir);
+    if (!world_->load(error))
+        return false;
+    if (world_->isEmpty()) {
+        qCInfo(lcServer) << "no maps yet; building the starting world";
+        int revision = options_.firstMapRevision;
+        if (revision <= 0) {
+            // Seconds since 2020 leave room for decades of edits in 32 bits.
+            const QDateTime epoch(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+            revision = int(std::max<qint64>(1, epoch.secsTo(QDateTime::currentDateTimeUtc())));
+        }
+        if (!buildWorld(*world_, assets_, *content_, revision, error))
+            return false;
+        if (!assets_.unknownNames().isEmpty())
+            qCWarning(lcServer).noquote() << "tiles missing from the asset manifest:"
+                                          << assets_.unknownNames().join(QStringLiteral(", "));
+    }
+    qCInfo(lcServer).noquote() << world_->mapNumbers().size() << "maps loaded from"
+                               << options_.dataDir;
+
+    if (!tcp_.listen(options_.host, options_.port)) {
+        *error = QStringLiteral("cannot listen on %1:%2: %3")
+                     .arg(options_.host.toString())
+                     .arg(options_.port)
+                     .arg(tcp_.errorString());
+        return false;
+    }
+    doorTimer_.start();
+    qCInfo(lcServer).noquote() << "listening on"
+                               << tcp_.serverAddress().toString() + u':' +
+                                      QString::number(tcp_.serverPort());
+    return true;
+}
+
+bool GameServer::grantAccess(const QString& dataDir, const QString& account, int level,
+                             QString* message) {
+    if (level < 0 || level > MAX_ACCESS) {
+        *message = QStringLiteral("access levels run from 0 to %1").arg(MAX_ACCESS);
+        return false;
+    }
+    const QString connection = QStringLiteral("tolvar-grant");
+    QString error;
+    bool ok = false;
+    if (!QDir().mkpath(dataDir) || !openDatabase(databasePath(dataDir), connection, &error)) {
+        *message = QStringLiteral("cannot open the database: %1").arg(error);
+    } else {
+        AccountStore accounts(connection);
+        if (std::optional<Account> a = accounts.find(account)) {
+            ok = accounts.setAccess(a->id, level);
+            *message = ok ? QStringLiteral("%1 now has access level %2").arg(a->name).arg(level)
+                          : QStringLiteral("the database refused the change");
+        } else {
+            *message = QStringLiteral("there is no account named %1").arg(account);
+        }
+    }
+    closeDatabase(connection);
+    return ok;
+}
+
+void GameServer::route(int number, Stage stage, int minAccess, Handler handler) {
+    routes_[number] = {stage, minAccess, handler};
+}
+
+void GameServer::buildRoutes() {
+    const Stage pre = Stage::Connected;
+    const Stage acc = Stage::Account;
+    const Stage game = Stage::InGame;
+    route(CM_CreateAccount, pre, 0, &GameServer::handleCreateAccount);
+    route(CM_DeleteAccount, pre, 0, &GameServer::handleDeleteAccount);
+    route(CM_Login, pre, 0, &GameServer::handleLogin);
+    route(CM_RequestClassList, acc, 0, &GameServer::handleRequestClassList);
+    route(CM_CreateCharacter, acc, 0, &GameServer::handleCreateCharacter);
+    route(CM_DeleteCharacter, acc, 0, &GameServer::handleDeleteCharacter);
+    route(CM_UseCharacter, acc, 0, &GameServer::handleUseCharacter);
+
+    route(CM_SayMessage, game, 0, &GameServer::handleSay);
+    route(CM_EmoteMessage, game, 0, &GameServer::handleEmote);
+    route(CM_BroadcastMessage, game, 0, &GameServer::handleBroadcast);
+    route(CM_GlobalAdminMessage, game, 2, &GameServer::handleGlobalAdmin);
+    route(CM_PrivateAdminMessage, game, 2, &GameServer::handlePrivateAdmin);
+    route(CM_PlayerMessage, game, 0, &GameServer::handlePlayerMessage);
+    route(CM_MoveStep, game, 0, &GameServer::handleMoveStep);
+    route(CM_FaceDirection, game, 0, &GameServer::handleFaceDirection);
+    route(CM_UseItem, game, 0, &GameServer::handleUseItem);
+    route(CM_QueryPlayerInfo, game, 0, &GameServer::handleQueryPlayerInfo);
+    route(CM_RequestStats, game, 0, &GameServer::handleRequestStats);
+    route(CM_RequestAdjacentMap, game, 0, &GameServer::handleRequestAdjacentMap);
+    route(CM_MapCheckReply, game, 0, &GameServer::handleMapCheckReply);
+    route(CM_RequestOnlineList, game, 0, &GameServer::handleOnlineList);
+    route(CM_QuitGame, game, 0, &GameServer::handleQuitGame);
+
+    route(CM_Kick, game, 1, &GameServer::handleKick);
+    route(CM_WarpMeTo, game, 2, &GameServer::handleWarpMeTo);
+    route(CM_WarpToMe, game, 2, &GameServer::handleWarpToMe);
+    route(CM_WarpToMap, game, 2, &GameServer::handleWarpToMap);
+    route(CM_SetSprite, game, 2, &GameServer::handleSetSprite);
+    route(CM_UploadMap, game, 2, &GameServer::handleUploadMap);
+    route(CM_RespawnMap, game, 2, &GameServer::handleRespawnMap);
+    route(CM_RequestMapReport, game, 2, &GameServer::handleMapReport);
+    route(CM_RequestBanList, game, 2, &GameServer::handleBanList);
+    route(CM_Ban, game, 2, &GameServer::handleBan);
+    route(CM_RequestMapEditor, game, 2, &GameServer::handleMapEditor);
+    route(CM_SetMotd, game, 2, &GameServer::handleSetMotd);
+    route(CM_DestroyBanList, game, 4, &GameServer::handleDestroyBanList);
+    route(CM_SetAccess, game, 4, &GameServer::handleSetAccess);
+
+    // Features of a later release: checked like every packet, then answered
+    // with a notice.
+    for (int n : {CM_Attack, CM_TrainStat, CM_PickUpItem, CM_DropItem, CM_RequestTrade,
+                  CM_TradeDeal, CM_FixItem, CM_SearchTile, CM_PartyInvite, CM_JoinParty,
+                  CM_LeaveParty, CM_RequestSpellList, CM_CastSpell})
+        route(n, game, 0, &GameServer::handleUnavailable);
+    for (int n : {CM_RequestItemEditor, CM_EditItem, CM_SaveItem, CM_RequestNpcEditor, CM_EditNpc,
+                  CM_SaveNpc, CM_RequestShopEditor, CM_EditShop, CM_SaveShop, CM_RequestSpellEditor,
+                  CM_EditSpell, CM_SaveSpell, CM_DeleteContent})
+        route(n, game, 3, &GameServer::handleUnavailable);
+}
+
+void GameServer::onNewConnection() {
+    while (QTcpSocket* socket = tcp_.nextPendingConnection()) {
+        if (sessions_.size() >= MAX_CONNECTIONS) {
+            qCWarning(lcServer) << "too many connections; refusing" << socket->peerAddress();
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* s = new Session(nextSessionId_++, socket, this);
+        sessions_.insert(s->id(), s);
+        connect(s, &Session::packetReceived, this, &GameServer::onPacket);
+        connect(s, &Session::closed, this, &GameServer::onSessionClosed);
+        qCInfo(lcServer).noquote() << s->peer() << "connected";
+    }
+}
+
+void GameServer::onPacket(Session* s, const QStringList& fields) {
+    PacketReader r(fields);
+    const int number = r.packetNumber();
+    if (number < 1 || number > CLIENT_MSG_COUNT || !routes_[number].handler) {
+        s->fault(QStringLiteral("unknown packet number \"%1\"").arg(fields.value(0).left(16)));
+        return;
+    }
+    const Route& rt = routes_[number];
+    if (s->stage != rt.stage) {
+        s->fault(QStringLiteral("packet %1 out of place").arg(number));
+        return;
+    }
+    if (s->access < rt.minAccess) {
+        qCWarning(lcServer).noquote()
+            << s->peer() << s->character.name << "lacks access for packet" << number;
+        sendChat(s, QStringLiteral("You are not allowed to do that."), chatcolour::Refusal);
+        return;
+    }
+    (this->*rt.handler)(s, r);
+}
+
+bool GameServer::checked(Session* s, PacketReader& r) {
+    if (r.finish())
+        return true;
+    s->fault(QStringLiteral("packet %1: %2").arg(r.packetNumber()).arg(r.error()));
+    return false;
+}
+
+void GameServer::onSessionClosed(Session* s) {
+    if (s->stage == Stage::InGame)
+        leaveGame(s);
+    qCInfo(lcServer).noquote() << s->peer() << "disconnected";
+    sessions_.remove(s->id());
+    s->deleteLater();
+}
+
+void GameServer::runDigest(Session* s, std::function<QByteArray()> work,
+                           std::function<void(Session*, const QByteArray&)> done) {
+    const quint64 id = s->id();
+    s->setBusy(true);
+    digestPool_.start([this, id, work = std::move(work), done = std::move(done)] {
+        const QByteArray result = work();
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, result, done] {
+                Session* session = sessions_.value(id);
+                if (!session || session->isClosing())
+                    return;
+                done(session, result);
+                session->setBusy(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void GameServer::sendAlert(Session* s, const QString& text) {
+    s->send(PacketWriter(SM_Alert).add(text).bytes());
+    // The client goes back to its main menu on an alert, logged out.
+    if (s->stage == Stage::Account) {
+        qCInfo(lcServer).noquote() << s->peer() << "account" << s->accountName << "logged out";
+        s->stage = Stage::Connected;
+        s->accountId = 0;
+        s->accountName.clear();
+        s->access = 0;
+    }
+}
+
+void GameServer::sendChat(Session* s, const QString& text, int colour) {
+    s->send(PacketWriter(SM_ChatText).add(text).add(colour).bytes());
+}
+
+QList<Session*> GameServer::playersInGame() const {
+    QList<Session*> list;
+    for (int i = 1; i <= MAX_PLAYERS; ++i)
+        if (players_[i] && !players_[i]->isClosing())
+            list.append(players_[i]);
+    return list;
+}
+
+QList<Session*> GameServer::playersOn(int map) const {
+    QList<Session*> list;
+    for (int i = 1; i <= MAX_PLAYERS; ++i)
+        if (players_[i] && !players_[i]->isClosing() && players_[i]->character.map == map)
+            list.append(players_[i]);
+    return list;
+}
+
+void GameServer::sendToMap(int map, const QByteArray& packet, const Session* except) {
+    for (Session* s : playersOn(map))
+        if (s != except)
+            s->send(packet);
+}
+
+void GameServer::sendToAll(const QByteArray& packet, const Session* except) {
+    for (Session* s : playersInGame())
+        if (s != except)
+            s->send(packet);
+}
+
+void GameServer::sendToStaff(const QByteArray& packet) {
+    for (Session* s : playersInGame())
+        if (s->access >= 1)
+            s->send(packet);
+}
+
+Session* GameServer::playerByName(const QString& name) const {
+    const QString wanted = name.trimmed();
+    for (Session* s : playersInGame())
+        if (s->character.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return s;
+    return nullptr;
+}
+
+QByteArray GameServer::playerDataPacket(const Session* s) const {
+    const CharacterRecord& c = s->character;
+    return PacketWriter(SM_PlayerData)
+        .add(s->playerIndex)
+        .add(c.name)
+        .add(c.sprite)
+        .add(c.map)
+        .add(c.x)
+        .add(c.y)
+        .add(c.dir)
+        .add(s->access)
+        .add(0)
+        .bytes();
+}
+
+QByteArray GameServer::highIndexPacket() const {
+    int high = 0;
+    for (int i = 1; i <= MAX_PLAYERS; ++i)
+        if (players_[i])
+            high = i;
+    return PacketWriter(SM_HighIndex).add(high).bytes();
+}
+
+void GameServer::savePlace(Session* s) {
+    if (!characters_->savePlace(s->character))
+        qCWarning(lcServer).noquote() << "could not save" << s->character.name;
+}
+
+} // namespace tolvar::server

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "account_store.h"
+#include "asset_manifest.h"
+#include "character_store.h"
+#include "game_content.h"
+#include "packet_reader.h"
+#include "server_options.h"
+#include "session.h"
+#include "world.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace tolvar::server {
+
+// The game server: accepts connections, checks every packet against the
+// sender's stage and access level, and runs accounts, characters, the map
+// exchange, movement, chat and the staff commands.
+class GameServer : public QObject {
+    Q_OBJECT
+public:
+    explicit GameServer(ServerOptions options, QObject* parent = nullptr);
+    ~GameServer() override;
+
+    // Opens the database, loads (or on first start builds) the world and
+    // starts listening.
+    bool start(QString* error);
+    quint16 port() const { return tcp_.serverPort(); }
+
+    // Sets an account's access level in the database of a data folder.
+    static bool grantAccess(const QString& dataDir, const QString& account, int level,
+                            QString* message);
+    static QString databasePath(const QString& dataDir);
+
+private:
+    using Handler = void (GameServer::*)(Session*, PacketReader&);
+    struct Route {
+        Stage stage = Stage::InGame;
+        int minAccess = 0;
+        Handler handler = nullptr;
+    };
+
+    void buildRoutes();
+    void route(int number, Stage stage, int minAccess, Handler handler);
+    void onNewConnection();
+    void onPacket(Session* session, const QStringList& fields);
+    void onSessionClosed(Session* session);
+    bool checked(Session* s, PacketReader& r);
+
+    // Password digests run on worker threads; the session waits meanwhile.
+    void runDigest(Session* s, std::function<QByteArray()> work,
+                   std::function<void(Session*, const QByteArray&)> done);
+
+    // Accounts and characters (login_handlers.cpp).
+    void handleCreateAccount(Session* s, PacketReader& r);
+    void handleDeleteAccount(Session* s, PacketReader& r);
+    void handleLogin(Session* s, PacketReader& r);
+    void handleRequestClassList(Session* s, PacketReader& r);
+    void handleCreateCharacter(Session* s, PacketReader& r);
+    void handleDeleteCharacter(Session* s, PacketReader& r);
+    void handleUseCharacter(Session* s, PacketReader& r);
+    void sendCharacterList(Session* s);
+    QByteArray classesPacket(int number) const;
+    void enterGame(Session* s, const CharacterRecord& record);
+    void leaveGame(Session* s);
+
+    // The world: map exchange, movement, warps (world_handlers.cpp).
+    void handleMapCheckReply(Session* s, PacketReader& r);
+    void handleMoveStep(Session* s, PacketReader& r);
+    void handleFaceDirection(Session* s, PacketReader& r);
+    void handleRequestAdjacentMap(Session* s, PacketReader& r);
+    void handleUseItem(Session* s, PacketReader& r);
+    void handleQuitGame(Session* s, PacketReader& r);
+    void joinMap(Session* s, int map, int x, int y);
+    void finishMapExchange(Session* s, bool sendMapData);
+    void closeExpiredDoors();
+    QByteArray mapDataPacket(int number) const;
+    QByteArray mapItemListPacket() const;
+    QByteArray mapNpcListPacket(int number) const;
+    bool playerAt(int map, int x, int y, const Session* except) const;
+
+    // Chat (chat_handlers.cpp).
+    void handleSay(Session* s, PacketReader& r);
+    void handleEmote(Session* s, PacketReader& r);
+    void handleBroadcast(Session* s, PacketReader& r);
+    void handleGlobalAdmin(Session* s, PacketReader& r);
+    void handlePrivateAdmin(Session* s, PacketReader& r);
+    void handlePlayerMessage(Session* s, PacketReader& r);
+    void handleOnlineList(Session* s, PacketReader& r);
+    void handleQueryPlayerInfo(Session* s, PacketReader& r);
+    void handleRequestStats(Session* s, PacketReader& r);
+    void handleSetMotd(Session* s, PacketReader& r);
+    bool readMessage(Session* s, PacketReader& r, QString* message);
+    QString motd() const;
+
+    // Staff commands (staff_handlers.cpp).
+    void handleKick(Session* s, PacketReader& r);
+    void handleBan(Session* s, PacketReader& r);
+    void handleBanList(Session* s, PacketReader& r);
+    void handleDestroyBanList(Session* s, PacketReader& r);
+    void handleWarpMeTo(Session* s, PacketReader& r);
+    void handleWarpToMe(Session* s, PacketReader& r);
+    void handleWarpToMap(Session* s, PacketReader& r);
+    void handleSetSprite(Session* s, PacketReader& r);
+    void handleRespawnMap(Session* s, PacketReader& r);
+    void handleMapReport(Session* s, PacketReader& r);
+    void handleMapEditor(Session* s, PacketReader& r);
+    void handleUploadMap(Session* s, PacketReader& r);
+    void handleSetAccess(Session* s, PacketReader& r);
+    void handleUnavailable(Session* s, PacketReader& r);
+    void disconnectWithAlert(Session* target, const QString& text);
+
+    // Sending.
+    void sendAlert(Session* s, const QString& text);
+    void sendChat(Session* s, const QString& text, int colour);
+    void sendToMap(int map, const QByteArray& packet, const Session* except = nullptr);
+    void sendToAll(const QByteArray& packet, const Session* except = nullptr);
+    void sendToStaff(const QByteArray& packet);
+    QByteArray playerDataPacket(const Session* s) const;
+    QByteArray highIndexPacket() const;
+    Session* playerByName(const QString& name) const;
+    QList<Session*> playersOn(int map) const;
+    QList<Session*> playersInGame() const;
+    void savePlace(Session* s);
+
+    ServerOptions options_;
+    QString connectionName_;
+    QTcpServer tcp_;
+    AssetManifest assets_;
+    std::unique_ptr<GameContent> content_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<AccountStore> accounts_;
+    std::unique_ptr<CharacterStore> characters_;
+    QHash<quint64, Session*> sessions_;
+    std::array<Session*, MAX_PLAYERS + 1> players_{};
+    std::array<Route, CLIENT_MSG_COUNT + 1> routes_{};
+    QThreadPool digestPool_;
+    QTimer doorTimer_;
+    quint64 nextSessionId_ = 1;
+};
+
+} // namespace tolvar::server

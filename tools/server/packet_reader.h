@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tolvar::server {
+
+// Reads the fields of one client packet in order and checks each one. The
+// first failure sticks: later reads return defaults, and ok() stays false,
+// so a handler reads everything first and acts only when finish() is true.
+class PacketReader {
+public:
+    explicit PacketReader(const QStringList& fields) : fields_(fields) {}
+
+    int packetNumber() const;
+    int fieldCount() const { return int(fields_.size()) - 1; }
+
+    // A decimal integer in [min, max]: optional '-', digits, nothing else.
+    qint64 integer(qint64 min, qint64 max);
+    // A text of at most maxLength characters, none of them a control code.
+    QString text(int maxLength);
+
+    // True when every read succeeded and no field is left over.
+    bool finish();
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+
+private:
+    const QString* take();
+    void fail(const QString& why);
+
+    const QStringList& fields_;
+    int next_ = 1;
+    QString error_;
+};
+
+// Parses plain decimal integer text; nothing on anything else.
+bool parseDecimal(const QString& text, qint64* value);
+
+} // namespace tolvar::server

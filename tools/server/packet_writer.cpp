@@ -1,0 +1,30 @@
+#include "packet_writer.h"
+
+#include "protocol.h"
+#include "wire_codec.h"
+
+namespace tolvar::server {
+
+PacketWriter::PacketWriter(int number) {
+    data_ = QByteArray::number(number);
+}
+
+PacketWriter& PacketWriter::addNumber(qint64 value) {
+    data_.append(FIELD_SEP);
+    data_.append(QByteArray::number(value));
+    return *this;
+}
+
+PacketWriter& PacketWriter::add(const QString& text) {
+    data_.append(FIELD_SEP);
+    QByteArray wire = toWire(text);
+    wire.replace(FIELD_SEP, '?').replace(PACKET_END, '?');
+    data_.append(wire);
+    return *this;
+}
+
+QByteArray PacketWriter::bytes() const {
+    return data_ + PACKET_END;
+}
+
+} // namespace tolvar::server

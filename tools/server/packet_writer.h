@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <concepts>
+
+namespace tolvar::server {
+
+// Builds one server packet: the number, each field after FIELD_SEP, then
+// PACKET_END. Texts cannot carry the two framing codes; they become '?'.
+class PacketWriter {
+public:
+    explicit PacketWriter(int number);
+
+    template <std::integral T> PacketWriter& add(T value) { return addNumber(qint64(value)); }
+    PacketWriter& add(const QString& text);
+    PacketWriter& add(const char* text) { return add(QString::fromLatin1(text)); }
+
+    // The finished packet, terminator included.
+    QByteArray bytes() const;
+
+private:
+    PacketWriter& addNumber(qint64 value);
+
+    QByteArray data_;
+};
+
+} // namespace tolvar::server

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// All server logging goes through this category, so tests can silence it.
+Q_DECLARE_LOGGING_CATEGORY(lcServer)
