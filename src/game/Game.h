@@ -15,14 +15,18 @@ namespace tolvar {
 
 class ChatLog;
 class Clock;
+class GameDialogs;
 class GameWindow;
+class Panels;
 class Senders;
+struct HandlerHost;
 struct GameState;
 struct ViewState;
 
 // The game subsystem wired together: the game window, its key state, the
-// keyboard, movement, chat line and frame loop. The composition root owns
-// one and sets the hooks that reach outside (link, drawing, music, shell).
+// keyboard, movement, chat line, frame loop, panels and in-game dialogs.
+// The composition root owns one and sets the hooks that reach outside
+// (link, drawing, music, shell).
 class Game {
 public:
     Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, ChatLog& log);
@@ -35,6 +39,16 @@ public:
     ChatCommands& chat() { return chat_; }
     InputState& input() { return input_; }
     KeyStateTable& keys() { return keys_; }
+    // The inventory and spell panels; their ShowInventoryItemPicture hook
+    // is the composition root's to set.
+    Panels& panels() { return *panels_; }
+    // The in-game dialogs; their prompter, backgroundFile and keepReceiving
+    // are the composition root's to set.
+    GameDialogs& dialogs() { return *dialogs_; }
+
+    // Sets the hooks through which the packet handlers reach the panels and
+    // the trade dialog: RefreshInventoryList, RefreshSpellList, ShowTrade.
+    void WireHandlerHost(HandlerHost& host);
 
     // Quit button: BackToMenuRequested, GameRunning false, StopMusic (the
     // frame loop's hook), QuitGame sent, then closeLink.
@@ -56,6 +70,8 @@ private:
     ChatCommands chat_;
     FrameLoop frameLoop_;
     std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<Panels> panels_;
+    std::unique_ptr<GameDialogs> dialogs_;
 };
 
 } // namespace tolvar

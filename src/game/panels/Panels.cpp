@@ -1,0 +1,185 @@
+#include "Panels.h"
+
+#include "InventoryRows.h"
+#include "PanelWidgets.h"
+#include "data/Clock.h"
+#include "data/Enums.h"
+#include "data/GameState.h"
+#include "data/Ports.h"
+#include "game/Elapsed.h"
+#include "game/PictureButton.h"
+#include "net/Senders.h"
+#include "render/PictureBox.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+
+namespace tolvar {
+
+namespace {
+
+QString SlotCaption(int slot) {
+    return QStringLiteral("<slot ") + QString::number(slot) + QLatin1Char('>');
+}
+
+} // namespace
+
+Panels::Panels(GameState& state, Clock& clock, Senders& senders, ChatLog& log, QWidget& window,
+               QWidget& focusTarget)
+    : state_(state), clock_(clock), senders_(senders), log_(log), focusTarget_(focusTarget) {
+    inv_ = new InventoryPanel(&window);
+    inv_->move(8, 8);
+    spells_ = new SpellPanel(&window);
+    spells_->move(176, 8);
+
+    // The lists never keep the focus: typed keys belong to the game.
+    inv_->lstInv->installEventFilter(this);
+    spells_->lstSpells->installEventFilter(this);
+
+    connect(inv_->lstInv, &QListWidget::pressed, this, [this] { selectInventoryRow(); });
+    connect(spells_->lstSpells, &QListWidget::pressed, this, [this] { selectSpellRow(); });
+    connect(inv_->lblUseItem, &PictureButton::clicked, this, [this] { UseSelectedItem(); });
+    connect(inv_->lblDropItem, &PictureButton::clicked, this, [this] { DropSelectedItem(); });
+    connect(inv_->lblCancel, &PictureButton::clicked, inv_, &QWidget::hide);
+    connect(spells_->lblCast, &PictureButton::clicked, this, [this] { CastSelectedSpell(); });
+    connect(spells_->lblSpellsCancel, &PictureButton::clicked, spells_, &QWidget::hide);
+}
+
+Panels::~Panels() = default;
+
+bool Panels::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn &&
+        (watched == inv_->lstInv || watched == spells_->lstSpells))
+        focusTarget_.setFocus(Qt::OtherFocusReason);
+    return QObject::eventFilter(watched, event);
+}
+
+void Panels::RefreshInventoryList() {
+    QListWidget* list = inv_->lstInv;
+    list->clear();
+    for (int i = 1; i <= MAX_INV; ++i)
+        list->addItem(InventoryRowText(state_, i));
+    list->setCurrentRow(0);
+}
+
+void Panels::ToggleInventoryPanel() {
+    RefreshInventoryList();
+    inv_->setVisible(!inv_->isVisible());
+    if (inv_->isVisible())
+        inv_->raise();
+}
+
+void Panels::ToggleSpellPanel() {
+    if (spells_->isVisible()) {
+        spells_->hide();
+        return;
+    }
+    senders_.SendRequestSpellList();
+}
+
+void Panels::RefreshSpellList(const QStringList& lines) {
+    spells_->show();
+    spells_->raise();
+    QListWidget* list = spells_->lstSpells;
+    list->clear();
+    list->addItems(lines);
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+int Panels::InventoryListSlot() const {
+    const int row = inv_->lstInv->currentRow();
+    return row < 0 ? 0 : row + 1;
+}
+
+void Panels::selectInventoryRow() {
+    const int slot = InventoryListSlot();
+    if (slot < 1 || slot > MAX_INV)
+        return;
+    SelectedInvSlot = static_cast<std::int16_t>(slot);
+    inv_->lblInvSelected->setText(SlotCaption(slot));
+    const int item = state_.Inventory[slot].Num;
+    if (item > 0 && ShowInventoryItemPicture)
+        ShowInventoryItemPicture(item, *inv_->picInvSelected);
+    else
+        ClearSelectedItemPicture();
+}
+
+void Panels::selectSpellRow() {
+    const int row = spells_->lstSpells->currentRow();
+    if (row < 0)
+        return;
+    SelectedSpellSlot = static_cast<std::int16_t>(row + 1);
+    spells_->lblSpellSelected->setText(SlotCaption(row + 1));
+}
+
+void Panels::ClearSelectedItemPicture() {
+    inv_->picInvSelected->Clear();
+}
+
+void Panels::UseSelectedItem() {
+    if (SelectedInvSlot >= 1 && SelectedInvSlot <= MAX_INV)
+        senders_.SendUseItem(SelectedInvSlot);
+}
+
+void Panels::DropSelectedItem() {
+    const int slot = InventoryListSlot();
+    if (slot < 1 || slot > MAX_INV)
+        return;
+    const int n = state_.Inventory[slot].Num;
+    if (n < 1 || n > MAX_ITEMS)
+        return;
+    if (state_.Item[n].Type == ITEM_TYPE_CURRENCY) {
+        // How much of the stack is the player's to say.
+        if (OpenDropDialog)
+            OpenDropDialog(slot);
+        return;
+    }
+    senders_.SendDropItem(slot, 0);
+    ClearSelectedItemPicture();
+}
+
+void Panels::CastSelectedSpell() {
+    if (SelectedSpellSlot < 1 || SelectedSpellSlot > MAX_PLAYER_SPELLS || !state_.HasLocalPlayer())
+        return;
+    const int spell = state_.SpellSlots[SelectedSpellSlot];
+    if (spell == 0) {
+        log_.AppendChat(QStringLiteral("No spell here."), COLOUR_REFUSED);
+        return;
+    }
+    PlayerRecord& me = state_.LocalPlayer();
+    const SpellRecord& record = state_.Spell[spell];
+    if (state_.GetPlayerVital(state_.LocalPlayerIndex, VITAL_MP) < record.MPReq) {
+        log_.AppendChat(QStringLiteral("Not enough MP to cast ") + record.Name.trimmed() +
+                            QLatin1Char('.'),
+                        COLOUR_REFUSED);
+        return;
+    }
+    const Tick now = clock_.Now();
+    // Casting shares the attack's once-a-second pace; a cast too soon after
+    // is dropped without a word.
+    if (!ElapsedMoreThan(me.AttackTick, now, CAST_REPEAT_MS))
+        return;
+    if (me.MoveState != MOVE_NONE) {
+        log_.AppendChat(QStringLiteral("Cannot cast while walking!"), COLOUR_REFUSED);
+        return;
+    }
+    senders_.SendCastSpell(SelectedSpellSlot);
+    me.IsAttacking = 1;
+    me.AttackTick = now;
+    // No step starts until the cast's second is over.
+    me.CastLock = 1;
+}
+
+void Panels::HidePanels() {
+    inv_->hide();
+    spells_->hide();
+}
+
+void Panels::ResetPanels() {
+    inv_->move(0, 0);
+    spells_->move(0, 0);
+}
+
+} // namespace tolvar
