@@ -48,6 +48,22 @@ QPixmap ButtonFace(const QString& caption) {
     return face;
 }
 
+// A picture with its key colour (the top-left pixel) made transparent.
+QPixmap KeyedPicture(const QString& file) {
+    QImage image;
+    if (file.isEmpty() || !image.load(file))
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == key)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    return QPixmap::fromImage(image);
+}
+
 } // namespace
 
 GameWindow::GameWindow(GameState& state, ViewState& view, InputState& input, KeyStateTable& keys,
@@ -84,6 +100,12 @@ void GameWindow::buildControls() {
     txtChat = new QTextEdit(this);
     txtChat->setObjectName(QStringLiteral("txtChat"));
     txtChat->setReadOnly(true);
+    // The message colours are chosen for a dark log: the server's bright
+    // white chat lines would vanish on the default white box.
+    QPalette chatPal = txtChat->palette();
+    chatPal.setColor(QPalette::Base, Qt::black);
+    chatPal.setColor(QPalette::Text, QColor(192, 192, 192));
+    txtChat->setPalette(chatPal);
     txtChat->setGeometry(kMargin, txtMyChat->geometry().bottom() + 5, kChatBoxWidth,
                          kChatBoxHeight);
 
@@ -99,7 +121,8 @@ void GameWindow::buildControls() {
     lblName = new QLabel(ApplicationTitle(), picGUI);
     lblName->setObjectName(QStringLiteral("lblName"));
     lblName->setAlignment(Qt::AlignCenter);
-    lblName->setGeometry(0, 8, picGUI->width(), 20);
+    // Places match the recesses of the side panel's picture.
+    lblName->setGeometry(10, 10, 116, 24);
 
     struct SideButton {
         PictureButton** member;
@@ -115,15 +138,16 @@ void GameWindow::buildControls() {
         {&picTradeButton, "picTradeButton", "Trade", &GameWindow::onTradeClicked},
         {&picQuitButton, "picQuitButton", "Quit", &GameWindow::onQuitClicked},
     };
-    const int left = (picGUI->width() - 2 * kButtonSize - 10) / 2;
+    const int left = 18;
+    const int pitch = kButtonSize + 8;
     int index = 0;
     for (const SideButton& b : buttons) {
         auto* button = new PictureButton(picGUI);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setToolTip(QString::fromLatin1(b.tip));
         button->setPixmap(ButtonFace(QString::fromLatin1(b.tip)));
-        button->setGeometry(left + (index % 2) * (kButtonSize + 10),
-                            40 + (index / 2) * (kButtonSize + 10), kButtonSize, kButtonSize);
+        button->setGeometry(left + (index % 2) * pitch, 44 + (index / 2) * pitch, kButtonSize,
+                            kButtonSize);
         const auto hook = b.hook;
         connect(button, &PictureButton::clicked, this, [this, hook] { Call(this->*hook); });
         *b.member = button;
@@ -136,12 +160,12 @@ void GameWindow::buildControls() {
     const char* captions[] = {"HP:", "MP:", "SP:"};
     const char* names[] = {"lblHP", "lblMP", "lblSP"};
     for (int i = 0; i < 3; ++i) {
-        const int y = 220 + i * 22;
+        const int y = 220 + i * 28;
         auto* caption = new QLabel(QString::fromLatin1(captions[i]), picGUI);
-        caption->setGeometry(left, y, 36, 20);
+        caption->setGeometry(left + 4, y, 34, 20);
         auto* value = new QLabel(QStringLiteral("0%"), picGUI);
         value->setObjectName(QString::fromLatin1(names[i]));
-        value->setGeometry(left + 40, y, 60, 20);
+        value->setGeometry(left + 40, y, 56, 20);
         *values[i] = value;
     }
 
@@ -153,6 +177,22 @@ void GameWindow::buildControls() {
         Call(onViewPressed, pos, button);
         FocusChatLine();
     });
+}
+
+void GameWindow::UseInterfacePictures(const QString& panelFile, const QStringList& buttonFiles) {
+    const QPixmap panel = KeyedPicture(panelFile);
+    if (!panel.isNull()) {
+        picGUI->setAutoFillBackground(false);
+        picGUI->setPixmap(panel);
+        picGUI->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    PictureButton* buttons[] = {picInventoryButton, picSpellsButton, picStatsButton,
+                                picTrainButton,     picTradeButton,  picQuitButton};
+    for (int i = 0; i < 6 && i < buttonFiles.size(); ++i) {
+        const QPixmap face = KeyedPicture(buttonFiles[i]);
+        if (!face.isNull())
+            buttons[i]->setPixmap(face);
+    }
 }
 
 void GameWindow::FocusChatLine() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -72,6 +73,11 @@ public:
     void SetTradeButtonVisible(bool visible);
     // Empties the chat box and the chat line (back to the menu).
     void ClearChat();
+    // Dresses the side panel in its pictures: the panel background and the
+    // six button faces (in button order: inventory, spells, stats, train,
+    // trade, quit). Their key colour (top-left pixel) is transparent. A
+    // missing file keeps the plain face.
+    void UseInterfacePictures(const QString& panelFile, const QStringList& buttonFiles);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
