@@ -1,0 +1,147 @@
+#pragma once
+
+#include "EditorState.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace tolvar {
+
+class Game;
+class MapCache;
+class PictureBox;
+class Previews;
+class Prompter;
+class Senders;
+class SurfaceStore;
+struct GameState;
+struct ViewState;
+
+// A rectangle outline laid over the tile sheet (shpSelected, shpLoc).
+class ShapeOutline : public QWidget {
+    Q_OBJECT
+public:
+    ShapeOutline(QColor border, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor border_;
+};
+
+// The map editor: the panel picMapEditor at the right of the game window,
+// painting on the game view with the mouse, and the attribute and property
+// dialogs. The map in memory changes at once; "Send" uploads it, "Cancel"
+// reloads the cached copy. The Game must outlive it.
+class MapEditor : public QObject {
+    Q_OBJECT
+public:
+    MapEditor(GameState& state, ViewState& view, Senders& senders, MapCache& cache, Game& game,
+              SurfaceStore& store, Previews& previews, Prompter& prompter);
+    ~MapEditor() override;
+
+    static constexpr int WINDOW_WIDTH_OPEN = 945;
+    static constexpr int WINDOW_WIDTH_CLOSED = 672;
+
+    void MapEditorInit();
+    void MapEditorCancel();
+    void MapEditorSend();
+    // Paints (left) or erases (right) the tile under the cursor.
+    void MapEditorMouseDown(Qt::MouseButton button);
+    // x, y in pixels of the tile sheet.
+    void SelectEditorTile(double x, double y);
+    void FillLayer();
+    void ClearLayer();
+    void ClearAttributes();
+    // Walking off the map while editing: offers to send the map.
+    void MapEditorLeavePrompt();
+    // A map transfer arrived while editing: the editor closes without
+    // reloading (the new map is already in memory) and the window keeps
+    // its width.
+    void CloseForMapTransfer();
+
+    EditorState& editor() { return editor_; }
+
+    // Controls, by their form names.
+    QWidget* picMapEditor = nullptr;
+    PictureBox* picBack = nullptr;
+    PictureBox* picBackSelect = nullptr;
+    ShapeOutline* shpSelected = nullptr;
+    ShapeOutline* shpLoc = nullptr;
+    QScrollBar* scrlPicture = nullptr;
+    QGroupBox* frmTileSet = nullptr;
+    QScrollBar* scrlTileSet = nullptr;
+    QLabel* lblTileset = nullptr;
+    QLabel* lblPreview = nullptr;
+    PictureBox* picSelect = nullptr;
+    QGroupBox* fraLayers = nullptr;
+    QRadioButton* optGround = nullptr;
+    QRadioButton* optMask = nullptr;
+    QRadioButton* optAnim = nullptr;
+    QRadioButton* optFringe = nullptr;
+    QPushButton* cmdFill = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QGroupBox* fraAttribs = nullptr;
+    QRadioButton* optBlocked = nullptr;
+    QRadioButton* optWarp = nullptr;
+    QRadioButton* optItem = nullptr;
+    QRadioButton* optNpcAvoid = nullptr;
+    QRadioButton* optKey = nullptr;
+    QRadioButton* optKeyOpen = nullptr;
+    QPushButton* cmdClear2 = nullptr;
+    QRadioButton* optLayers = nullptr;
+    QRadioButton* optAttribs = nullptr;
+    QPushButton* cmdProperties = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdSend = nullptr;
+
+    // The dialog opened from the panel, while it is open (tests answer it).
+    QDialog* OpenDialog() const { return openDialog_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanel();
+    void wireGame();
+    // Step 3 of the opening; false when the map's sheet lies outside the bar.
+    bool ShowMapTileSet();
+    void TileSetChanged(int value);
+    void UpdatePictureScrollMax();
+    void ShowLayersOrAttributes();
+    void OpenAttributeDialog(QRadioButton* option);
+    void OpenProperties();
+    // The layer field the selected layer option paints.
+    std::int16_t* SelectedLayer(int x, int y);
+    void AskAndSetLayer(bool fill);
+    void OnViewPress(QPoint pos, Qt::MouseButton button);
+    void OnViewMove();
+    int RunDialog(QDialog& dialog);
+
+    GameState& state_;
+    ViewState& view_;
+    Senders& senders_;
+    MapCache& cache_;
+    Game& game_;
+    SurfaceStore& store_;
+    Previews& previews_;
+    Prompter& prompter_;
+    EditorState editor_;
+    QPointer<QDialog> openDialog_;
+    // Buttons held during the last mouse move over the game view.
+    Qt::MouseButtons moveButtons_;
+};
+
+} // namespace tolvar
