@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 namespace tolvar {
 
@@ -22,7 +23,15 @@ QSize GameView::sizeHint() const {
 }
 
 void GameView::ShowFrame(const QImage& backBuffer) {
-    frame_ = backBuffer;
+    // Standing still, most frames repeat the last one: the screen already
+    // shows those pixels, so skip the repaint and its trip to the window
+    // system. The view keeps a copy of its own, so drawing the next frame
+    // never has to detach the back buffer from it.
+    if (frame_.size() == backBuffer.size() && frame_.format() == backBuffer.format() &&
+        std::memcmp(frame_.constBits(), backBuffer.constBits(),
+                    static_cast<std::size_t>(backBuffer.sizeInBytes())) == 0)
+        return;
+    frame_ = backBuffer.copy();
     update();
 }
 

@@ -16,8 +16,8 @@ class GameView : public QWidget {
 public:
     explicit GameView(QWidget* parent = nullptr);
 
-    // Takes the finished frame (a shallow copy; it detaches when the back
-    // buffer is drawn again) and schedules a repaint.
+    // Takes the finished frame and schedules a repaint, unless it is the
+    // same as the frame already shown.
     void ShowFrame(const QImage& backBuffer);
     const QImage& Frame() const { return frame_; }
 
