@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tolvar {
+
+// The full path of a file under the data folder, e.g. "gfx/interface/Menu.bmp".
+// Folder and file names are matched without regard to letter case; a name
+// that does not exist comes back as written under the folder.
+QString FindDataFile(const QString& dataDir, const QString& relativePath);
+
+// The pictures of the shell windows, under gfx/interface/.
+inline const QString MENU_PICTURE = QStringLiteral("gfx/interface/Menu.bmp");
+inline const QString STATUS_PICTURE = QStringLiteral("gfx/interface/Status.bmp");
+inline const QString ICON_PICTURE = QStringLiteral("gfx/interface/Icon.bmp");
+
+} // namespace tolvar

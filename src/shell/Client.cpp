@@ -1,0 +1,295 @@
+#include "Client.h"
+
+#include "AssetPaths.h"
+#include "DebugWindow.h"
+#include "MenuScreens.h"
+#include "StatusWindow.h"
+#include "data/Ports.h"
+#include "editors/Editors.h"
+#include "game/Game.h"
+#include "game/GameWindow.h"
+#include "game/dialogs/GameDialogs.h"
+#include "game/panels/Panels.h"
+#include "render/GameView.h"
+#include "render/Previews.h"
+#include "render/Renderer.h"
+#include "render/SurfaceStore.h"
+#include "render/TextOverlay.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QTextEdit>
+
+namespace tolvar {
+
+namespace {
+Clock& PickClock(Clock* injected, std::unique_ptr<SystemClock>& own) {
+    if (injected)
+        return *injected;
+    own = std::make_unique<SystemClock>();
+    return *own;
+}
+} // namespace
+
+Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& settings,
+               ExitProcess exitProcess, Clock* clock)
+    : options_(options), prompter_(prompter), settings_(settings),
+      exitProcess_(std::move(exitProcess)), clock_(PickClock(clock, systemClock_)),
+      cache_(options.CacheDir), link_(clock_),
+      senders_(link_, state_), context_{state_, host_, senders_, cache_, clock_},
+      dispatcher_(context_) {
+    store_ = std::make_unique<SurfaceStore>(options_.DataDir, clock_);
+    text_ = std::make_unique<TextOverlay>();
+    renderer_ = std::make_unique<Renderer>(state_, view_, *store_, *text_, clock_);
+    previews_ = std::make_unique<Previews>(state_, *store_);
+    game_ = std::make_unique<Game>(state_, view_, clock_, senders_, log_);
+    log_.AttachChatBox(game_->window().txtChat);
+    editors_ =
+        std::make_unique<Editors>(state_, view_, senders_, cache_, *game_, *store_, prompter_);
+    createWindows();
+    menus_ =
+        std::make_unique<MenuFlow>(windows_, state_, link_, senders_, prompter_, settings_, this);
+    menus_->shutdownClient = [this] { ShutdownClient(); };
+
+    link_.SetStatusHook([this](const QString& text) { ShowStatus(text); });
+    link_.SetDispatch(
+        [this](const QByteArray& packet) { dispatcher_.DispatchServerPacket(packet); });
+    wireHandlerHost();
+    wireGame();
+}
+
+Client::~Client() = default;
+
+GameWindow& Client::gameWindow() {
+    return game_->window();
+}
+
+void Client::createWindows() {
+    const QString& dir = options_.DataDir;
+    // The window icon, its key colour (the top-left pixel) transparent.
+    const QString iconFile = FindDataFile(dir, ICON_PICTURE);
+    QPixmap icon;
+    if (QFileInfo(iconFile).isFile() && icon.load(iconFile)) {
+        const QColor key = icon.toImage().pixelColor(0, 0);
+        icon.setMask(icon.createMaskFromColor(key));
+        QApplication::setWindowIcon(QIcon(icon));
+    }
+    status_ = std::make_unique<StatusWindow>(dir);
+    mainMenu_ = std::make_unique<MainMenuWindow>(dir);
+    login_ = std::make_unique<LoginWindow>(dir);
+    newAccount_ = std::make_unique<NewAccountWindow>(dir);
+    deleteAccount_ = std::make_unique<DeleteAccountWindow>(dir);
+    credits_ = std::make_unique<CreditsWindow>(dir, settings_.Credits());
+    chars_ = std::make_unique<CharsWindow>(dir);
+    newChar_ = std::make_unique<NewCharWindow>(dir);
+    debug_ = std::make_unique<DebugWindow>();
+    windows_ = MenuWindows{status_.get(),        mainMenu_.get(), login_.get(), newAccount_.get(),
+                           deleteAccount_.get(), credits_.get(),  chars_.get(), newChar_.get()};
+
+    mainMenu_->onLoad = [this] { MainMenuLoaded(); };
+    // The command line's name wins over the remembered one for this run.
+    login_->rememberedName = [this] {
+        return options_.User.isEmpty() ? settings_.LastLoginName() : options_.User;
+    };
+}
+
+void Client::wireHandlerHost() {
+    HandlerHost& h = host_;
+    h.ShowAlert = [this](const QString& text) {
+        // The message box waits for the user; what follows the alert keeps
+        // being handled meanwhile.
+        KeepReceiving();
+        menus_->ShowAlert(text);
+    };
+    h.ShowCharacterList = [this](const QStringList& lines) { menus_->ShowCharacterList(lines); };
+    h.ShowLoginAccepted = [this] { menus_->ShowLoginAccepted(); };
+    h.ShowNewCharacterClasses = [this] { menus_->ShowNewCharacterClasses(); };
+    h.EnterGameAndRun = [this] { EnterGameAndRun(); };
+    h.AppendChat = [this](const QString& text, int colour) { log_.AppendChat(text, colour); };
+    h.AppendDebugLine = [this](const QString& line) { debug_->AppendDebugLine(line); };
+
+    GameWindow& w = game_->window();
+    FrameLoop& loop = game_->frameLoop();
+    h.SetVitalCaption = [&w](int vital, const QString& caption) {
+        w.SetVitalCaption(vital, caption);
+    };
+    h.SetTradeButtonVisible = [&w](bool visible) { w.SetTradeButtonVisible(visible); };
+    h.RebuildMapPlayerList = [&loop] { loop.RebuildMapPlayerList(); };
+    h.ResetDoorStates = [&loop] { loop.ResetDoorStates(); };
+    h.PlaceMapNameCaption = [&loop] { loop.PlaceMapNameCaption(); };
+    h.PrecomputeTileRects = [&loop] { loop.PrecomputeTileRects(); };
+    h.LoadTileSet = [this](int tileSet) { store_->LoadTileSet(tileSet); };
+    // The inventory and spell panels and the trade dialog.
+    game_->WireHandlerHost(h);
+    // The map editor, the index window and the content editors.
+    editors_->beforeModal = [this] { KeepReceiving(); };
+    editors_->WireHandlerHost(h);
+    // Not wired yet, the sound subsystem comes later: StopMusic, PlayMusic.
+}
+
+void Client::wireGame() {
+    FrameLoop& loop = game_->frameLoop();
+    loop.isLinkConnected = [this] { return link_.IsLinkConnected(); };
+    loop.drawFrame = [this] { renderer_->Render_Graphics(); };
+    loop.releaseIdleSurfaces = [this] { store_->ReleaseIdleSurfaces(); };
+    loop.LoadTileSet = [this](int tileSet) { store_->LoadTileSet(tileSet); };
+    loop.onBackToMenu = [this] { BackToMenu(); };
+    loop.onShutdown = [this] { GameEndedForGood(); };
+    // Audio (StopMusic, PlayMusic) joins here with the sound subsystem.
+    game_->closeLink = [this] { link_.CloseLink(); };
+
+    GameDialogs& dialogs = game_->dialogs();
+    dialogs.prompter = &prompter_;
+    const QString background = FindDataFile(options_.DataDir, MENU_PICTURE);
+    dialogs.backgroundFile = QFileInfo(background).isFile() ? background : QString();
+    dialogs.keepReceiving = [this] { KeepReceiving(); };
+    game_->panels().ShowInventoryItemPicture = [this](int itemNum, PictureBox& box) {
+        previews_->ShowInventoryItemPicture(itemNum, box);
+    };
+
+    GameView* view = game_->window().picScreen;
+    renderer_->present = [view](const QImage& frame) { view->ShowFrame(frame); };
+
+    store_->chatLog = &log_;
+    store_->staffInGame = [this] {
+        return state_.GameRunning && state_.HasLocalPlayer() && state_.LocalPlayer().Access > 3;
+    };
+    store_->fatal = [this](const QString& message) {
+        prompter_.Inform(message, ApplicationTitle());
+        ShutdownClient();
+    };
+}
+
+void Client::ShowStatus(const QString& text) {
+    status_->ShowStatus(text);
+}
+
+void Client::StartClient() {
+    status_->ShowWindow();
+    ShowStatus(QStringLiteral("Loading..."));
+    if (shutDown_)
+        return;
+    state_.MapPending = true;
+    // The game window is created hidden with its caption and lblName set;
+    // the chat line knows the global admin prefix itself. Qt seeds its
+    // random generator on its own.
+    game_->window().hide();
+    text_->CreateTextFont();
+
+    ShowStatus(QStringLiteral("Initializing TCP settings..."));
+    if (shutDown_)
+        return;
+    if (!link_.InitLink(options_.ServerHost, options_.ServerPort)) {
+        prompter_.Inform(options_.ServerHost +
+                             QStringLiteral(" does not appear as a valid IP address!"),
+                         ApplicationTitle());
+        ShutdownClient();
+        return;
+    }
+    // The map cache folder is made when missing; without it every map would
+    // be asked for again and never kept.
+    QDir().mkpath(QDir(options_.CacheDir).filePath(QStringLiteral("maps")));
+
+    ShowStatus(QStringLiteral("Initializing DirectX..."));
+    if (shutDown_)
+        return;
+    store_->CountTileSets();
+    store_->CountSprites();
+    store_->CountSpellPics();
+    store_->CountItemPics();
+
+    mainMenu_->ShowWindow();
+    if (shutDown_)
+        return;
+    status_->HideWindow();
+
+    if (options_.Character >= 1)
+        menus_->SetAutoCharacter(options_.Character);
+    if (options_.AutoLogin())
+        menus_->StartAutoLogin(options_.User, options_.Password);
+}
+
+// The main menu's load event: every time it is loaded, at start-up and on
+// each return from the game.
+void Client::MainMenuLoaded() {
+    mainMenu_->show();
+    QCoreApplication::processEvents();
+    if (shutDown_)
+        return;
+    if (!store_->InitDirectDraw()) {
+        prompter_.Inform(QStringLiteral("Error Initializing DirectX7 - DirectDraw."),
+                         ApplicationTitle());
+        ShutdownClient();
+        return;
+    }
+    game_->window().picScreen->setFixedSize(VIEW_WIDTH, VIEW_HEIGHT);
+    // Audio joins here with the sound subsystem: InitMusic, InitSound, then
+    // PlayMusic("main.mid").
+}
+
+void Client::EnterGame() {
+    mainMenu_->Unload();
+    login_->Unload();
+    newAccount_->Unload();
+    deleteAccount_->Unload();
+    status_->HideWindow();
+    GameWindow& w = game_->window();
+    w.show();
+    w.activateWindow();
+    w.FocusChatLine();
+}
+
+void Client::EnterGameAndRun() {
+    EnterGame();
+    // The packets that came in the same read as the join-game packet are
+    // still in the buffer, and the socket will not signal them again: queue
+    // their dispatch, so that it runs inside the loop's first yield.
+    KeepReceiving();
+    game_->frameLoop().RunFrameLoop();
+}
+
+void Client::KeepReceiving() {
+    QMetaObject::invokeMethod(&link_, &Link::ReceiveLinkData, Qt::QueuedConnection);
+}
+
+void Client::BackToMenu() {
+    GameWindow& w = game_->window();
+    w.hide();
+    w.ClearChat();
+    mainMenu_->ShowWindow();
+}
+
+void Client::GameEndedForGood() {
+    game_->window().hide();
+    status_->ShowWindow();
+    ShowStatus(QStringLiteral("Destroying game data..."));
+    ShutdownClient();
+}
+
+void Client::ShutdownClient() {
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    state_.GameRunning = false;
+    link_.CloseLink();
+    // Music is released here once the sound subsystem joins (ReleaseMusic).
+    store_->ReleaseAllSurfaces();
+    UnloadAllWindows();
+    settings_.Sync();
+    if (exitProcess_)
+        exitProcess_(0);
+}
+
+void Client::UnloadAllWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* shellWindow = qobject_cast<ShellWindow*>(w))
+            shellWindow->Unload();
+        else
+            w->hide();
+    }
+}
+
+} // namespace tolvar

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "ClientSettings.h"
+#include "CommandLine.h"
+#include "MenuFlow.h"
+#include "MessageLog.h"
+
+#include "data/Clock.h"
+#include "data/GameState.h"
+#include "data/MapCache.h"
+#include "data/ViewState.h"
+#include "net/Dispatcher.h"
+#include "net/HandlerContext.h"
+#include "net/HandlerHost.h"
+#include "net/Link.h"
+#include "net/Senders.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace tolvar {
+
+class CharsWindow;
+class CreditsWindow;
+class DebugWindow;
+class DeleteAccountWindow;
+class Editors;
+class Game;
+class GameWindow;
+class LoginWindow;
+class MainMenuWindow;
+class NewAccountWindow;
+class NewCharWindow;
+class Previews;
+class Prompter;
+class Renderer;
+class StatusWindow;
+class SurfaceStore;
+class TextOverlay;
+
+// The client put together: it owns the game state, the link, the packet
+// dispatch, every window and the subsystems, and wires the hooks through
+// which the lower layers reach the windows. Everything runs on the GUI
+// thread; the game runs nested inside the join-game packet's dispatch.
+class Client : public QObject {
+    Q_OBJECT
+public:
+    // Ends the process; the program passes one that never returns, tests
+    // one that records the call.
+    using ExitProcess = std::function<void(int code)>;
+
+    // clock: null for the system clock.
+    Client(const ClientOptions& options, Prompter& prompter, QSettings& settings,
+           ExitProcess exitProcess, Clock* clock = nullptr);
+    ~Client() override;
+
+    // The start-up sequence: status window, game window loaded hidden, text
+    // font, link, picture counts, then the main menu. Returns; the event loop
+    // drives everything after. An invalid server address ends here through
+    // ShutdownClient.
+    void StartClient();
+    // Status text plus one yield; does not show the status window.
+    void ShowStatus(const QString& text);
+    // From the menus to the game window (the join-game packet).
+    void EnterGame();
+    // The one way the process ends: link, surfaces, windows, then the exit.
+    // A second call (possible only where the exit hook returns) does nothing.
+    void ShutdownClient();
+    // Unloads every loaded window, in the order the window system lists them.
+    void UnloadAllWindows();
+    // Every request to the server from the menus.
+    void RunMenuAction(int action) { menus_->RunMenuAction(action); }
+
+    // Parts, for whoever drives the client (tests, the program).
+    GameState& state() { return state_; }
+    ViewState& view() { return view_; }
+    Link& link() { return link_; }
+    Senders& senders() { return senders_; }
+    HandlerHost& host() { return host_; }
+    MenuFlow& menus() { return *menus_; }
+    const MenuWindows& windows() const { return windows_; }
+    StatusWindow& statusWindow() { return *status_; }
+    DebugWindow& debugWindow() { return *debug_; }
+    GameWindow& gameWindow();
+    Game& game() { return *game_; }
+    Editors& editors() { return *editors_; }
+    SurfaceStore& surfaces() { return *store_; }
+    MessageLog& messageLog() { return log_; }
+    ClientSettings& settings() { return settings_; }
+    const ClientOptions& options() const { return options_; }
+    bool IsShutDown() const { return shutDown_; }
+
+private:
+    void createWindows();
+    void wireHandlerHost();
+    void wireGame();
+    void MainMenuLoaded();
+    void EnterGameAndRun();
+    // Before a handler opens a nested event loop (the frame loop, a message
+    // box): dispatches the packets already received behind it from inside
+    // that loop.
+    void KeepReceiving();
+    void BackToMenu();
+    void GameEndedForGood();
+
+    ClientOptions options_;
+    Prompter& prompter_;
+    ClientSettings settings_;
+    ExitProcess exitProcess_;
+    std::unique_ptr<SystemClock> systemClock_;
+    Clock& clock_;
+
+    GameState state_;
+    ViewState view_;
+    MapCache cache_;
+    Link link_;
+    Senders senders_;
+    HandlerHost host_;
+    HandlerContext context_;
+    Dispatcher dispatcher_;
+    MessageLog log_;
+
+    std::unique_ptr<SurfaceStore> store_;
+    std::unique_ptr<TextOverlay> text_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Previews> previews_;
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<Editors> editors_;
+
+    std::unique_ptr<StatusWindow> status_;
+    std::unique_ptr<MainMenuWindow> mainMenu_;
+    std::unique_ptr<LoginWindow> login_;
+    std::unique_ptr<NewAccountWindow> newAccount_;
+    std::unique_ptr<DeleteAccountWindow> deleteAccount_;
+    std::unique_ptr<CreditsWindow> credits_;
+    std::unique_ptr<CharsWindow> chars_;
+    std::unique_ptr<NewCharWindow> newChar_;
+    std::unique_ptr<DebugWindow> debug_;
+    MenuWindows windows_;
+    std::unique_ptr<MenuFlow> menus_;
+
+    bool shutDown_ = false;
+};
+
+} // namespace tolvar

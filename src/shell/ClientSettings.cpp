@@ -1,0 +1,43 @@
+#include "ClientSettings.h"
+
+#include <QSettings>
+
+namespace tolvar {
+
+namespace {
+const QString WEBSITE_KEY = QStringLiteral("website");
+const QString LAST_LOGIN_KEY = QStringLiteral("login/name");
+} // namespace
+
+QString ClientSettings::Website() const {
+    return store_.value(WEBSITE_KEY, DEFAULT_WEBSITE).toString();
+}
+
+CreditsText ClientSettings::Credits() const {
+    CreditsText c;
+    c.Website = Website();
+    c.Owner = store_.value(QStringLiteral("credits/owner"), QStringLiteral("The Tolvar project"))
+                  .toString();
+    c.Developer =
+        store_.value(QStringLiteral("credits/developer"), QStringLiteral("The Tolvar developers"))
+            .toString();
+    c.OriginalEngineDeveloper = store_
+                                    .value(QStringLiteral("credits/originalEngineDeveloper"),
+                                           QStringLiteral("The Tolvar engine team"))
+                                    .toString();
+    return c;
+}
+
+QString ClientSettings::LastLoginName() const {
+    return store_.value(LAST_LOGIN_KEY).toString();
+}
+
+void ClientSettings::SetLastLoginName(const QString& name) {
+    store_.setValue(LAST_LOGIN_KEY, name);
+}
+
+void ClientSettings::Sync() {
+    store_.sync();
+}
+
+} // namespace tolvar
