@@ -19,14 +19,15 @@ function(tolvar_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Where the built programs and the generated assets are, and the sources.
-  # (Compiled in: ctest's ENVIRONMENT property takes one variable through
-  # gtest_discover_tests, so the folders cannot travel that way.)
+  # Where the built programs and the generated assets are, and the sources,
+  # also for a test binary started by hand.
   target_compile_definitions(${name} PRIVATE
     TOLVAR_TEST_PROGRAM_DIR="${TOLVAR_PROGRAM_DIR}" TOLVAR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The environment travels through a launcher: ctest's ENVIRONMENT property
+  # keeps only one variable when it passes through gtest_discover_tests.
+  # Tests run headless and without a sound device.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;TOLVAR_AUDIO_DRIVER=none;TOLVAR_PROGRAM_DIR=${TOLVAR_PROGRAM_DIR};TOLVAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

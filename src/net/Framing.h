@@ -81,6 +81,8 @@ public:
 
     // The bytes received but not yet cut into packets.
     const QByteArray& Pending() const;
+    // Some received bytes are not cut yet (cheap: nothing is moved).
+    bool HasBytes() const { return buffer_.size() > head_; }
     // True while the rest of an oversized packet is being thrown away.
     bool Discarding() const { return discarding_; }
     // Packets dropped for their length since the start.

@@ -144,7 +144,18 @@ void Link::ReceiveLinkData() {
     // Cleared first: bytes that arrive while a packet is being handled post
     // a new call, which then runs nested inside that handler's event loop.
     dispatchPosted_ = false;
-    cutter_.DispatchComplete(dispatch_);
+    cutter_.DispatchComplete([this](const QByteArray& packet) {
+        // A handler may open an event loop of its own (the game loop, a
+        // message box) and stay in it; the socket does not signal the bytes
+        // already received behind this packet again. Queue their dispatch,
+        // so that it runs inside that loop.
+        if (cutter_.HasBytes() && !dispatchPosted_) {
+            dispatchPosted_ = true;
+            QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
+        }
+        if (dispatch_)
+            dispatch_(packet);
+    });
 }
 
 bool IsPlayerPresent(const GameState& state, int index) {

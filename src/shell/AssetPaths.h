@@ -13,5 +13,6 @@ QString FindDataFile(const QString& dataDir, const QString& relativePath);
 inline const QString MENU_PICTURE = QStringLiteral("gfx/interface/Menu.bmp");
 inline const QString STATUS_PICTURE = QStringLiteral("gfx/interface/Status.bmp");
 inline const QString ICON_PICTURE = QStringLiteral("gfx/interface/Icon.bmp");
+inline const QString PANEL_PICTURE = QStringLiteral("gfx/interface/panel.bmp");
 
 } // namespace tolvar

@@ -4,6 +4,7 @@
 #include "DebugWindow.h"
 #include "MenuScreens.h"
 #include "StatusWindow.h"
+#include "audio/Music.h"
 #include "data/Ports.h"
 #include "editors/Editors.h"
 #include "game/Game.h"
@@ -49,6 +50,10 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
     log_.AttachChatBox(game_->window().txtChat);
     editors_ =
         std::make_unique<Editors>(state_, view_, senders_, cache_, *game_, *store_, prompter_);
+    music_ = std::make_unique<Music>(
+        FindDataFile(options_.DataDir, QStringLiteral("music")), prompter_, state_.CurrentMusicFile,
+        [this](const QString& text, int colour) { store_->ShowStaffError(text, colour); });
+    music_->SetSettings(&settings);
     createWindows();
     menus_ =
         std::make_unique<MenuFlow>(windows_, state_, link_, senders_, prompter_, settings_, this);
@@ -77,6 +82,14 @@ void Client::createWindows() {
         icon.setMask(icon.createMaskFromColor(key));
         QApplication::setWindowIcon(QIcon(icon));
     }
+    game_->window().UseInterfacePictures(
+        FindDataFile(dir, PANEL_PICTURE),
+        {FindDataFile(dir, QStringLiteral("gfx/interface/button_inventory.bmp")),
+         FindDataFile(dir, QStringLiteral("gfx/interface/button_spells.bmp")),
+         FindDataFile(dir, QStringLiteral("gfx/interface/button_stats.bmp")),
+         FindDataFile(dir, QStringLiteral("gfx/interface/button_train.bmp")),
+         FindDataFile(dir, QStringLiteral("gfx/interface/button_trade.bmp")),
+         FindDataFile(dir, QStringLiteral("gfx/interface/button_quit.bmp"))});
     status_ = std::make_unique<StatusWindow>(dir);
     mainMenu_ = std::make_unique<MainMenuWindow>(dir);
     login_ = std::make_unique<LoginWindow>(dir);
@@ -127,7 +140,8 @@ void Client::wireHandlerHost() {
     // The map editor, the index window and the content editors.
     editors_->beforeModal = [this] { KeepReceiving(); };
     editors_->WireHandlerHost(h);
-    // Not wired yet, the sound subsystem comes later: StopMusic, PlayMusic.
+    h.StopMusic = [this] { music_->StopMusic(); };
+    h.PlayMusic = [this](const QString& file) { music_->PlayMusic(file); };
 }
 
 void Client::wireGame() {
@@ -138,7 +152,8 @@ void Client::wireGame() {
     loop.LoadTileSet = [this](int tileSet) { store_->LoadTileSet(tileSet); };
     loop.onBackToMenu = [this] { BackToMenu(); };
     loop.onShutdown = [this] { GameEndedForGood(); };
-    // Audio (StopMusic, PlayMusic) joins here with the sound subsystem.
+    loop.StopMusic = [this] { music_->StopMusic(); };
+    loop.PlayMusic = [this](const QString& file) { music_->PlayMusic(file); };
     game_->closeLink = [this] { link_.CloseLink(); };
 
     GameDialogs& dialogs = game_->dialogs();
@@ -226,8 +241,9 @@ void Client::MainMenuLoaded() {
         return;
     }
     game_->window().picScreen->setFixedSize(VIEW_WIDTH, VIEW_HEIGHT);
-    // Audio joins here with the sound subsystem: InitMusic, InitSound, then
-    // PlayMusic("main.mid").
+    music_->InitMusic();
+    music_->InitSound();
+    music_->PlayMusic(QStringLiteral("main.mid"));
 }
 
 void Client::EnterGame() {
@@ -275,7 +291,7 @@ void Client::ShutdownClient() {
     shutDown_ = true;
     state_.GameRunning = false;
     link_.CloseLink();
-    // Music is released here once the sound subsystem joins (ReleaseMusic).
+    music_->ReleaseMusic();
     store_->ReleaseAllSurfaces();
     UnloadAllWindows();
     settings_.Sync();

@@ -24,6 +24,8 @@ class QSettings;
 
 namespace tolvar {
 
+class Music;
+
 class CharsWindow;
 class CreditsWindow;
 class DebugWindow;
@@ -89,6 +91,7 @@ public:
     Game& game() { return *game_; }
     Editors& editors() { return *editors_; }
     SurfaceStore& surfaces() { return *store_; }
+    Music& music() { return *music_; }
     MessageLog& messageLog() { return log_; }
     ClientSettings& settings() { return settings_; }
     const ClientOptions& options() const { return options_; }
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<Previews> previews_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Editors> editors_;
+    std::unique_ptr<Music> music_;
 
     std::unique_ptr<StatusWindow> status_;
     std::unique_ptr<MainMenuWindow> mainMenu_;

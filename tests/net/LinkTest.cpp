@@ -240,6 +240,26 @@ TEST_F(LinkSocket, PacketsArriveNestedInsideAHandlerThatRunsTheEventLoop) {
     EXPECT_EQ(nested.size(), 3);
 }
 
+// The join-game packet and the map check behind it arrive in one read; the
+// join-game handler then stays in the game loop. The check must still be
+// handled inside that loop, though no new bytes arrive to signal it.
+TEST_F(LinkSocket, PacketsBehindAHandlerThatStaysInItsLoopAreHandledInsideIt) {
+    ASSERT_TRUE(link.ConnectLink());
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    bool handledInside = false;
+    onPacket = [&](const QByteArray& p) {
+        if (p != "6")
+            return;
+        handledInside = WaitFor([&] { return received.size() >= 3; });
+    };
+    peer->write(Wire("6" E "22" S "1" S "7" E "26" E));
+    peer->flush();
+    ASSERT_TRUE(WaitFor([&] { return received.size() >= 3; }));
+    EXPECT_TRUE(handledInside);
+    EXPECT_EQ(received, (QList<QByteArray>{"6", Wire("22" S "1" S "7"), "26"}));
+}
+
 // A server that refuses a log-in sends its alert and hangs up at once; the
 // alert still counts.
 TEST_F(LinkSocket, PacketsSentJustBeforeThePeerClosesAreDispatched) {
