@@ -12,7 +12,7 @@
 #include <QTest>
 
 // Last: it defines the S and E wire macros.
-#include "GameTestSupport.h"
+#include "game/GameTestSupport.h"
 
 using namespace tolvar;
 using namespace tolvar::testing;
