@@ -12,16 +12,21 @@
 namespace tolvar::server {
 
 namespace {
-// Connections beyond this are refused at once: each player needs one, and a
-// few more may be on the menu screens.
-constexpr int MAX_CONNECTIONS = 2 * MAX_PLAYERS + 10;
+bool isChat(int number) {
+    return number >= CM_SayMessage && number <= CM_PlayerMessage;
+}
+bool needsDigest(int number) {
+    return number == CM_Login || number == CM_CreateAccount || number == CM_DeleteAccount;
+}
 } // namespace
 
 GameServer::GameServer(ServerOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)),
       connectionName_(QStringLiteral("tolvar-server-") +
-                      QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    digestPool_.setMaxThreadCount(2);
+                      QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      guard_(options_.limits.connectionsPerAddress, options_.limits.loginAttemptsPerMinute),
+      digests_(options_.limits.digestThreads, options_.limits.digestQueue) {
+    clock_.start();
     buildRoutes();
     connect(&tcp_, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
     doorTimer_.setInterval(500);
@@ -29,11 +34,10 @@ GameServer::GameServer(ServerOptions options, QObject* parent)
 }
 
 GameServer::~GameServer() {
-    digestPool_.waitForDone();
+    digests_.stop();
     tcp_.close();
+    saveAll();
     for (Session* s : std::as_const(sessions_)) {
-        if (s->stage == Stage::InGame)
-            savePlace(s);
         s->disconnect(this);
         delete s;
     }
@@ -41,6 +45,12 @@ GameServer::~GameServer() {
     accounts_.reset();
     characters_.reset();
     closeDatabase(connectionName_);
+}
+
+void GameServer::saveAll() {
+    for (Session* s : std::as_const(sessions_))
+        if (s->stage == Stage::InGame)
+            savePlace(s);
 }
 
 QString GameServer::databasePath(const QString& dataDir) {
@@ -186,23 +196,70 @@ void GameServer::buildRoutes() {
 
 void GameServer::onNewConnection() {
     while (QTcpSocket* socket = tcp_.nextPendingConnection()) {
-        if (sessions_.size() >= MAX_CONNECTIONS) {
-            qCWarning(lcServer) << "too many connections; refusing" << socket->peerAddress();
-            socket->abort();
-            socket->deleteLater();
+        const qint64 now = clock_.elapsed();
+        const QHostAddress address = socket->peerAddress();
+        const bool full = sessions_.size() >= options_.limits.maxConnections;
+        if (full || !guard_.admit(address, now)) {
+            if (guard_.shouldLogRefusal(address, now))
+                qCWarning(lcServer).noquote()
+                    << (full ? "too many connections; refusing" : "too many connections from")
+                    << address.toString() << "(further refusals this minute not logged)";
+            // Refused before it costs a session; the alert says why.
+            socket->write(PacketWriter(SM_Alert)
+                              .add(full ? QStringLiteral("The server is full. Please try again "
+                                                         "later.")
+                                        : QStringLiteral("Too many connections from your "
+                                                         "address."))
+                              .bytes());
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromHost();
+            QTimer::singleShot(1000, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
             continue;
         }
-        auto* s = new Session(nextSessionId_++, socket, this);
+        auto* s = new Session(nextSessionId_++, socket, options_.limits, this);
         sessions_.insert(s->id(), s);
         connect(s, &Session::packetReceived, this, &GameServer::onPacket);
         connect(s, &Session::closed, this, &GameServer::onSessionClosed);
-        qCInfo(lcServer).noquote() << s->peer() << "connected";
+        qCDebug(lcServer).noquote() << s->peer() << "connected";
     }
+}
+
+bool GameServer::paced(Session* s, RequestPacer& pacer, qint64 now) {
+    switch (pacer.take(now)) {
+    case RequestPacer::Verdict::Pass:
+        return true;
+    case RequestPacer::Verdict::Warn:
+        qCWarning(lcServer).noquote() << s->peer() << s->character.name << "sends too fast";
+        if (s->stage == Stage::InGame)
+            sendChat(s,
+                     QStringLiteral("You are sending too fast. Slow down or you will be "
+                                    "disconnected."),
+                     chatcolour::Refusal);
+        return false;
+    case RequestPacer::Verdict::Drop:
+        return false;
+    case RequestPacer::Verdict::Kick:
+        qCWarning(lcServer).noquote()
+            << s->peer() << s->character.name << "kept on flooding; disconnected";
+        disconnectWithAlert(s, QStringLiteral("You were disconnected for flooding the server."));
+        return false;
+    }
+    return false;
 }
 
 void GameServer::onPacket(Session* s, const QStringList& fields) {
     PacketReader r(fields);
     const int number = r.packetNumber();
+    const qint64 now = clock_.elapsed();
+    if (!paced(s, s->requestPace, now) || (isChat(number) && !paced(s, s->chatPace, now)))
+        return;
+    if (needsDigest(number) && digests_.has(s->id())) {
+        s->fault(QStringLiteral("packet %1 while a log-in is being checked").arg(number));
+        return;
+    }
     if (number < 1 || number > CLIENT_MSG_COUNT || !routes_[number].handler) {
         s->fault(QStringLiteral("unknown packet number \"%1\"").arg(fields.value(0).left(16)));
         return;
@@ -213,8 +270,9 @@ void GameServer::onPacket(Session* s, const QStringList& fields) {
         return;
     }
     if (s->access < rt.minAccess) {
-        qCWarning(lcServer).noquote()
-            << s->peer() << s->character.name << "lacks access for packet" << number;
+        if (++s->accessRefusals <= 3)
+            qCWarning(lcServer).noquote()
+                << s->peer() << s->character.name << "lacks access for packet" << number;
         sendChat(s, QStringLiteral("You are not allowed to do that."), chatcolour::Refusal);
         return;
     }
@@ -229,30 +287,46 @@ bool GameServer::checked(Session* s, PacketReader& r) {
 }
 
 void GameServer::onSessionClosed(Session* s) {
+    digests_.cancel(s->id());
+    guard_.release(s->address(), clock_.elapsed());
     if (s->stage == Stage::InGame)
         leaveGame(s);
-    qCInfo(lcServer).noquote() << s->peer() << "disconnected";
+    if (s->accountId != 0)
+        qCInfo(lcServer).noquote() << s->peer() << "disconnected";
+    else
+        qCDebug(lcServer).noquote() << s->peer() << "disconnected";
     sessions_.remove(s->id());
     s->deleteLater();
 }
 
 void GameServer::runDigest(Session* s, std::function<QByteArray()> work,
                            std::function<void(Session*, const QByteArray&)> done) {
+    if (!guard_.allowAttempt(s->address(), clock_.elapsed())) {
+        if (guard_.shouldLogRefusal(s->address(), clock_.elapsed()))
+            qCWarning(lcServer).noquote()
+                << "too many log-in attempts from" << s->address().toString();
+        sendAlert(s, QStringLiteral("Too many log-in attempts. Please wait a minute and try "
+                                    "again."));
+        return;
+    }
     const quint64 id = s->id();
-    s->setBusy(true);
-    digestPool_.start([this, id, work = std::move(work), done = std::move(done)] {
-        const QByteArray result = work();
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, result, done] {
-                Session* session = sessions_.value(id);
-                if (!session || session->isClosing())
-                    return;
+    const bool queued =
+        digests_.submit(id, std::move(work), [this, id, done](const QByteArray& result) {
+            Session* session = sessions_.value(id);
+            if (session && !session->isClosing())
                 done(session, result);
-                session->setBusy(false);
-            },
-            Qt::QueuedConnection);
-    });
+        });
+    if (!queued)
+        sendAlert(s, QStringLiteral("The server is busy, try again in a moment."));
+}
+
+// Players' words stay out of the log unless the owner asks for them.
+void GameServer::logChat(const QString& where, const Session* s, const QString& text) const {
+    if (options_.logChat)
+        qCInfo(lcServer).noquote() << where << s->character.name + u':' << text;
+    else
+        qCInfo(lcServer).noquote()
+            << where << s->character.name << "sent" << text.size() << "characters";
 }
 
 void GameServer::sendAlert(Session* s, const QString& text) {

@@ -76,8 +76,8 @@ void GameServer::handleCreateAccount(Session* s, PacketReader& r) {
     auto digest = std::make_shared<PasswordDigest>();
     runDigest(
         s,
-        [password, iterations, digest] {
-            *digest = hashPassword(password, iterations);
+        [password, iterations, digest, derive = options_.deriveKey] {
+            *digest = hashPassword(password, iterations, derive);
             return QByteArray();
         },
         [this, name, digest](Session* s, const QByteArray&) {
@@ -102,8 +102,8 @@ void GameServer::handleDeleteAccount(Session* s, PacketReader& r) {
     const qint64 id = account ? account->id : 0;
     runDigest(
         s,
-        [password, stored] {
-            return verifyPassword(password, stored) ? QByteArray("1") : QByteArray();
+        [password, stored, derive = options_.deriveKey] {
+            return verifyPassword(password, stored, derive) ? QByteArray("1") : QByteArray();
         },
         [this, id](Session* s, const QByteArray& ok) {
             if (id == 0 || ok.isEmpty()) {
@@ -151,12 +151,20 @@ void GameServer::handleLogin(Session* s, PacketReader& r) {
         account ? account->password
                 : PasswordDigest{randomSalt(), options_.passwordIterations, QByteArray(32, '\0')};
     const qint64 id = account ? account->id : 0;
+    // A digest of fewer rounds than the server now asks is replaced, in the
+    // same job, once the password has been proved.
+    const int iterations = options_.passwordIterations;
+    auto fresh = std::make_shared<PasswordDigest>();
     runDigest(
         s,
-        [password, stored] {
-            return verifyPassword(password, stored) ? QByteArray("1") : QByteArray();
+        [password, stored, iterations, fresh, derive = options_.deriveKey] {
+            if (!verifyPassword(password, stored, derive))
+                return QByteArray();
+            if (stored.iterations < iterations)
+                *fresh = hashPassword(password, iterations, derive);
+            return QByteArray("1");
         },
-        [this, id](Session* s, const QByteArray& ok) {
+        [this, id, fresh](Session* s, const QByteArray& ok) {
             const std::optional<Account> account = id ? accounts_->findById(id) : std::nullopt;
             if (!account || ok.isEmpty()) {
                 qCInfo(lcServer).noquote() << s->peer() << "failed log-in";
@@ -177,6 +185,15 @@ void GameServer::handleLogin(Session* s, PacketReader& r) {
                     return;
                 }
             }
+            if (!fresh->digest.isEmpty()) {
+                if (accounts_->setPassword(account->id, *fresh))
+                    qCInfo(lcServer).noquote() << "re-hashed the password of" << account->name
+                                               << "with" << fresh->iterations << "rounds";
+                else
+                    qCWarning(lcServer).noquote()
+                        << "could not store the re-hashed password of" << account->name;
+            }
+            s->stopLoginDeadline();
             s->stage = Stage::Account;
             s->accountId = account->id;
             s->accountName = account->name;

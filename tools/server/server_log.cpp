@@ -1,3 +1,3 @@
 #include "server_log.h"
 
-Q_LOGGING_CATEGORY(lcServer, "tolvar.server")
+Q_LOGGING_CATEGORY(lcServer, "tolvar.server", QtInfoMsg)
