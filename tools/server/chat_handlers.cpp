@@ -15,7 +15,7 @@ const QString MOTD_KEY = QStringLiteral("motd");
 const QString DEFAULT_MOTD = QStringLiteral("Welcome to Tolvar!");
 
 QByteArray chatPacket(const QString& text, int colour) {
-    return PacketWriter(SM_ChatText).add(text).add(colour).bytes();
+    return PacketWriter(ServerMsg::ChatText27).add(text).add(colour).bytes();
 }
 } // namespace
 

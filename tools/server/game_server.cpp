@@ -135,62 +135,66 @@ bool GameServer::grantAccess(const QString& dataDir, const QString& account, int
     return ok;
 }
 
-void GameServer::route(int number, Stage stage, int minAccess, Handler handler) {
-    routes_[number] = {stage, minAccess, handler};
+void GameServer::route(ClientMsg number, Stage stage, int minAccess, Handler handler) {
+    routes_[int(number)] = {stage, minAccess, handler};
 }
 
 void GameServer::buildRoutes() {
     const Stage pre = Stage::Connected;
     const Stage acc = Stage::Account;
     const Stage game = Stage::InGame;
-    route(CM_CreateAccount, pre, 0, &GameServer::handleCreateAccount);
-    route(CM_DeleteAccount, pre, 0, &GameServer::handleDeleteAccount);
-    route(CM_Login, pre, 0, &GameServer::handleLogin);
-    route(CM_RequestClassList, acc, 0, &GameServer::handleRequestClassList);
-    route(CM_CreateCharacter, acc, 0, &GameServer::handleCreateCharacter);
-    route(CM_DeleteCharacter, acc, 0, &GameServer::handleDeleteCharacter);
-    route(CM_UseCharacter, acc, 0, &GameServer::handleUseCharacter);
+    route(ClientMsg::CreateAccount, pre, 0, &GameServer::handleCreateAccount);
+    route(ClientMsg::DeleteAccount, pre, 0, &GameServer::handleDeleteAccount);
+    route(ClientMsg::Login, pre, 0, &GameServer::handleLogin);
+    route(ClientMsg::RequestClassList, acc, 0, &GameServer::handleRequestClassList);
+    route(ClientMsg::CreateCharacter, acc, 0, &GameServer::handleCreateCharacter);
+    route(ClientMsg::DeleteCharacter, acc, 0, &GameServer::handleDeleteCharacter);
+    route(ClientMsg::UseCharacter, acc, 0, &GameServer::handleUseCharacter);
 
-    route(CM_SayMessage, game, 0, &GameServer::handleSay);
-    route(CM_EmoteMessage, game, 0, &GameServer::handleEmote);
-    route(CM_BroadcastMessage, game, 0, &GameServer::handleBroadcast);
-    route(CM_GlobalAdminMessage, game, 2, &GameServer::handleGlobalAdmin);
-    route(CM_PrivateAdminMessage, game, 2, &GameServer::handlePrivateAdmin);
-    route(CM_PlayerMessage, game, 0, &GameServer::handlePlayerMessage);
-    route(CM_MoveStep, game, 0, &GameServer::handleMoveStep);
-    route(CM_FaceDirection, game, 0, &GameServer::handleFaceDirection);
-    route(CM_UseItem, game, 0, &GameServer::handleUseItem);
-    route(CM_QueryPlayerInfo, game, 0, &GameServer::handleQueryPlayerInfo);
-    route(CM_RequestStats, game, 0, &GameServer::handleRequestStats);
-    route(CM_RequestAdjacentMap, game, 0, &GameServer::handleRequestAdjacentMap);
-    route(CM_MapCheckReply, game, 0, &GameServer::handleMapCheckReply);
-    route(CM_RequestOnlineList, game, 0, &GameServer::handleOnlineList);
-    route(CM_QuitGame, game, 0, &GameServer::handleQuitGame);
+    route(ClientMsg::SayMessage, game, 0, &GameServer::handleSay);
+    route(ClientMsg::EmoteMessage, game, 0, &GameServer::handleEmote);
+    route(ClientMsg::BroadcastMessage, game, 0, &GameServer::handleBroadcast);
+    route(ClientMsg::GlobalAdminMessage, game, 2, &GameServer::handleGlobalAdmin);
+    route(ClientMsg::PrivateAdminMessage, game, 2, &GameServer::handlePrivateAdmin);
+    route(ClientMsg::PlayerMessage, game, 0, &GameServer::handlePlayerMessage);
+    route(ClientMsg::MoveStep, game, 0, &GameServer::handleMoveStep);
+    route(ClientMsg::FaceDirection, game, 0, &GameServer::handleFaceDirection);
+    route(ClientMsg::UseItem, game, 0, &GameServer::handleUseItem);
+    route(ClientMsg::QueryPlayerInfo, game, 0, &GameServer::handleQueryPlayerInfo);
+    route(ClientMsg::RequestStats, game, 0, &GameServer::handleRequestStats);
+    route(ClientMsg::RequestAdjacentMap, game, 0, &GameServer::handleRequestAdjacentMap);
+    route(ClientMsg::MapCheckReply, game, 0, &GameServer::handleMapCheckReply);
+    route(ClientMsg::RequestOnlineList, game, 0, &GameServer::handleOnlineList);
+    route(ClientMsg::QuitGame, game, 0, &GameServer::handleQuitGame);
 
-    route(CM_Kick, game, 1, &GameServer::handleKick);
-    route(CM_WarpMeTo, game, 2, &GameServer::handleWarpMeTo);
-    route(CM_WarpToMe, game, 2, &GameServer::handleWarpToMe);
-    route(CM_WarpToMap, game, 2, &GameServer::handleWarpToMap);
-    route(CM_SetSprite, game, 2, &GameServer::handleSetSprite);
-    route(CM_UploadMap, game, 2, &GameServer::handleUploadMap);
-    route(CM_RespawnMap, game, 2, &GameServer::handleRespawnMap);
-    route(CM_RequestMapReport, game, 2, &GameServer::handleMapReport);
-    route(CM_RequestBanList, game, 2, &GameServer::handleBanList);
-    route(CM_Ban, game, 2, &GameServer::handleBan);
-    route(CM_RequestMapEditor, game, 2, &GameServer::handleMapEditor);
-    route(CM_SetMotd, game, 2, &GameServer::handleSetMotd);
-    route(CM_DestroyBanList, game, 4, &GameServer::handleDestroyBanList);
-    route(CM_SetAccess, game, 4, &GameServer::handleSetAccess);
+    route(ClientMsg::Kick, game, 1, &GameServer::handleKick);
+    route(ClientMsg::WarpMeTo, game, 2, &GameServer::handleWarpMeTo);
+    route(ClientMsg::WarpToMe, game, 2, &GameServer::handleWarpToMe);
+    route(ClientMsg::WarpToMap, game, 2, &GameServer::handleWarpToMap);
+    route(ClientMsg::SetSprite, game, 2, &GameServer::handleSetSprite);
+    route(ClientMsg::UploadMap, game, 2, &GameServer::handleUploadMap);
+    route(ClientMsg::RespawnMap, game, 2, &GameServer::handleRespawnMap);
+    route(ClientMsg::RequestMapReport, game, 2, &GameServer::handleMapReport);
+    route(ClientMsg::RequestBanList, game, 2, &GameServer::handleBanList);
+    route(ClientMsg::Ban, game, 2, &GameServer::handleBan);
+    route(ClientMsg::RequestMapEditor, game, 2, &GameServer::handleMapEditor);
+    route(ClientMsg::SetMotd, game, 2, &GameServer::handleSetMotd);
+    route(ClientMsg::DestroyBanList, game, 4, &GameServer::handleDestroyBanList);
+    route(ClientMsg::SetAccess, game, 4, &GameServer::handleSetAccess);
 
     // Features of a later release: checked like every packet, then answered
     // with a notice.
-    for (int n : {CM_Attack, CM_TrainStat, CM_PickUpItem, CM_DropItem, CM_RequestTrade,
-                  CM_TradeDeal, CM_FixItem, CM_SearchTile, CM_PartyInvite, CM_JoinParty,
-                  CM_LeaveParty, CM_RequestSpellList, CM_CastSpell})
+    for (ClientMsg n :
+         {ClientMsg::Attack, ClientMsg::TrainStat, ClientMsg::PickUpItem, ClientMsg::DropItem,
+          ClientMsg::RequestTrade, ClientMsg::TradeDeal, ClientMsg::FixItem, ClientMsg::SearchTile,
+          ClientMsg::PartyInvite, ClientMsg::JoinParty, ClientMsg::LeaveParty,
+          ClientMsg::RequestSpellList, ClientMsg::CastSpell})
         route(n, game, 0, &GameServer::handleUnavailable);
-    for (int n : {CM_RequestItemEditor, CM_EditItem, CM_SaveItem, CM_RequestNpcEditor, CM_EditNpc,
-                  CM_SaveNpc, CM_RequestShopEditor, CM_EditShop, CM_SaveShop, CM_RequestSpellEditor,
-                  CM_EditSpell, CM_SaveSpell, CM_DeleteContent})
+    for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,
+                        ClientMsg::RequestNpcEditor, ClientMsg::EditNpc, ClientMsg::SaveNpc,
+                        ClientMsg::RequestShopEditor, ClientMsg::EditShop, ClientMsg::SaveShop,
+                        ClientMsg::RequestSpellEditor, ClientMsg::EditSpell, ClientMsg::SaveSpell,
+                        ClientMsg::DeleteContent})
         route(n, game, 3, &GameServer::handleUnavailable);
 }
 
@@ -330,7 +334,7 @@ void GameServer::logChat(const QString& where, const Session* s, const QString& 
 }
 
 void GameServer::sendAlert(Session* s, const QString& text) {
-    s->send(PacketWriter(SM_Alert).add(text).bytes());
+    s->send(PacketWriter(ServerMsg::Alert).add(text).bytes());
     // The client goes back to its main menu on an alert, logged out.
     if (s->stage == Stage::Account) {
         qCInfo(lcServer).noquote() << s->peer() << "account" << s->accountName << "logged out";
@@ -342,7 +346,7 @@ void GameServer::sendAlert(Session* s, const QString& text) {
 }
 
 void GameServer::sendChat(Session* s, const QString& text, int colour) {
-    s->send(PacketWriter(SM_ChatText).add(text).add(colour).bytes());
+    s->send(PacketWriter(ServerMsg::ChatText27).add(text).add(colour).bytes());
 }
 
 QList<Session*> GameServer::playersInGame() const {
@@ -389,7 +393,7 @@ Session* GameServer::playerByName(const QString& name) const {
 
 QByteArray GameServer::playerDataPacket(const Session* s) const {
     const CharacterRecord& c = s->character;
-    return PacketWriter(SM_PlayerData)
+    return PacketWriter(ServerMsg::PlayerData)
         .add(s->playerIndex)
         .add(c.name)
         .add(c.sprite)
@@ -407,7 +411,7 @@ QByteArray GameServer::highIndexPacket() const {
     for (int i = 1; i <= MAX_PLAYERS; ++i)
         if (players_[i])
             high = i;
-    return PacketWriter(SM_HighIndex).add(high).bytes();
+    return PacketWriter(ServerMsg::HighIndex).add(high).bytes();
 }
 
 void GameServer::savePlace(Session* s) {

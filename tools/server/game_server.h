@@ -54,7 +54,7 @@ private:
     };
 
     void buildRoutes();
-    void route(int number, Stage stage, int minAccess, Handler handler);
+    void route(ClientMsg number, Stage stage, int minAccess, Handler handler);
     void onNewConnection();
     void onPacket(Session* session, const QStringList& fields);
     void onSessionClosed(Session* session);
@@ -76,7 +76,7 @@ private:
     void handleDeleteCharacter(Session* s, PacketReader& r);
     void handleUseCharacter(Session* s, PacketReader& r);
     void sendCharacterList(Session* s);
-    QByteArray classesPacket(int number) const;
+    QByteArray classesPacket(ServerMsg number) const;
     void enterGame(Session* s, const CharacterRecord& record);
     void leaveGame(Session* s);
 

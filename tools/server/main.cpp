@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace tolvar;
 using namespace tolvar::server;
 
 namespace {

@@ -1,6 +1,7 @@
 #include "Handlers.h"
 
 #include "data/GameState.h"
+#include "protocol/RecordFields.h"
 
 #include <vector>
 
@@ -42,17 +43,19 @@ int DefinitionIndex(FieldReader& f, int n, int max) {
     return f.Index(n, 1, max);
 }
 
+void CheckOffer(FieldReader& f, const TradeItemRecord& o) {
+    if (o.inUse() && (o.GiveItem > MAX_ITEMS || o.GetItem > MAX_ITEMS))
+        f.fail();
+}
+
 // Reads the four fields of a trade offer starting at `first`. An offer is in
 // use when both item numbers are above 0; its item names are then looked up,
 // so they must name items.
 TradeItemRecord ReadOffer(FieldReader& f, int first) {
     TradeItemRecord o;
-    o.GiveItem = f.I32(first);
-    o.GiveValue = f.I32(first + 1);
-    o.GetItem = f.I32(first + 2);
-    o.GetValue = f.I32(first + 3);
-    if (o.inUse() && (o.GiveItem > MAX_ITEMS || o.GetItem > MAX_ITEMS))
-        f.fail();
+    RecordFieldReader read{f, first};
+    wire::TradeOfferFields(o, read);
+    CheckOffer(f, o);
     return o;
 }
 
@@ -82,9 +85,8 @@ bool HandleRefreshEditorIndex(HandlerContext& ctx, FieldReader&) {
 bool HandleUpdateItem(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_ITEMS);
     ItemRecord r;
-    r.Name.set(f.Text(2));
-    r.Pic = f.I16(3);
-    r.Type = f.U8(4);
+    RecordFieldReader read{f, 2};
+    wire::ItemSummaryFields(r, read);
     if (!f.ok())
         return false;
     // The short form carries no data fields: they become 0.
@@ -95,12 +97,8 @@ bool HandleUpdateItem(HandlerContext& ctx, FieldReader& f) {
 bool HandleEditItem(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_ITEMS);
     ItemRecord r;
-    r.Name.set(f.Text(2));
-    r.Pic = f.I16(3);
-    r.Type = f.U8(4);
-    r.Data1 = f.I16(5);
-    r.Data2 = f.I16(6);
-    r.Data3 = f.I16(7);
+    RecordFieldReader read{f, 2};
+    wire::ItemFields(r, read);
     if (!f.ok())
         return false;
     ctx.state.Item[n] = r;
@@ -111,8 +109,8 @@ bool HandleEditItem(HandlerContext& ctx, FieldReader& f) {
 bool HandleUpdateNpc(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_NPCS);
     NpcRecord r;
-    r.Name.set(f.Text(2));
-    r.Sprite = f.I16(3);
+    RecordFieldReader read{f, 2};
+    wire::NpcSummaryFields(r, read);
     if (!f.ok())
         return false;
     ctx.state.Npc[n] = r;
@@ -122,19 +120,8 @@ bool HandleUpdateNpc(HandlerContext& ctx, FieldReader& f) {
 bool HandleEditNpc(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_NPCS);
     NpcRecord r;
-    r.Name.set(f.Text(2));
-    r.AttackSay.set(f.Text(3));
-    r.Sprite = f.I16(4);
-    r.SpawnSecs = f.I32(5);
-    r.Behavior = f.U8(6);
-    r.Range = f.U8(7);
-    r.DropChance = f.I16(8);
-    r.DropItem = f.U8(9);
-    r.DropItemValue = f.I16(10);
-    r.Str = f.U8(11);
-    r.Def = f.U8(12);
-    r.Speed = f.U8(13);
-    r.Magi = f.U8(14);
+    RecordFieldReader read{f, 2};
+    wire::NpcFields(r, read);
     if (!f.ok())
         return false;
     ctx.state.Npc[n] = r;
@@ -150,22 +137,23 @@ bool HandleEditMap(HandlerContext& ctx, FieldReader&) {
 
 bool HandleUpdateShop(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_SHOPS);
-    const QString name = f.Text(2);
+    // The short form changes only its own fields of the record.
+    ShopRecord r = f.ok() ? ctx.state.Shop[n] : ShopRecord{};
+    RecordFieldReader read{f, 2};
+    wire::ShopSummaryFields(r, read);
     if (!f.ok())
         return false;
-    ctx.state.Shop[n].Name.set(name);
+    ctx.state.Shop[n] = r;
     return true;
 }
 
 bool HandleEditShop(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_SHOPS);
     ShopRecord r;
-    r.Name.set(f.Text(2));
-    r.JoinSay.set(f.Text(3));
-    r.LeaveSay.set(f.Text(4));
-    r.FixesItems = f.U8(5);
-    for (int k = 1; k <= MAX_TRADES; ++k)
-        r.TradeItem[k] = ReadOffer(f, 6 + 4 * (k - 1));
+    RecordFieldReader read{f, 2};
+    wire::ShopFields(r, read);
+    for (const TradeItemRecord& o : r.TradeItem)
+        CheckOffer(f, o);
     if (!f.ok())
         return false;
     ctx.state.Shop[n] = r;
@@ -175,31 +163,21 @@ bool HandleEditShop(HandlerContext& ctx, FieldReader& f) {
 
 bool HandleUpdateSpell(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_SPELLS);
-    const QString name = f.Text(2);
-    // The MP requirement comes before the picture here, unlike the full form.
-    const int mpReq = f.I16(3);
-    const int pic = f.I16(4);
+    // The short form changes only its own fields of the record.
+    SpellRecord r = f.ok() ? ctx.state.Spell[n] : SpellRecord{};
+    RecordFieldReader read{f, 2};
+    wire::SpellSummaryFields(r, read);
     if (!f.ok())
         return false;
-    SpellRecord& r = ctx.state.Spell[n];
-    r.Name.set(name);
-    r.MPReq = static_cast<std::int16_t>(mpReq);
-    r.Pic = static_cast<std::int16_t>(pic);
+    ctx.state.Spell[n] = r;
     return true;
 }
 
 bool HandleEditSpell(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_SPELLS);
     SpellRecord r;
-    r.Name.set(f.Text(2));
-    r.Pic = f.I16(3);
-    r.MPReq = f.I16(4);
-    r.ClassReq = f.U8(5);
-    r.LevelReq = f.U8(6);
-    r.Type = f.U8(7);
-    r.Data1 = f.I16(8);
-    r.Data2 = f.I16(9);
-    r.Data3 = f.I16(10);
+    RecordFieldReader read{f, 2};
+    wire::SpellFields(r, read);
     if (!f.ok())
         return false;
     ctx.state.Spell[n] = r;

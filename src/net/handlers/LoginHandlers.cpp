@@ -2,6 +2,7 @@
 
 #include "FieldChecks.h"
 #include "data/GameState.h"
+#include "protocol/RecordFields.h"
 
 #include <vector>
 
@@ -16,19 +17,9 @@ bool ReadClasses(FieldReader& f, bool trimNames, std::vector<ClassRecord>& class
     if (!f.ok() || !f.expectAtLeast(1 + 8 * count))
         return false;
     classes.assign(static_cast<std::size_t>(count), ClassRecord{});
-    for (int c = 0; c < count; ++c) {
-        const int base = 2 + 8 * c;
-        ClassRecord& r = classes[static_cast<std::size_t>(c)];
-        const QString name = f.Text(base);
-        r.Name.set(trimNames ? TrimBlanks(name) : name);
-        r.Hp = f.I32(base + 1);
-        r.Mp = f.I32(base + 2);
-        r.Sp = f.I32(base + 3);
-        r.Str = f.U8(base + 4);
-        r.Def = f.U8(base + 5);
-        r.Speed = f.U8(base + 6);
-        r.Magi = f.U8(base + 7);
-    }
+    RecordFieldReader read{f, 2, trimNames};
+    for (ClassRecord& r : classes)
+        wire::ClassFields(r, read);
     return f.ok();
 }
 

@@ -3,6 +3,7 @@
 #include "FieldChecks.h"
 #include "data/Clock.h"
 #include "data/GameState.h"
+#include "protocol/RecordFields.h"
 
 namespace tolvar {
 
@@ -86,12 +87,9 @@ bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
 
 bool HandlePlayerInventory(HandlerContext& ctx, FieldReader& f) {
     std::array<InventorySlot, MAX_INV> received{};
-    for (int k = 1; k <= MAX_INV; ++k) {
-        InventorySlot& s = received[static_cast<std::size_t>(k - 1)];
-        s.Num = f.U8(3 * k - 2);
-        s.Value = f.I32(3 * k - 1);
-        s.Dur = f.I16(3 * k);
-    }
+    RecordFieldReader read{f, 1};
+    for (InventorySlot& s : received)
+        wire::InventorySlotFields(s, read);
     if (!f.ok())
         return false;
     for (int k = 1; k <= MAX_INV; ++k)
@@ -103,9 +101,8 @@ bool HandlePlayerInventory(HandlerContext& ctx, FieldReader& f) {
 bool HandlePlayerInventorySlot(HandlerContext& ctx, FieldReader& f) {
     const int slot = f.Index(1, 1, MAX_INV);
     InventorySlot s;
-    s.Num = f.U8(2);
-    s.Value = f.I32(3);
-    s.Dur = f.I16(4);
+    RecordFieldReader read{f, 2};
+    wire::InventorySlotFields(s, read);
     if (!f.ok())
         return false;
     ctx.state.Inventory[slot] = s;
@@ -256,19 +253,16 @@ bool HandleNpcAttack(HandlerContext& ctx, FieldReader& f) {
 
 bool HandleSpawnMapNpc(HandlerContext& ctx, FieldReader& f) {
     const int n = fields::MapNpcIndex(f, 1);
-    const int num = f.U8(2);
-    const int x = fields::TileX(f, 3);
-    const int y = fields::TileY(f, 4);
-    const int dir = fields::Dir(f, 5);
+    // Attack state and spell animations of the instance are kept.
+    MapNpcRecord m = f.ok() ? ctx.state.MapNpc[n] : MapNpcRecord{};
+    RecordFieldReader read{f, 2};
+    wire::MapNpcFields(m, read);
+    if (!IsOnMap(m.X, m.Y) || m.Dir > DIR_RIGHT)
+        f.fail();
     if (!f.ok())
         return false;
-    // Attack state and spell animations of the instance are kept.
-    MapNpcRecord& m = ctx.state.MapNpc[n];
-    m.Num = static_cast<std::uint8_t>(num);
-    m.X = static_cast<std::uint8_t>(x);
-    m.Y = static_cast<std::uint8_t>(y);
-    m.Dir = static_cast<std::uint8_t>(dir);
-    StopStep(m);
+    ctx.state.MapNpc[n] = m;
+    StopStep(ctx.state.MapNpc[n]);
     return true;
 }
 
