@@ -13,10 +13,11 @@ namespace tolvar::server {
 
 namespace {
 bool isChat(int number) {
-    return number >= CM_SayMessage && number <= CM_PlayerMessage;
+    return number >= int(ClientMsg::SayMessage) && number <= int(ClientMsg::PlayerMessage);
 }
 bool needsDigest(int number) {
-    return number == CM_Login || number == CM_CreateAccount || number == CM_DeleteAccount;
+    return number == int(ClientMsg::Login) || number == int(ClientMsg::CreateAccount) ||
+           number == int(ClientMsg::DeleteAccount);
 }
 } // namespace
 
@@ -209,7 +210,7 @@ void GameServer::onNewConnection() {
                     << (full ? "too many connections; refusing" : "too many connections from")
                     << address.toString() << "(further refusals this minute not logged)";
             // Refused before it costs a session; the alert says why.
-            socket->write(PacketWriter(SM_Alert)
+            socket->write(PacketWriter(ServerMsg::Alert)
                               .add(full ? QStringLiteral("The server is full. Please try again "
                                                          "later.")
                                         : QStringLiteral("Too many connections from your "
