@@ -48,10 +48,15 @@ GameServer::~GameServer() {
     closeDatabase(connectionName_);
 }
 
-void GameServer::saveAll() {
-    for (Session* s : std::as_const(sessions_))
-        if (s->stage == Stage::InGame)
+int GameServer::saveAll() {
+    int saved = 0;
+    for (Session* s : std::as_const(sessions_)) {
+        if (s->stage == Stage::InGame) {
             savePlace(s);
+            ++saved;
+        }
+    }
+    return saved;
 }
 
 QString GameServer::databasePath(const QString& dataDir) {

@@ -37,8 +37,8 @@ public:
     bool start(QString* error);
     quint16 port() const { return tcp_.serverPort(); }
     int connectionCount() const { return int(sessions_.size()); }
-    // Saves every player's place (a clean stop).
-    void saveAll();
+    // Saves every player's place (a clean stop); returns how many.
+    int saveAll();
 
     // Sets an account's access level in the database of a data folder.
     static bool grantAccess(const QString& dataDir, const QString& account, int level,
