@@ -23,7 +23,11 @@ Editors::Editors(GameState& state, ViewState& view, Senders& senders, MapCache& 
 Editors::~Editors() = default;
 
 void Editors::WireHandlerHost(HandlerHost& host) {
-    host.OpenMapEditor = [this] { mapEditor_->MapEditorInit(); };
+    host.OpenMapEditor = [this] {
+        // Already open: a second opening would only throw the tool choice away.
+        if (state_.EditorMode != EDITOR_MAP)
+            mapEditor_->MapEditorInit();
+    };
     host.CloseMapEditor = [this] { mapEditor_->CloseForMapTransfer(); };
     host.ShowEditorIndex = [this](int editorMode, const QString& caption,
                                   const QStringList& lines) {

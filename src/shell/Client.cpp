@@ -111,12 +111,7 @@ void Client::createWindows() {
 
 void Client::wireHandlerHost() {
     HandlerHost& h = host_;
-    h.ShowAlert = [this](const QString& text) {
-        // The message box waits for the user; what follows the alert keeps
-        // being handled meanwhile.
-        KeepReceiving();
-        menus_->ShowAlert(text);
-    };
+    h.ShowAlert = [this](const QString& text) { ShowAlert(text); };
     h.ShowCharacterList = [this](const QStringList& lines) { menus_->ShowCharacterList(lines); };
     h.ShowLoginAccepted = [this] { menus_->ShowLoginAccepted(); };
     h.ShowNewCharacterClasses = [this] { menus_->ShowNewCharacterClasses(); };
@@ -173,6 +168,11 @@ void Client::wireGame() {
         return state_.GameRunning && state_.HasLocalPlayer() && state_.LocalPlayer().Access > 3;
     };
     store_->fatal = [this](const QString& message) {
+        // Packets go on being handled under the box, and each could ask for
+        // the same missing file again: one box, then the client ends.
+        if (fatalShown_ || shutDown_)
+            return;
+        fatalShown_ = true;
         prompter_.Inform(message, ApplicationTitle());
         ShutdownClient();
     };
@@ -269,6 +269,18 @@ void Client::EnterGameAndRun() {
 
 void Client::KeepReceiving() {
     QMetaObject::invokeMethod(&link_, &Link::ReceiveLinkData, Qt::QueuedConnection);
+}
+
+void Client::ShowAlert(const QString& text) {
+    if (!alerts_.Admit(text))
+        return;
+    QString next = text;
+    do {
+        // The message box waits for the user; what follows the alert keeps
+        // being handled meanwhile.
+        KeepReceiving();
+        menus_->ShowAlert(next);
+    } while (alerts_.TakeNext(next));
 }
 
 void Client::BackToMenu() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlertQueue.h"
 #include "ClientSettings.h"
 #include "CommandLine.h"
 #include "MenuFlow.h"
@@ -96,6 +97,7 @@ public:
     ClientSettings& settings() { return settings_; }
     const ClientOptions& options() const { return options_; }
     bool IsShutDown() const { return shutDown_; }
+    const AlertQueue& alerts() const { return alerts_; }
 
 private:
     void createWindows();
@@ -107,6 +109,8 @@ private:
     // box): dispatches the packets already received behind it from inside
     // that loop.
     void KeepReceiving();
+    // The alert handler's message box; never more than one open (AlertQueue).
+    void ShowAlert(const QString& text);
     void BackToMenu();
     void GameEndedForGood();
 
@@ -147,7 +151,9 @@ private:
     MenuWindows windows_;
     std::unique_ptr<MenuFlow> menus_;
 
+    AlertQueue alerts_;
     bool shutDown_ = false;
+    bool fatalShown_ = false;
 };
 
 } // namespace tolvar

@@ -4,6 +4,8 @@
 #include "data/Clock.h"
 #include "data/GameState.h"
 
+#include <algorithm>
+
 namespace tolvar {
 
 namespace {
@@ -47,13 +49,11 @@ template <typename Mover> void StartAttack(Mover& m, Tick now) {
 }
 
 // The percentage rounded down, in integers: a double quotient times 100 lands
-// just under a whole number for values such as 29 of 100.
+// just under a whole number for values such as 29 of 100. A server may send a
+// negative value; the label still reads between 0% and 100%.
 QString VitalPercent(std::int32_t current, std::int32_t max) {
-    const long long scaled = static_cast<long long>(current) * 100;
-    long long percent = scaled / max;
-    if (scaled % max != 0 && scaled < 0)
-        --percent;
-    return QString::number(percent) + QLatin1Char('%');
+    const long long scaled = static_cast<long long>(std::clamp(current, 0, max)) * 100;
+    return QString::number(scaled / max) + QLatin1Char('%');
 }
 
 bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
