@@ -77,8 +77,7 @@ bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
     ctx.state.SetPlayerVital(me, vital, current);
     const std::int32_t stored = ctx.state.GetPlayerMaxVital(me, vital);
     if (stored > 0)
-        Call(ctx.host.SetVitalCaption, vital,
-             VitalPercent(ctx.state.GetPlayerVital(me, vital), stored));
+        ctx.host.SetVitalCaption(vital, VitalPercent(ctx.state.GetPlayerVital(me, vital), stored));
     return true;
 }
 
@@ -96,7 +95,7 @@ bool HandlePlayerInventory(HandlerContext& ctx, FieldReader& f) {
         return false;
     for (int k = 1; k <= MAX_INV; ++k)
         ctx.state.Inventory[k] = received[static_cast<std::size_t>(k - 1)];
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
@@ -109,7 +108,7 @@ bool HandlePlayerInventorySlot(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.Inventory[slot] = s;
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
@@ -127,7 +126,7 @@ bool HandlePlayerWornEquipment(HandlerContext& ctx, FieldReader& f) {
     ctx.state.SetPlayerEquipment(me, worn[1], 1);
     ctx.state.SetPlayerEquipment(me, worn[2], 3);
     ctx.state.SetPlayerEquipment(me, worn[3], 4);
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
@@ -178,7 +177,7 @@ bool HandlePlayerData(HandlerContext& ctx, FieldReader& f) {
         s.HeldUp = s.HeldDown = s.HeldLeft = s.HeldRight = false;
     }
     StopStep(s.Player[i]);
-    Call(ctx.host.RebuildMapPlayerList);
+    ctx.host.RebuildMapPlayerList();
     return true;
 }
 
@@ -285,7 +284,7 @@ bool HandlePlayerLeft(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.ClearPlayer(i);
-    Call(ctx.host.RebuildMapPlayerList);
+    ctx.host.RebuildMapPlayerList();
     return true;
 }
 
