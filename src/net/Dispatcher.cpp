@@ -108,7 +108,7 @@ void Dispatcher::DispatchServerPacket(const QByteArray& packetText) {
     SplitFields(packetText, fields);
     const QByteArrayView element0 = fields.front();
     if (ctx_.state.PacketDebugMode)
-        Call(ctx_.host.AppendDebugLine, QStringLiteral("((( Processed Packet ") +
+        ctx_.host.AppendDebugLine(QStringLiteral("((( Processed Packet ") +
                                             FromWireText(element0.data(), element0.size()) +
                                             QStringLiteral(" )))"));
 
@@ -118,8 +118,7 @@ void Dispatcher::DispatchServerPacket(const QByteArray& packetText) {
     FieldReader reader(fields);
     const bool wellFormed = table_[number](ctx_, reader);
     if (!wellFormed && ctx_.state.PacketDebugMode)
-        Call(ctx_.host.AppendDebugLine,
-             QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
+        ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
 }
 
 } // namespace tolvar

@@ -35,7 +35,7 @@ QStringList EditorIndexLines(const GameState& s, int editorMode) {
 bool ShowIndex(HandlerContext& ctx, int editorMode, const QString& caption) {
     ctx.state.EditorMode = static_cast<std::uint8_t>(editorMode);
     // Modal: returns when the index window closes.
-    Call(ctx.host.ShowEditorIndex, editorMode, caption, EditorIndexLines(ctx.state, editorMode));
+    ctx.host.ShowEditorIndex(editorMode, caption, EditorIndexLines(ctx.state, editorMode));
     return true;
 }
 
@@ -78,7 +78,7 @@ bool HandleSpellEditorIndex(HandlerContext& ctx, FieldReader&) {
 }
 
 bool HandleRefreshEditorIndex(HandlerContext& ctx, FieldReader&) {
-    Call(ctx.host.RefreshEditorIndex, EditorIndexLines(ctx.state, ctx.state.EditorMode));
+    ctx.host.RefreshEditorIndex(EditorIndexLines(ctx.state, ctx.state.EditorMode));
     return true;
 }
 
@@ -102,7 +102,7 @@ bool HandleEditItem(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.Item[n] = r;
-    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_ITEM));
+    ctx.host.OpenContentEditor(static_cast<int>(EDITOR_ITEM));
     return true;
 }
 
@@ -125,13 +125,13 @@ bool HandleEditNpc(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.Npc[n] = r;
-    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_NPC));
+    ctx.host.OpenContentEditor(static_cast<int>(EDITOR_NPC));
     return true;
 }
 
 bool HandleEditMap(HandlerContext& ctx, FieldReader&) {
     // The editor starts from the map in memory.
-    Call(ctx.host.OpenMapEditor);
+    ctx.host.OpenMapEditor();
     return true;
 }
 
@@ -157,7 +157,7 @@ bool HandleEditShop(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.Shop[n] = r;
-    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_SHOP));
+    ctx.host.OpenContentEditor(static_cast<int>(EDITOR_SHOP));
     return true;
 }
 
@@ -181,7 +181,7 @@ bool HandleEditSpell(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.Spell[n] = r;
-    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_SPELL));
+    ctx.host.OpenContentEditor(static_cast<int>(EDITOR_SPELL));
     return true;
 }
 
@@ -206,7 +206,7 @@ bool HandleShopTrade(HandlerContext& ctx, FieldReader& f) {
                      st.Item[o.GetItem].Name.trimmed();
     }
     // Modal: returns when the trade window closes.
-    Call(ctx.host.ShowTrade, s, showFixItem, lines);
+    ctx.host.ShowTrade(s, showFixItem, lines);
     return true;
 }
 
@@ -230,7 +230,7 @@ bool HandleSpellList(HandlerContext& ctx, FieldReader& f) {
         else
             lines << QStringLiteral("<free spells slot>");
     }
-    Call(ctx.host.RefreshSpellList, lines);
+    ctx.host.RefreshSpellList(lines);
     return true;
 }
 

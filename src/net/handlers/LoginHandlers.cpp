@@ -37,7 +37,7 @@ bool HandleAlert(HandlerContext& ctx, FieldReader& f) {
     const QString text = f.Text(1);
     if (!f.ok())
         return false;
-    Call(ctx.host.ShowAlert, text);
+    ctx.host.ShowAlert(text);
     return true;
 }
 
@@ -55,7 +55,7 @@ bool HandleCharacterList(HandlerContext& ctx, FieldReader& f) {
     }
     if (!f.ok())
         return false;
-    Call(ctx.host.ShowCharacterList, lines);
+    ctx.host.ShowCharacterList(lines);
     return true;
 }
 
@@ -64,7 +64,7 @@ bool HandleLoginAccepted(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.LocalPlayerIndex = index;
-    Call(ctx.host.ShowLoginAccepted);
+    ctx.host.ShowLoginAccepted();
     return true;
 }
 
@@ -73,7 +73,7 @@ bool HandleNewCharacterClasses(HandlerContext& ctx, FieldReader& f) {
     if (!ReadClasses(f, false, classes))
         return false;
     StoreClasses(ctx.state, classes);
-    Call(ctx.host.ShowNewCharacterClasses);
+    ctx.host.ShowNewCharacterClasses();
     return true;
 }
 
@@ -89,7 +89,7 @@ bool HandleJoinGame(HandlerContext& ctx, FieldReader&) {
     ctx.state.GameRunning = true;
     // Returns only when the game ends: every later packet is dispatched
     // from inside this call.
-    Call(ctx.host.EnterGameAndRun);
+    ctx.host.EnterGameAndRun();
     return true;
 }
 
@@ -98,7 +98,7 @@ bool HandleChatText(HandlerContext& ctx, FieldReader& f) {
     const int colour = f.I16(2);
     if (!f.ok())
         return false;
-    Call(ctx.host.AppendChat, text, colour);
+    ctx.host.AppendChat(text, colour);
     return true;
 }
 

@@ -32,18 +32,18 @@ void ApplyMapSettings(GameState& state, HandlerHost& host) {
     if (state.Map.Music != 0) {
         // The same music as the last map plays on undisturbed.
         if (musicFile != state.CurrentMusicFile) {
-            Call(host.StopMusic);
-            Call(host.PlayMusic, musicFile);
+            host.StopMusic();
+            host.PlayMusic(musicFile);
             state.CurrentMusicFile = musicFile;
         }
     } else {
-        Call(host.StopMusic);
+        host.StopMusic();
         state.CurrentMusicFile = QStringLiteral("0");
     }
-    Call(host.PlaceMapNameCaption);
-    Call(host.SetTradeButtonVisible, state.Map.Shop != 0);
-    Call(host.PrecomputeTileRects);
-    Call(host.LoadTileSet, static_cast<int>(state.Map.TileSet));
+    host.PlaceMapNameCaption();
+    host.SetTradeButtonVisible(state.Map.Shop != 0);
+    host.PrecomputeTileRects();
+    host.LoadTileSet(static_cast<int>(state.Map.TileSet));
 }
 
 } // namespace
@@ -60,7 +60,7 @@ bool HandleCheckForMap(HandlerContext& ctx, FieldReader& f) {
         if (!s.IsLocalPlayer(i))
             s.SetPlayerMap(i, 0);
     }
-    Call(ctx.host.ResetDoorStates);
+    ctx.host.ResetDoorStates();
     s.ClearMapNpcs();
     s.ClearMapItems();
     s.ClearMap();
@@ -91,7 +91,7 @@ bool HandleMapData(HandlerContext& ctx, FieldReader& f) {
     ctx.cache.SaveMapCache(number, s.Map);
     if (s.EditorMode == EDITOR_MAP) {
         s.EditorMode = EDITOR_NONE;
-        Call(ctx.host.CloseMapEditor);
+        ctx.host.CloseMapEditor();
     }
     return true;
 }

@@ -5,6 +5,8 @@
 #include "data/GameState.h"
 #include "protocol/RecordFields.h"
 
+#include <algorithm>
+
 namespace tolvar {
 
 namespace {
@@ -48,13 +50,11 @@ template <typename Mover> void StartAttack(Mover& m, Tick now) {
 }
 
 // The percentage rounded down, in integers: a double quotient times 100 lands
-// just under a whole number for values such as 29 of 100.
+// just under a whole number for values such as 29 of 100. A server may send a
+// negative value; the label still reads between 0% and 100%.
 QString VitalPercent(std::int32_t current, std::int32_t max) {
-    const long long scaled = static_cast<long long>(current) * 100;
-    long long percent = scaled / max;
-    if (scaled % max != 0 && scaled < 0)
-        --percent;
-    return QString::number(percent) + QLatin1Char('%');
+    const long long scaled = static_cast<long long>(std::clamp(current, 0, max)) * 100;
+    return QString::number(scaled / max) + QLatin1Char('%');
 }
 
 bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
@@ -78,8 +78,7 @@ bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
     ctx.state.SetPlayerVital(me, vital, current);
     const std::int32_t stored = ctx.state.GetPlayerMaxVital(me, vital);
     if (stored > 0)
-        Call(ctx.host.SetVitalCaption, vital,
-             VitalPercent(ctx.state.GetPlayerVital(me, vital), stored));
+        ctx.host.SetVitalCaption(vital, VitalPercent(ctx.state.GetPlayerVital(me, vital), stored));
     return true;
 }
 
@@ -94,7 +93,7 @@ bool HandlePlayerInventory(HandlerContext& ctx, FieldReader& f) {
         return false;
     for (int k = 1; k <= MAX_INV; ++k)
         ctx.state.Inventory[k] = received[static_cast<std::size_t>(k - 1)];
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
@@ -106,7 +105,7 @@ bool HandlePlayerInventorySlot(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.Inventory[slot] = s;
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
@@ -124,7 +123,7 @@ bool HandlePlayerWornEquipment(HandlerContext& ctx, FieldReader& f) {
     ctx.state.SetPlayerEquipment(me, worn[1], 1);
     ctx.state.SetPlayerEquipment(me, worn[2], 3);
     ctx.state.SetPlayerEquipment(me, worn[3], 4);
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
@@ -175,7 +174,7 @@ bool HandlePlayerData(HandlerContext& ctx, FieldReader& f) {
         s.HeldUp = s.HeldDown = s.HeldLeft = s.HeldRight = false;
     }
     StopStep(s.Player[i]);
-    Call(ctx.host.RebuildMapPlayerList);
+    ctx.host.RebuildMapPlayerList();
     return true;
 }
 
@@ -279,7 +278,7 @@ bool HandlePlayerLeft(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.ClearPlayer(i);
-    Call(ctx.host.RebuildMapPlayerList);
+    ctx.host.RebuildMapPlayerList();
     return true;
 }
 
