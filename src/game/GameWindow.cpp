@@ -2,6 +2,7 @@
 
 #include "InputState.h"
 #include "Keyboard.h"
+#include "MapEditing.h"
 #include "PictureButton.h"
 #include "data/GameState.h"
 #include "data/Ports.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextEdit>
@@ -248,6 +250,11 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
         if (isFirstReceiver(watched))
             previewKeyRelease(static_cast<QKeyEvent*>(event));
         break;
+    case QEvent::MouseMove:
+        // Seen before the view reports the move.
+        if (watched == picScreen)
+            viewButtons_ = static_cast<QMouseEvent*>(event)->buttons();
+        break;
     case QEvent::FocusIn:
         // The chat box can be scrolled, never typed into.
         if (watched == txtChat)
@@ -263,13 +270,34 @@ bool GameWindow::previewKeyPress(QKeyEvent* event) {
     keys_.KeyPressed(event->key(), event->isAutoRepeat());
     const QString text = event->text();
     if (text.isEmpty())
-        return false;
+        return editorHistoryKey(event);
     const int code = text.at(0).unicode();
     // The chat line's text as it stands, whatever an earlier key that did
     // not change it left in ChatLineText.
     input_.ChatLineText = txtMyChat->text();
     Call(onChatKey, code);
+    // The editor's undo comes before the chat line's own.
+    if (editorHistoryKey(event))
+        return true;
     return code == 27 || code == 13;
+}
+
+bool GameWindow::editorHistoryKey(const QKeyEvent* event) {
+    if (!editing_ || state_.EditorMode != EDITOR_MAP)
+        return false;
+    const QKeyCombination combination = event->keyCombination();
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers() & ~Qt::KeypadModifier;
+    const Qt::Key key = combination.key();
+    if (key == Qt::Key_Z && mods == Qt::ControlModifier) {
+        editing_->EditorUndo();
+        return true;
+    }
+    if ((key == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (key == Qt::Key_Y && mods == Qt::ControlModifier)) {
+        editing_->EditorRedo();
+        return true;
+    }
+    return false;
 }
 
 void GameWindow::previewKeyRelease(QKeyEvent* event) {

@@ -13,6 +13,7 @@ namespace tolvar {
 
 class GameView;
 class KeyStateTable;
+class MapEditing;
 class PictureButton;
 struct GameState;
 struct InputState;
@@ -66,6 +67,12 @@ public:
     std::function<void()> onTrainClicked;
     std::function<void()> onTradeClicked;
 
+    // The open map editor's undo and redo keys go to `editing` (null: none).
+    void SetMapEditing(MapEditing* editing) { editing_ = editing; }
+
+    // The mouse buttons held during the last move over the game view.
+    Qt::MouseButtons ViewButtons() const { return viewButtons_; }
+
     // Gives the keyboard focus to the chat line; errors are ignored.
     void FocusChatLine();
     // lblHP, lblMP or lblSP by vital number 1..3; others are ignored.
@@ -90,11 +97,15 @@ private:
     bool previewKeyPress(QKeyEvent* event);
     void previewKeyRelease(QKeyEvent* event);
     bool isFirstReceiver(QObject* watched) const;
+    // True when the key was the map editor's undo or redo.
+    bool editorHistoryKey(const QKeyEvent* event);
 
     GameState& state_;
     ViewState& view_;
     InputState& input_;
     KeyStateTable& keys_;
+    Qt::MouseButtons viewButtons_;
+    MapEditing* editing_ = nullptr;
 };
 
 } // namespace tolvar
