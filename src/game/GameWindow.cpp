@@ -18,7 +18,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace tolvar {
 
@@ -33,6 +36,7 @@ constexpr int kChatBoxHeight = 105;
 constexpr int kButtonSize = 46;
 constexpr int kWindowHeight =
     kMargin + kViewHeight + 4 + kChatLineHeight + 4 + kChatBoxHeight + kMargin;
+static_assert(kWindowHeight == GameWindow::WINDOW_HEIGHT);
 
 // The side panel's button faces: a framed tile with the button's initial.
 QPixmap ButtonFace(const QString& caption) {
@@ -328,6 +332,19 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     state_.GameRunning = false;
     keys_.FocusLost();
     event->accept();
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+    // Centred on the screen the first time; afterwards where the player left it.
+    if (!std::exchange(placed_, true))
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            QRect frame(QPoint(), size());
+            frame.moveCenter(area.center());
+            // Larger than the screen: the top-left corner stays reachable.
+            move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+        }
+    QWidget::showEvent(event);
 }
 
 void GameWindow::changeEvent(QEvent* event) {

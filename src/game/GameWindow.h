@@ -35,6 +35,7 @@ public:
     ~GameWindow() override;
 
     static constexpr int WINDOW_WIDTH = 672;
+    static constexpr int WINDOW_HEIGHT = 533;
 
     // Controls, by their form names (also their object names).
     GameView* picScreen = nullptr;
@@ -90,6 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -106,6 +108,7 @@ private:
     KeyStateTable& keys_;
     Qt::MouseButtons viewButtons_;
     MapEditing* editing_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace tolvar

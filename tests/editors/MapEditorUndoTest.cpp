@@ -82,6 +82,10 @@ struct EditCase {
     std::function<void(MapEditorUndo&)> edit;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UndoTable : public MapEditorUndo, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(UndoTable, UndoRestoresRedoReappliesAsOneStep) {
