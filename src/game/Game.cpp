@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "GameWindow.h"
+#include "MapEditing.h"
 #include "data/GameState.h"
 #include "data/ViewState.h"
 #include "dialogs/GameDialogs.h"
@@ -45,10 +46,17 @@ Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, Ch
     chat_.ToggleInventoryPanel = [&panels] { panels.ToggleInventoryPanel(); };
     chat_.OpenTrainingDialog = [&dialogs] { dialogs.OpenTrainingDialog(); };
     chat_.ResetPanels = [&panels] { panels.ResetPanels(); };
-    w.onViewMouseMoved = [this](QPoint pos) { movement_.TrackCursor(pos.x(), pos.y()); };
+    w.onViewMouseMoved = [this](QPoint pos) {
+        movement_.TrackCursor(pos.x(), pos.y());
+        if (editing_ && state_.EditorMode == EDITOR_MAP)
+            editing_->EditorViewMoved(window_->ViewButtons());
+    };
     w.onViewPressed = [this](QPoint pos, Qt::MouseButton button) {
         if (state_.EditorMode == EDITOR_MAP) {
-            Call(onEditorPress, pos, button);
+            // The press itself names the tile, whatever the last move left.
+            movement_.TrackCursor(pos.x(), pos.y());
+            if (editing_)
+                editing_->EditorViewPressed(button);
             return;
         }
         if (button == Qt::LeftButton)
@@ -63,6 +71,18 @@ Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, Ch
 // The panels and dialogs go before the window they hang on (members are
 // destroyed in reverse order).
 Game::~Game() = default;
+
+void Game::AttachMapEditing(MapEditing* editing) {
+    editing_ = editing;
+    window_->SetMapEditing(editing);
+    movement_.MapEditorLeavePrompt = nullptr;
+    if (editing)
+        movement_.MapEditorLeavePrompt = [editing] { editing->EditorLeavePrompt(); };
+}
+
+void Game::SetEditorPanelWidth(bool open) {
+    window_->setFixedWidth(open ? WINDOW_WIDTH_EDITING : GameWindow::WINDOW_WIDTH);
+}
 
 void Game::QuitGame() {
     state_.BackToMenuRequested = true;

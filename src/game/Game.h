@@ -17,6 +17,7 @@ class ChatLog;
 class Clock;
 class GameDialogs;
 class GameWindow;
+class MapEditing;
 class Panels;
 class Senders;
 struct GameState;
@@ -50,9 +51,13 @@ public:
     std::function<void()> closeLink;
     void QuitGame();
 
-    // Map editor presses on the game view (EditorMode EDITOR_MAP); unset
-    // until the editor exists.
-    std::function<void(QPoint pos, Qt::MouseButton button)> onEditorPress;
+    // The map editor's editing surface: while `editing` is set and
+    // EditorMode is EDITOR_MAP, presses and moves on the game view and the
+    // walk off the map go to it. Null detaches.
+    void AttachMapEditing(MapEditing* editing);
+    // Widens the window for the editor panel (945 pixels) or narrows it back.
+    void SetEditorPanelWidth(bool open);
+    static constexpr int WINDOW_WIDTH_EDITING = 945;
 
 private:
     GameState& state_;
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<Panels> panels_;
     std::unique_ptr<GameDialogs> dialogs_;
+    MapEditing* editing_ = nullptr;
 };
 
 } // namespace tolvar

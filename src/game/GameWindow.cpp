@@ -2,6 +2,7 @@
 
 #include "InputState.h"
 #include "Keyboard.h"
+#include "MapEditing.h"
 #include "PictureButton.h"
 #include "data/GameState.h"
 #include "data/Ports.h"
@@ -14,9 +15,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace tolvar {
 
@@ -31,6 +36,7 @@ constexpr int kChatBoxHeight = 105;
 constexpr int kButtonSize = 46;
 constexpr int kWindowHeight =
     kMargin + kViewHeight + 4 + kChatLineHeight + 4 + kChatBoxHeight + kMargin;
+static_assert(kWindowHeight == GameWindow::WINDOW_HEIGHT);
 
 // The side panel's button faces: a framed tile with the button's initial.
 QPixmap ButtonFace(const QString& caption) {
@@ -248,6 +254,11 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
         if (isFirstReceiver(watched))
             previewKeyRelease(static_cast<QKeyEvent*>(event));
         break;
+    case QEvent::MouseMove:
+        // Seen before the view reports the move.
+        if (watched == picScreen)
+            viewButtons_ = static_cast<QMouseEvent*>(event)->buttons();
+        break;
     case QEvent::FocusIn:
         // The chat box can be scrolled, never typed into.
         if (watched == txtChat)
@@ -263,13 +274,34 @@ bool GameWindow::previewKeyPress(QKeyEvent* event) {
     keys_.KeyPressed(event->key(), event->isAutoRepeat());
     const QString text = event->text();
     if (text.isEmpty())
-        return false;
+        return editorHistoryKey(event);
     const int code = text.at(0).unicode();
     // The chat line's text as it stands, whatever an earlier key that did
     // not change it left in ChatLineText.
     input_.ChatLineText = txtMyChat->text();
     Call(onChatKey, code);
+    // The editor's undo comes before the chat line's own.
+    if (editorHistoryKey(event))
+        return true;
     return code == 27 || code == 13;
+}
+
+bool GameWindow::editorHistoryKey(const QKeyEvent* event) {
+    if (!editing_ || state_.EditorMode != EDITOR_MAP)
+        return false;
+    const QKeyCombination combination = event->keyCombination();
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers() & ~Qt::KeypadModifier;
+    const Qt::Key key = combination.key();
+    if (key == Qt::Key_Z && mods == Qt::ControlModifier) {
+        editing_->EditorUndo();
+        return true;
+    }
+    if ((key == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (key == Qt::Key_Y && mods == Qt::ControlModifier)) {
+        editing_->EditorRedo();
+        return true;
+    }
+    return false;
 }
 
 void GameWindow::previewKeyRelease(QKeyEvent* event) {
@@ -300,6 +332,19 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     state_.GameRunning = false;
     keys_.FocusLost();
     event->accept();
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+    // Centred on the screen the first time; afterwards where the player left it.
+    if (!std::exchange(placed_, true))
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            QRect frame(QPoint(), size());
+            frame.moveCenter(area.center());
+            // Larger than the screen: the top-left corner stays reachable.
+            move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+        }
+    QWidget::showEvent(event);
 }
 
 void GameWindow::changeEvent(QEvent* event) {

@@ -13,6 +13,7 @@ namespace tolvar {
 
 class GameView;
 class KeyStateTable;
+class MapEditing;
 class PictureButton;
 struct GameState;
 struct InputState;
@@ -34,6 +35,7 @@ public:
     ~GameWindow() override;
 
     static constexpr int WINDOW_WIDTH = 672;
+    static constexpr int WINDOW_HEIGHT = 533;
 
     // Controls, by their form names (also their object names).
     GameView* picScreen = nullptr;
@@ -66,6 +68,12 @@ public:
     std::function<void()> onTrainClicked;
     std::function<void()> onTradeClicked;
 
+    // The open map editor's undo and redo keys go to `editing` (null: none).
+    void SetMapEditing(MapEditing* editing) { editing_ = editing; }
+
+    // The mouse buttons held during the last move over the game view.
+    Qt::MouseButtons ViewButtons() const { return viewButtons_; }
+
     // Gives the keyboard focus to the chat line; errors are ignored.
     void FocusChatLine();
     // lblHP, lblMP or lblSP by vital number 1..3; others are ignored.
@@ -83,6 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -90,11 +99,16 @@ private:
     bool previewKeyPress(QKeyEvent* event);
     void previewKeyRelease(QKeyEvent* event);
     bool isFirstReceiver(QObject* watched) const;
+    // True when the key was the map editor's undo or redo.
+    bool editorHistoryKey(const QKeyEvent* event);
 
     GameState& state_;
     ViewState& view_;
     InputState& input_;
     KeyStateTable& keys_;
+    Qt::MouseButtons viewButtons_;
+    MapEditing* editing_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace tolvar

@@ -7,6 +7,7 @@ namespace tolvar {
 namespace {
 const QString WEBSITE_KEY = QStringLiteral("website");
 const QString LAST_LOGIN_KEY = QStringLiteral("login/name");
+const QString SCALE_KEY = QStringLiteral("display/scale");
 } // namespace
 
 QString ClientSettings::Website() const {
@@ -34,6 +35,14 @@ QString ClientSettings::LastLoginName() const {
 
 void ClientSettings::SetLastLoginName(const QString& name) {
     store_.setValue(LAST_LOGIN_KEY, name);
+}
+
+int ClientSettings::Scale() const {
+    return store_.value(SCALE_KEY, 0).toInt();
+}
+
+void ClientSettings::SetScale(int factor) {
+    store_.setValue(SCALE_KEY, factor);
 }
 
 void ClientSettings::Sync() {

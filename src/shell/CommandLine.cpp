@@ -80,7 +80,12 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
         QStringLiteral("Pick character N (1 to 3) when the character list first arrives, "
                        "and press \"Use Character\"."),
         QStringLiteral("N"));
-    parser.addOptions({help, version, server, dataDir, cacheDir, user, character});
+    const QCommandLineOption scale(
+        QStringLiteral("scale"),
+        QStringLiteral("Show the client N times as large (1 to 4), and keep that for later "
+                       "starts (default: the largest that fits the screen)."),
+        QStringLiteral("N"));
+    parser.addOptions({help, version, server, dataDir, cacheDir, user, character, scale});
 
     if (!parser.parse(arguments))
         return Failure(parser.errorText());
@@ -125,6 +130,14 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
             return Failure(QStringLiteral("--character: \"%1\" is not 1, 2 or 3.")
                                .arg(parser.value(character)));
         o.Character = n;
+    }
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        const int n = parser.value(scale).toInt(&ok);
+        if (!ok || n < 1 || n > 4)
+            return Failure(
+                QStringLiteral("--scale: \"%1\" is not 1, 2, 3 or 4.").arg(parser.value(scale)));
+        o.Scale = n;
     }
     o.Password = password;
     return result;
