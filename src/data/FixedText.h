@@ -10,8 +10,7 @@ QString TrimBlanks(const QString& text);
 // A fixed-length record text: storing cuts a longer text and pads a shorter
 // one with spaces, the way the server and the map file hold names. Readers
 // use trimmed() wherever a name is shown, compared or sent.
-template <int N>
-class FixedText {
+template <int N> class FixedText {
 public:
     FixedText() : text_(N, QLatin1Char(' ')) {}
     explicit FixedText(const QString& text) { set(text); }

@@ -92,8 +92,7 @@ inline bool IsOnMap(int x, int y) {
 }
 
 // A per-tile grid of the current map, indexed (column, row) from 0.
-template <typename T>
-class TileGrid {
+template <typename T> class TileGrid {
 public:
     T& operator()(int x, int y) { return cells_[check(x, y)]; }
     const T& operator()(int x, int y) const { return cells_[check(x, y)]; }

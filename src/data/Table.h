@@ -9,8 +9,7 @@ namespace tolvar {
 
 // A table indexed from 1, as every game table is. An index outside 1..N is a
 // programming error: handlers check indices from the server before using them.
-template <typename T, int N>
-class Table {
+template <typename T, int N> class Table {
 public:
     T& operator[](int i) { return items_[check(i)]; }
     const T& operator[](int i) const { return items_[check(i)]; }
@@ -36,8 +35,7 @@ private:
 };
 
 // The one table whose bounds change at run time (the class list).
-template <typename T>
-class DynamicTable {
+template <typename T> class DynamicTable {
 public:
     T& operator[](int i) { return items_.at(check(i)); }
     const T& operator[](int i) const { return items_.at(check(i)); }
