@@ -1,5 +1,5 @@
-#include "data/GameState.h"
 #include "data/MapCache.h"
+#include "data/GameState.h"
 
 #include <QDir>
 #include <QFile>
