@@ -185,7 +185,7 @@ bool MapEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void MapEditor::MapEditorInit() {
     for (int attempt = 0;; ++attempt) {
-        state_.EditorMode = EDITOR_MAP;
+        view_.EditorMode = EDITOR_MAP;
         editor_ = EditorState{};
         GameWindow& window = game_.window();
         window.setFixedWidth(WINDOW_WIDTH_OPEN);
@@ -349,7 +349,7 @@ void MapEditor::OnViewPress(QPoint pos, Qt::MouseButton button) {
 }
 
 void MapEditor::OnViewMove() {
-    if (state_.EditorMode != EDITOR_MAP)
+    if (view_.EditorMode != EDITOR_MAP)
         return;
     shpLoc->hide();
     // Dragging with one button paints or erases every tile crossed.
@@ -402,7 +402,7 @@ void MapEditor::MapEditorSend() {
 }
 
 void MapEditor::MapEditorCancel() {
-    state_.EditorMode = EDITOR_NONE;
+    view_.EditorMode = EDITOR_NONE;
     game_.window().setFixedWidth(WINDOW_WIDTH_CLOSED);
     picMapEditor->hide();
     // Every unsent change goes; after a send the map shows its state from
@@ -414,7 +414,7 @@ void MapEditor::MapEditorCancel() {
 }
 
 void MapEditor::MapEditorLeavePrompt() {
-    if (state_.EditorMode != EDITOR_MAP)
+    if (view_.EditorMode != EDITOR_MAP)
         return;
     if (prompter_.Confirm(QStringLiteral("Save changes to current map?"), ApplicationTitle()))
         MapEditorSend();
@@ -423,7 +423,7 @@ void MapEditor::MapEditorLeavePrompt() {
 }
 
 void MapEditor::CloseForMapTransfer() {
-    state_.EditorMode = EDITOR_NONE;
+    view_.EditorMode = EDITOR_NONE;
     picMapEditor->hide();
     // The warp and properties dialogs would act on the map that was replaced.
     if (openDialog_ && (qobject_cast<MapWarpDialog*>(openDialog_.data()) ||

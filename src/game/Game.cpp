@@ -47,7 +47,7 @@ Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, Ch
     chat_.ResetPanels = [&panels] { panels.ResetPanels(); };
     w.onViewMouseMoved = [this](QPoint pos) { movement_.TrackCursor(pos.x(), pos.y()); };
     w.onViewPressed = [this](QPoint pos, Qt::MouseButton button) {
-        if (state_.EditorMode == EDITOR_MAP) {
+        if (view_.EditorMode == EDITOR_MAP) {
             Call(onEditorPress, pos, button);
             return;
         }

@@ -73,7 +73,7 @@ void Renderer::Render_Graphics() {
                 for (int x = 0; x <= MAX_MAPX; ++x)
                     for (int y = 0; y <= MAX_MAPY; ++y)
                         DrawFringe(x, y);
-                if (state_.EditorMode == EDITOR_MAP)
+                if (view_.EditorMode == EDITOR_MAP)
                     DrawEditorCursor();
                 DrawOverlayText(FrameDc());
             }
@@ -83,7 +83,7 @@ void Renderer::Render_Graphics() {
     } catch (const FrameAbandoned&) {
     } catch (const DisplayMissing&) {
         clock_.Sleep(100);
-        store_.ReInitDirectDraw(state_);
+        store_.ReInitDirectDraw(state_, view_);
     } catch (const std::exception& e) {
         store_.ShowStaffError(
             QStringLiteral("(Render_Graphics) Error Rendering Graphics - Unhandled Error"), 12);
@@ -117,7 +117,7 @@ void Renderer::DrawOverlayText(QPainter& dc) {
         text_.DrawText(dc, 0, 15, QStringLiteral("loc x: %1 y: %2").arg(me.X).arg(me.Y), status);
         text_.DrawText(dc, 0, 27, QStringLiteral("(map #%1)").arg(me.Map), status);
     }
-    if (state_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
+    if (view_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
         text_.DrawMapAttributes(dc, state_);
 }
 

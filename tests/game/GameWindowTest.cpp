@@ -165,7 +165,7 @@ TEST(GameWindow, ClickOnTheMapSearchesTheTile) {
     EXPECT_TRUE(rig.sink.packets.isEmpty());
     int editorPresses = 0;
     rig.game.onEditorPress = [&](QPoint, Qt::MouseButton) { ++editorPresses; };
-    rig.state.EditorMode = EDITOR_MAP;
+    rig.view.EditorMode = EDITOR_MAP;
     QTest::mouseClick(rig.w.picScreen, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
     EXPECT_EQ(editorPresses, 1);
     EXPECT_TRUE(rig.sink.packets.isEmpty());

@@ -16,7 +16,7 @@ struct Held {
     bool operator==(const Held&) const = default;
 };
 
-Held Flags(const GameState& s) {
+Held Flags(const InputState& s) {
     return {s.HeldUp, s.HeldRight, s.HeldDown, s.HeldLeft};
 }
 
@@ -39,7 +39,7 @@ TEST_P(HeldKeyPriority, OneDirectionWins) {
     for (int key : GetParam().keys)
         keys.KeyPressed(key);
     keyboard.PollGameKeys();
-    const Held h = Flags(w.state);
+    const Held h = Flags(w.input);
     const Held e = GetParam().expected;
     EXPECT_EQ(h.up, e.up);
     EXPECT_EQ(h.right, e.right);
@@ -69,12 +69,12 @@ TEST(Keyboard, ReleasingTheWinnerLetsTheNextOneThrough) {
     keys.KeyPressed(Qt::Key_Up);
     keys.KeyPressed(Qt::Key_Right);
     keyboard.PollGameKeys();
-    EXPECT_TRUE(w.state.HeldUp);
-    EXPECT_FALSE(w.state.HeldRight);
+    EXPECT_TRUE(w.input.HeldUp);
+    EXPECT_FALSE(w.input.HeldRight);
     keys.KeyReleased(Qt::Key_Up);
     keyboard.PollGameKeys();
-    EXPECT_FALSE(w.state.HeldUp);
-    EXPECT_TRUE(w.state.HeldRight);
+    EXPECT_FALSE(w.input.HeldUp);
+    EXPECT_TRUE(w.input.HeldRight);
 }
 
 TEST(Keyboard, RunAndAttackFollowShiftAndCtrl) {
@@ -109,10 +109,10 @@ TEST(Keyboard, LosingTheFocusReleasesEverything) {
     keys.KeyPressed(Qt::Key_Down);
     keys.KeyPressed(Qt::Key_Shift);
     keyboard.PollGameKeys();
-    ASSERT_TRUE(w.state.HeldDown);
+    ASSERT_TRUE(w.input.HeldDown);
     keys.FocusLost();
     keyboard.PollGameKeys();
-    EXPECT_FALSE(w.state.HeldDown);
+    EXPECT_FALSE(w.input.HeldDown);
     EXPECT_FALSE(w.input.RunHeld);
 }
 
@@ -123,12 +123,12 @@ TEST(Keyboard, MinimisedClearsReleasedKeysButSetsNone) {
     keys.KeyPressed(Qt::Key_Right);
     keys.KeyPressed(Qt::Key_Control);
     keyboard.PollGameKeys();
-    ASSERT_TRUE(w.state.HeldRight);
+    ASSERT_TRUE(w.input.HeldRight);
     ASSERT_TRUE(w.input.AttackHeld);
 
     w.view.WindowMinimised = true;
     keyboard.PollGameKeys(); // still held: flags stay
-    EXPECT_TRUE(w.state.HeldRight);
+    EXPECT_TRUE(w.input.HeldRight);
     EXPECT_TRUE(w.input.AttackHeld);
 
     keys.KeyReleased(Qt::Key_Right);
@@ -136,15 +136,15 @@ TEST(Keyboard, MinimisedClearsReleasedKeysButSetsNone) {
     keys.KeyPressed(Qt::Key_Shift);
     keys.KeyPressed(Qt::Key_Return);
     keyboard.PollGameKeys();
-    EXPECT_FALSE(w.state.HeldRight);
-    EXPECT_FALSE(w.state.HeldUp);
+    EXPECT_FALSE(w.input.HeldRight);
+    EXPECT_FALSE(w.input.HeldUp);
     EXPECT_FALSE(w.input.RunHeld);
     EXPECT_TRUE(w.input.AttackHeld);
     EXPECT_TRUE(w.sink.packets.isEmpty()); // no pick-up while minimised
 
     w.view.WindowMinimised = false;
     keyboard.PollGameKeys();
-    EXPECT_TRUE(w.state.HeldUp);
+    EXPECT_TRUE(w.input.HeldUp);
     EXPECT_TRUE(w.input.RunHeld);
 }
 
