@@ -34,7 +34,6 @@ struct GameState {
     bool MapPending = false;
     bool MovementEnabled = false;
     bool PacketDebugMode = false;
-    std::uint8_t EditorMode = EDITOR_NONE;
     std::int32_t EditedNumber = 0;
     std::uint8_t ClassCount = 0;
     std::int32_t MapNpcCount = 0;
@@ -42,10 +41,6 @@ struct GameState {
     Table<std::int32_t, MAX_PLAYERS> MapPlayerList;
     TileGrid<std::uint8_t> DoorState;
     QString CurrentMusicFile;
-    bool HeldUp = false;
-    bool HeldDown = false;
-    bool HeldLeft = false;
-    bool HeldRight = false;
 
     // True when i is a valid player slot and that slot is the local player.
     bool IsLocalPlayer(int i) const { return i >= 1 && i == LocalPlayerIndex; }

@@ -54,6 +54,7 @@ public:
 
 private:
     GameState& state_;
+    ViewState& view_;
     SurfaceStore& store_;
     Senders& senders_;
     Prompter& prompter_;

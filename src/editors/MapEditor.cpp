@@ -174,7 +174,7 @@ bool MapEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void MapEditor::MapEditorInit() {
     for (int attempt = 0;; ++attempt) {
-        state_.EditorMode = EDITOR_MAP;
+        view_.EditorMode = EDITOR_MAP;
         editor_ = EditorState{};
         history_.Clear();
         game_.SetEditorPanelWidth(true);
@@ -398,7 +398,7 @@ void MapEditor::MapEditorSend() {
 }
 
 void MapEditor::MapEditorCancel() {
-    state_.EditorMode = EDITOR_NONE;
+    view_.EditorMode = EDITOR_NONE;
     history_.Clear();
     game_.SetEditorPanelWidth(false);
     picMapEditor->hide();
@@ -411,7 +411,7 @@ void MapEditor::MapEditorCancel() {
 }
 
 void MapEditor::MapEditorLeavePrompt() {
-    if (state_.EditorMode != EDITOR_MAP)
+    if (view_.EditorMode != EDITOR_MAP)
         return;
     if (prompter_.Confirm(QStringLiteral("Save changes to current map?"), ApplicationTitle()))
         MapEditorSend();
@@ -420,7 +420,7 @@ void MapEditor::MapEditorLeavePrompt() {
 }
 
 void MapEditor::CloseForMapTransfer() {
-    state_.EditorMode = EDITOR_NONE;
+    view_.EditorMode = EDITOR_NONE;
     history_.Clear();
     picMapEditor->hide();
     // The warp and properties dialogs would act on the map that was replaced.

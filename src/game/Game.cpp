@@ -48,11 +48,11 @@ Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, Ch
     chat_.ResetPanels = [&panels] { panels.ResetPanels(); };
     w.onViewMouseMoved = [this](QPoint pos) {
         movement_.TrackCursor(pos.x(), pos.y());
-        if (editing_ && state_.EditorMode == EDITOR_MAP)
+        if (editing_ && view_.EditorMode == EDITOR_MAP)
             editing_->EditorViewMoved(window_->ViewButtons());
     };
     w.onViewPressed = [this](QPoint pos, Qt::MouseButton button) {
-        if (state_.EditorMode == EDITOR_MAP) {
+        if (view_.EditorMode == EDITOR_MAP) {
             // The press itself names the tile, whatever the last move left.
             movement_.TrackCursor(pos.x(), pos.y());
             if (editing_)

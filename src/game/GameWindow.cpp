@@ -287,7 +287,7 @@ bool GameWindow::previewKeyPress(QKeyEvent* event) {
 }
 
 bool GameWindow::editorHistoryKey(const QKeyEvent* event) {
-    if (!editing_ || state_.EditorMode != EDITOR_MAP)
+    if (!editing_ || view_.EditorMode != EDITOR_MAP)
         return false;
     const QKeyCombination combination = event->keyCombination();
     const Qt::KeyboardModifiers mods = combination.keyboardModifiers() & ~Qt::KeypadModifier;

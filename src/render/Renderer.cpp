@@ -92,7 +92,7 @@ void Renderer::Render_Graphics() {
                 for (int x = 0; x <= MAX_MAPX; ++x)
                     for (int y = 0; y <= MAX_MAPY; ++y)
                         DrawFringe(x, y);
-                if (state_.EditorMode == EDITOR_MAP)
+                if (view_.EditorMode == EDITOR_MAP)
                     DrawEditorCursor();
                 DrawOverlayText(FrameDc());
             }
@@ -109,7 +109,7 @@ void Renderer::Render_Graphics() {
     } catch (const FrameAbandoned&) {
     } catch (const DisplayMissing&) {
         clock_.Sleep(100);
-        store_.ReInitDirectDraw(state_);
+        store_.ReInitDirectDraw(state_, view_);
     } catch (const std::exception& e) {
         store_.ShowStaffError(
             QStringLiteral("(Render_Graphics) Error Rendering Graphics - Unhandled Error"), 12);
@@ -221,11 +221,11 @@ void Renderer::BuildFrameKey(std::vector<std::int32_t>& key) const {
         if (npc.Num != 0)
             addBeing(npc, state_.Npc[npc.Num].Sprite);
     }
-    add(state_.EditorMode);
+    add(view_.EditorMode);
     add(view_.CursorTileX);
     add(view_.CursorTileY);
     add(view_.ShowAttributes);
-    if (state_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
+    if (view_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
         for (int x = 0; x <= MAX_MAPX; ++x)
             for (int y = 0; y <= MAX_MAPY; ++y)
                 add(state_.Map.Tile(x, y).Type);
@@ -284,7 +284,7 @@ void Renderer::DrawOverlayText(QPainter& dc) {
         text_.DrawText(dc, 0, 15, QStringLiteral("loc x: %1 y: %2").arg(me.X).arg(me.Y), status);
         text_.DrawText(dc, 0, 27, QStringLiteral("(map #%1)").arg(me.Map), status);
     }
-    if (state_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
+    if (view_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
         text_.DrawMapAttributes(dc, state_);
 }
 

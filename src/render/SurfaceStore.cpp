@@ -129,10 +129,10 @@ bool SurfaceStore::InitDirectDraw() {
     return true;
 }
 
-void SurfaceStore::ReInitDirectDraw(const GameState& state) {
+void SurfaceStore::ReInitDirectDraw(const GameState& state, const ViewState& view) {
     InitDirectDraw();
     LoadTileSet(state.Map.TileSet);
-    if (state.EditorMode == EDITOR_MAP)
+    if (view.EditorMode == EDITOR_MAP)
         LoadSurface(QStringLiteral("misc"), CursorSurface);
 }
 

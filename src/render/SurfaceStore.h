@@ -85,7 +85,7 @@ public:
     bool InitDirectDraw();
     // InitDirectDraw, then the map's tile sheet, then the editor cursor when
     // the map editor is open.
-    void ReInitDirectDraw(const GameState& state);
+    void ReInitDirectDraw(const GameState& state, const ViewState& view);
 
     // name: relative to gfx/, without extension, folders separated by
     // backslashes or slashes ("tiles3", "sprites\\4", "misc"). Letter case

@@ -287,6 +287,10 @@ void Client::RebuildMapPlayerList() {
     game_->frameLoop().RebuildMapPlayerList();
 }
 
+void Client::ClearHeldDirections() {
+    game_->input().ClearHeldDirections();
+}
+
 void Client::ResetDoorStates() {
     game_->frameLoop().ResetDoorStates();
 }
@@ -317,6 +321,10 @@ void Client::PlayMusic(const QString& file) {
 
 void Client::CloseMapEditor() {
     editors_->CloseMapEditor();
+}
+
+int Client::CurrentEditorMode() const {
+    return view_.EditorMode;
 }
 
 void Client::ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) {

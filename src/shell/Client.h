@@ -120,6 +120,7 @@ private:
     void RefreshInventoryList() override;
     void SetVitalCaption(int vital, const QString& caption) override;
     void RebuildMapPlayerList() override;
+    void ClearHeldDirections() override;
     void ResetDoorStates() override;
     void PlaceMapNameCaption() override;
     void SetTradeButtonVisible(bool visible) override;
@@ -128,6 +129,7 @@ private:
     void StopMusic() override;
     void PlayMusic(const QString& file) override;
     void CloseMapEditor() override;
+    int CurrentEditorMode() const override;
     void ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) override;
     void RefreshEditorIndex(const QStringList& lines) override;
     void OpenContentEditor(int editorMode) override;

@@ -167,7 +167,7 @@ TEST_F(MapEditorUndo, SendAndCancelEndTheHistory) {
     for (QPushButton* leave : {ed().cmdSend, ed().cmdCancel}) {
         Stroke(Qt::LeftButton, {{1, 1}});
         leave->click();
-        EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+        EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
         w.host.OpenMapEditor();
         QTest::mouseClick(ed().picBackSelect, Qt::LeftButton, Qt::NoModifier, QPoint(70, 100));
         window().FocusChatLine();

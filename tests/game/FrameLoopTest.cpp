@@ -159,7 +159,7 @@ TEST(FrameLoop, WithMovementOffKeysAreSampledAndStepsStillSlide) {
     other.Dir = DIR_UP;
     other.StepOffsetY = 32;
     rig.Run(100000, 9, 31);
-    EXPECT_TRUE(rig.state.HeldRight);
+    EXPECT_TRUE(rig.input.HeldRight);
     EXPECT_TRUE(rig.input.AttackHeld);
     EXPECT_TRUE(rig.sink.packets.isEmpty()); // no step, no attack
     EXPECT_EQ(rig.me().X, 5);

@@ -173,7 +173,7 @@ TEST(GameWindow, ClickOnTheMapSearchesTheTile) {
         int presses = 0;
     } editor;
     rig.game.AttachMapEditing(&editor);
-    rig.state.EditorMode = EDITOR_MAP;
+    rig.view.EditorMode = EDITOR_MAP;
     QTest::mouseClick(rig.w.picScreen, Qt::LeftButton, Qt::NoModifier, QPoint(3 * 32 + 10, 40));
     EXPECT_EQ(editor.presses, 1);
     EXPECT_EQ(rig.view.CursorTileX, 3);
