@@ -5,6 +5,7 @@
 #include "data/MapCache.h"
 #include "net/Dispatcher.h"
 #include "net/Framing.h"
+#include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 
@@ -33,7 +34,7 @@ MapCache& ScratchCache() {
 
 int FuzzIngest(const std::uint8_t* data, std::size_t size) {
     GameState state;
-    HandlerHost host;
+    HookHost host;
     DiscardingSink sink;
     Senders senders(sink, state);
     ManualClock clock;

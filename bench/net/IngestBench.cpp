@@ -12,6 +12,7 @@
 #include "data/MapCache.h"
 #include "net/Dispatcher.h"
 #include "net/Framing.h"
+#include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 
@@ -105,7 +106,7 @@ struct Receiver {
         state.Player[1].MaxHp = 250;
     }
     GameState state;
-    HandlerHost host;
+    HookHost host;
     DiscardingSink sink;
     Senders senders{sink, state};
     MapCache cache;

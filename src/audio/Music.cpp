@@ -33,6 +33,10 @@ QStringList AudioDriverNames(fluid_settings_t* settings) {
     return names;
 }
 
+bool IsSilentDriver(const QString& name) {
+    return name.compare(QLatin1String(SILENT_SOUND_DRIVER), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 Music::Music(QString musicFolder, Prompter& prompter, QString& currentMusicFile,
@@ -48,6 +52,10 @@ Music::~Music() {
 
 void Music::InitMusic() {
     ReleaseMusic();
+    // Nobody would hear it: the synth would only cost the sound font's
+    // memory and a worker thread per core.
+    if (!renderOffline_ && IsSilentDriver(SoundDriverSetting(settings_)))
+        return;
     if (!CreateSynth()) {
         prompter_.Inform(QString::fromLatin1(MUSIC_FAILED), ApplicationTitle());
         return;
@@ -94,7 +102,7 @@ void Music::InitSound() {
         }
     };
 
-    if (name.compare(QLatin1String(SILENT_SOUND_DRIVER), Qt::CaseInsensitive) == 0) {
+    if (IsSilentDriver(name)) {
         restartPiece();
         return;
     }

@@ -22,7 +22,8 @@ class Prompter;
 // General MIDI sound font, a player that repeats one MIDI file at a time,
 // and an audio driver that feeds the synth to the sound card.
 //
-// Without a sound device the synth still runs and can be rendered offline
+// With the driver "none" there is no synth at all, unless offline rendering
+// is asked for: then the synth runs without a device and can be rendered
 // (Synth()); the player then advances only as samples are rendered. With a
 // device open the player keeps time on its own timer thread, because the
 // device's thread renders the synth and a player tied to the rendered
@@ -53,8 +54,15 @@ public:
     // The sound font InitMusic loads.
     void SetSoundFont(const QString& path) { soundFont_ = path; }
 
+    // Keeps a synth with its sound font under the driver "none", to be
+    // rendered offline. Without it "none" creates nothing: no synth, no
+    // sound font in memory, no worker threads, no probing of sound devices.
+    void SetRenderOffline(bool on) { renderOffline_ = on; }
+
     // Creates the synth and loads the sound font, replacing the objects of an
     // earlier call (the sound device is closed with them: InitSound follows).
+    // With the driver "none" and no offline rendering it only releases them,
+    // and music stays disabled without a message.
     void InitMusic();
     // Opens the sound device for the synth through the configured driver
     // (SoundDriverSetting.h). "none" opens nothing and says nothing.
@@ -100,6 +108,7 @@ private:
     fluid_audio_driver_t* driver_ = nullptr;
     QString defaultDriver_;
     bool musicEnabled_ = false;
+    bool renderOffline_ = false;
 
     // The playing piece, kept so it can be restarted when the device changes.
     QString playingFile_;

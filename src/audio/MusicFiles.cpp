@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tolvar {
 
 QString FindMusicFile(const QString& folder, const QString& fileName) {
@@ -27,10 +29,17 @@ bool ReadMusicFile(const QString& path, QByteArray& data) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (file.size() > MAX_MUSIC_FILE_SIZE)
+    const qint64 size = file.size();
+    if (size > MAX_MUSIC_FILE_SIZE)
         return false;
-    data = file.read(MAX_MUSIC_FILE_SIZE + 1);
-    return data.size() <= MAX_MUSIC_FILE_SIZE && file.error() == QFileDevice::NoError;
+    // Sized to the file: read(max) would reserve the whole limit and keep it
+    // for as long as the piece plays. A file that grows meanwhile is cut at
+    // the size it had; one that shrinks fails the read.
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (file.read(bytes.data(), size) != size)
+        return false;
+    data = std::move(bytes);
+    return true;
 }
 
 } // namespace tolvar

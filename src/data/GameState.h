@@ -49,7 +49,9 @@ struct GameState {
 
     // True when i is a valid player slot and that slot is the local player.
     bool IsLocalPlayer(int i) const { return i >= 1 && i == LocalPlayerIndex; }
-    bool HasLocalPlayer() const { return Table<PlayerRecord, MAX_PLAYERS>::inRange(LocalPlayerIndex); }
+    bool HasLocalPlayer() const {
+        return Table<PlayerRecord, MAX_PLAYERS>::inRange(LocalPlayerIndex);
+    }
     PlayerRecord& LocalPlayer() { return Player[LocalPlayerIndex]; }
     const PlayerRecord& LocalPlayer() const { return Player[LocalPlayerIndex]; }
 

@@ -1,19 +1,14 @@
 #pragma once
 
 #include "Records.h"
+#include "protocol/MapFile.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace tolvar {
 
-inline constexpr int MAP_FILE_SIZE = 2926;
-
-// The map file layout: the map record packed field after field, integers
-// little-endian, tiles row by row (the column varies fastest).
-QByteArray EncodeMapFile(const MapRecord& map);
-// False, with `map` untouched, unless `bytes` is exactly one map file.
-bool DecodeMapFile(const QByteArray& bytes, MapRecord& map);
+// The map file codec (EncodeMapFile, DecodeMapFile) is the protocol library's.
 
 // The cache of received maps: <cache folder>/maps/map<N>.map.
 class MapCache {

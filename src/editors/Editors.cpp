@@ -22,15 +22,14 @@ Editors::Editors(GameState& state, ViewState& view, Senders& senders, MapCache& 
 
 Editors::~Editors() = default;
 
-void Editors::WireHandlerHost(HandlerHost& host) {
-    host.OpenMapEditor = [this] { mapEditor_->MapEditorInit(); };
-    host.CloseMapEditor = [this] { mapEditor_->CloseForMapTransfer(); };
-    host.ShowEditorIndex = [this](int editorMode, const QString& caption,
-                                  const QStringList& lines) {
-        ShowEditorIndex(editorMode, caption, lines);
-    };
-    host.RefreshEditorIndex = [this](const QStringList& lines) { RefreshEditorIndex(lines); };
-    host.OpenContentEditor = [this](int editorMode) { OpenContentEditor(editorMode); };
+void Editors::OpenMapEditor() {
+    // Already open: a second opening would only throw the tool choice away.
+    if (state_.EditorMode != EDITOR_MAP)
+        mapEditor_->MapEditorInit();
+}
+
+void Editors::CloseMapEditor() {
+    mapEditor_->CloseForMapTransfer();
 }
 
 void Editors::ShowEditorIndex(int, const QString& caption, const QStringList& lines) {

@@ -20,26 +20,26 @@ class Prompter;
 class Senders;
 class SurfaceStore;
 struct GameState;
-struct HandlerHost;
 struct ViewState;
 
 // The world editing tools put together: the map editor in the game window,
 // the index window and the four content editors. The composition root owns
-// one (after the Game, which it needs) and calls WireHandlerHost.
+// one (after the Game, which it needs).
 class Editors {
 public:
     Editors(GameState& state, ViewState& view, Senders& senders, MapCache& cache, Game& game,
             SurfaceStore& store, Prompter& prompter);
     ~Editors();
 
-    // Sets OpenMapEditor, CloseMapEditor, ShowEditorIndex, RefreshEditorIndex
-    // and OpenContentEditor.
-    void WireHandlerHost(HandlerHost& host);
-
     // Called before a packet handler opens a modal window (index, editor),
     // so the packets behind it keep being handled from inside that window.
     std::function<void()> beforeModal;
 
+    // The map editor in the game window; a second opening while it is open
+    // is dropped.
+    void OpenMapEditor();
+    // Map data arrived while editing: the editor closes without a question.
+    void CloseMapEditor();
     // frmIndex, shown modally with these lines (the first selected).
     void ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines);
     void RefreshEditorIndex(const QStringList& lines);

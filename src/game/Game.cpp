@@ -64,16 +64,6 @@ Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, Ch
 // destroyed in reverse order).
 Game::~Game() = default;
 
-void Game::WireHandlerHost(HandlerHost& host) {
-    Panels& panels = *panels_;
-    GameDialogs& dialogs = *dialogs_;
-    host.RefreshInventoryList = [&panels] { panels.RefreshInventoryList(); };
-    host.RefreshSpellList = [&panels](const QStringList& lines) { panels.RefreshSpellList(lines); };
-    host.ShowTrade = [&dialogs](int shop, bool showFixItem, const QStringList& lines) {
-        dialogs.ShowTrade(shop, showFixItem, lines);
-    };
-}
-
 void Game::QuitGame() {
     state_.BackToMenuRequested = true;
     state_.GameRunning = false;

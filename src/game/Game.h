@@ -19,7 +19,6 @@ class GameDialogs;
 class GameWindow;
 class Panels;
 class Senders;
-struct HandlerHost;
 struct GameState;
 struct ViewState;
 
@@ -45,10 +44,6 @@ public:
     // The in-game dialogs; their prompter, backgroundFile and keepReceiving
     // are the composition root's to set.
     GameDialogs& dialogs() { return *dialogs_; }
-
-    // Sets the hooks through which the packet handlers reach the panels and
-    // the trade dialog: RefreshInventoryList, RefreshSpellList, ShowTrade.
-    void WireHandlerHost(HandlerHost& host);
 
     // Quit button: BackToMenuRequested, GameRunning false, StopMusic (the
     // frame loop's hook), QuitGame sent, then closeLink.

@@ -82,7 +82,7 @@ Dispatcher::Dispatcher(HandlerContext& ctx) : ctx_(ctx) {
 }
 
 void Dispatcher::noteDebug(const QString& line) {
-    Call(ctx_.host.AppendDebugLine, line);
+    ctx_.host.AppendDebugLine(line);
 }
 
 void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {

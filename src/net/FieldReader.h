@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/FixedText.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -57,6 +59,23 @@ private:
     std::span<const QByteArrayView> span_;
     const QList<QByteArrayView>* list_ = nullptr;
     bool ok_ = true;
+};
+
+// Reads fields n, n + 1, ... into a record's members in the order of a field
+// list from protocol/RecordFields.h, each checked against its member's width:
+//   RecordFieldReader read{f, 2};
+//   wire::ItemFields(record, read); // read.n is the next field
+struct RecordFieldReader {
+    FieldReader& f;
+    int n;
+    bool trimTexts = false; // blanks around a text go before it is stored
+    void operator()(std::uint8_t& v) { v = f.U8(n++); }
+    void operator()(std::int16_t& v) { v = f.I16(n++); }
+    void operator()(std::int32_t& v) { v = f.I32(n++); }
+    template <int N> void operator()(FixedText<N>& text) {
+        const QString t = f.Text(n++);
+        text.set(trimTexts ? TrimBlanks(t) : t);
+    }
 };
 
 // Decimal integer text as the server writes it: an optional "-", then digits,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Messages.h"
+#include "protocol/FixedText.h"
+#include "protocol/Limits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,14 +16,9 @@
 namespace tolvar {
 
 // Every packet, in both directions: the decimal packet number, each field
-// after FIELD_SEP, then PACKET_END.
-inline constexpr char FIELD_SEP = '\x01';
-inline constexpr char PACKET_END = '\x02';
-
-// The longest packet text (everything before its terminator) the client
-// accepts. The server keeps buffer positions in 16 bits; the map data packet,
-// the largest of the protocol, stays well below this.
-inline constexpr qsizetype MAX_PACKET_LENGTH = 32765;
+// after FIELD_SEP, then PACKET_END (protocol/Limits.h). The client accepts
+// packet texts up to MAX_PACKET_LENGTH; the map data packet, the largest of
+// the protocol, stays well below it.
 
 // Builds one client packet field by field.
 class PacketWriter {
@@ -42,6 +39,15 @@ public:
 
 private:
     QByteArray text_;
+};
+
+// Writes a record's members in the order of a field list from
+// protocol/RecordFields.h: wire::ItemFields(record, RecordFieldWriter{w}).
+// Texts go trimmed, as record names always do.
+struct RecordFieldWriter {
+    PacketWriter& w;
+    template <typename T> void operator()(const T& value) { w.Int(value); }
+    template <int N> void operator()(const FixedText<N>& text) { w.TrimmedText(text.raw()); }
 };
 
 // The fields of one packet at a time, split at every FIELD_SEP with empty

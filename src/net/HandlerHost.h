@@ -3,60 +3,62 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <utility>
 
 namespace tolvar {
 
 // What the packet handlers ask of the layers above them: windows, panels,
 // music, drawing. The handlers only read fields and write the game state;
-// every effect on screen goes through one of these hooks. A hook that is not
-// set does nothing, so a subsystem that has not landed yet costs nothing and
-// tests set only what they watch.
-struct HandlerHost {
+// every effect on screen goes through one of these calls. The composition
+// root implements all of them, so a piece left out does not compile.
+class HandlerHost {
+public:
+    virtual ~HandlerHost() = default;
+
     // Log-in and characters.
-    std::function<void(const QString& text)> ShowAlert; // hide status, main menu, message box
-    std::function<void(const QStringList& lines)> ShowCharacterList; // three lines, first selected
-    std::function<void()> ShowLoginAccepted; // status "Receiving game data..."
+    virtual void ShowAlert(const QString& text) = 0; // hide status, main menu, message box
+    virtual void ShowCharacterList(const QStringList& lines) = 0; // three lines, first selected
+    virtual void ShowLoginAccepted() = 0;                         // status "Receiving game data..."
     // New-character screen from Classes. Classes may be empty (a server that
     // offers none): the screen then shows an empty choice and no character
     // can be added.
-    std::function<void()> ShowNewCharacterClasses;
-    std::function<void()> EnterGameAndRun; // EnterGame, then the frame loop
+    virtual void ShowNewCharacterClasses() = 0;
+    virtual void EnterGameAndRun() = 0; // EnterGame, then the frame loop
 
     // Message log: a colour outside 0..15 is passed on as received.
-    std::function<void(const QString& text, int colour)> AppendChat;
+    virtual void AppendChat(const QString& text, int colour) = 0;
 
     // Player state shown in the game window.
-    std::function<void()> RefreshInventoryList;
-    std::function<void(int vital, const QString& caption)> SetVitalCaption; // lblHP/lblMP/lblSP
-    std::function<void()> RebuildMapPlayerList;
+    virtual void RefreshInventoryList() = 0;
+    virtual void SetVitalCaption(int vital, const QString& caption) = 0; // lblHP/lblMP/lblSP
+    virtual void RebuildMapPlayerList() = 0;
 
     // Map transfer.
-    std::function<void()> ResetDoorStates;
-    std::function<void()> PlaceMapNameCaption;
-    std::function<void(bool visible)> SetTradeButtonVisible;
-    std::function<void()> PrecomputeTileRects;
-    std::function<void(int tileSet)> LoadTileSet;
-    std::function<void()> StopMusic;
-    std::function<void(const QString& file)> PlayMusic;
-    std::function<void()> CloseMapEditor; // map data arrived while editing
+    virtual void ResetDoorStates() = 0;
+    virtual void PlaceMapNameCaption() = 0;
+    virtual void SetTradeButtonVisible(bool visible) = 0;
+    virtual void PrecomputeTileRects() = 0;
+    virtual void LoadTileSet(int tileSet) = 0;
+    virtual void StopMusic() = 0;
+    virtual void PlayMusic(const QString& file) = 0;
+    virtual void CloseMapEditor() = 0; // map data arrived while editing
 
     // Item, shop, spell and editor data.
     // frmIndex: caption, the lines of lstIndex (first selected), shown modally.
-    std::function<void(int editorMode, const QString& caption, const QStringList& lines)>
-        ShowEditorIndex;
+    virtual void ShowEditorIndex(int editorMode, const QString& caption,
+                                 const QStringList& lines) = 0;
     // Refills lstIndex only; caption and visibility stay.
-    std::function<void(const QStringList& lines)> RefreshEditorIndex;
-    std::function<void(int editorMode)> OpenContentEditor; // EDITOR_ITEM .. EDITOR_SHOP
-    std::function<void()> OpenMapEditor;
+    virtual void RefreshEditorIndex(const QStringList& lines) = 0;
+    virtual void OpenContentEditor(int editorMode) = 0; // EDITOR_ITEM .. EDITOR_SHOP
+    virtual void OpenMapEditor() = 0;
     // frmTrade: lblFixItem shown or hidden, lines added to lstTrade (the first
     // selected when there is one), shown modally.
-    std::function<void(int shop, bool showFixItem, const QStringList& lines)> ShowTrade;
+    virtual void ShowTrade(int shop, bool showFixItem, const QStringList& lines) = 0;
     // Shows picSpellsList with these 20 lines in lstSpells, the first selected.
-    std::function<void(const QStringList& lines)> RefreshSpellList;
+    virtual void RefreshSpellList(const QStringList& lines) = 0;
 
     // Debug window: one line per received packet while debug mode is on.
-    std::function<void(const QString& line)> AppendDebugLine;
+    virtual void AppendDebugLine(const QString& line) = 0;
 };
 
 // Calls a hook if it is set.

@@ -3,6 +3,7 @@
 #include "Framing.h"
 #include "PacketSink.h"
 #include "data/GameState.h"
+#include "protocol/RecordFields.h"
 
 namespace tolvar {
 
@@ -131,28 +132,8 @@ void Senders::SendUploadMap() {
     state_.MovementEnabled = false;
     const MapRecord& map = state_.Map;
     PacketWriter w(M::UploadMap);
-    w.TrimmedText(map.Name.raw())
-        .Int(map.Moral)
-        .Int(map.TileSet)
-        .Int(map.Up)
-        .Int(map.Down)
-        .Int(map.Left)
-        .Int(map.Right)
-        .Int(map.Music)
-        .Int(map.BootMap)
-        .Int(map.BootX)
-        .Int(map.BootY)
-        .Int(map.Shop);
-    // Column by column, each column top to bottom, as the map data packet.
-    for (int x = 0; x <= MAX_MAPX; ++x) {
-        for (int y = 0; y <= MAX_MAPY; ++y) {
-            const TileRecord& t = map.Tile(x, y);
-            w.Int(t.Ground).Int(t.Mask).Int(t.Anim).Int(t.Fringe).Int(t.Type);
-            w.Int(t.Data1).Int(t.Data2).Int(t.Data3);
-        }
-    }
-    for (int n = 1; n <= MAX_MAP_NPCS; ++n)
-        w.Int(map.Npc[n]);
+    // The server gives the revision.
+    wire::MapPacketFields(map, wire::Revision::Without, RecordFieldWriter{w});
     sink_.SendPacket(w.Finish());
 }
 
@@ -222,16 +203,10 @@ void Senders::SendEditItem(int number) {
 void Senders::SendSaveItem(int number) {
     if (!state_.Item.inRange(number))
         return;
-    const ItemRecord& r = state_.Item[number];
-    sink_.SendPacket(PacketWriter(M::SaveItem)
-                         .Int(number)
-                         .TrimmedText(r.Name.raw())
-                         .Int(r.Pic)
-                         .Int(r.Type)
-                         .Int(r.Data1)
-                         .Int(r.Data2)
-                         .Int(r.Data3)
-                         .Finish());
+    PacketWriter w(M::SaveItem);
+    w.Int(number);
+    wire::ItemFields(state_.Item[number], RecordFieldWriter{w});
+    sink_.SendPacket(w.Finish());
 }
 
 void Senders::SendRequestNpcEditor() {
@@ -245,23 +220,10 @@ void Senders::SendEditNpc(int number) {
 void Senders::SendSaveNpc(int number) {
     if (!state_.Npc.inRange(number))
         return;
-    const NpcRecord& r = state_.Npc[number];
-    sink_.SendPacket(PacketWriter(M::SaveNpc)
-                         .Int(number)
-                         .TrimmedText(r.Name.raw())
-                         .TrimmedText(r.AttackSay.raw())
-                         .Int(r.Sprite)
-                         .Int(r.SpawnSecs)
-                         .Int(r.Behavior)
-                         .Int(r.Range)
-                         .Int(r.DropChance)
-                         .Int(r.DropItem)
-                         .Int(r.DropItemValue)
-                         .Int(r.Str)
-                         .Int(r.Def)
-                         .Int(r.Speed)
-                         .Int(r.Magi)
-                         .Finish());
+    PacketWriter w(M::SaveNpc);
+    w.Int(number);
+    wire::NpcFields(state_.Npc[number], RecordFieldWriter{w});
+    sink_.SendPacket(w.Finish());
 }
 
 void Senders::SendRequestShopEditor() {
@@ -275,17 +237,9 @@ void Senders::SendEditShop(int number) {
 void Senders::SendSaveShop(int number) {
     if (!state_.Shop.inRange(number))
         return;
-    const ShopRecord& r = state_.Shop[number];
     PacketWriter w(M::SaveShop);
-    w.Int(number)
-        .TrimmedText(r.Name.raw())
-        .TrimmedText(r.JoinSay.raw())
-        .TrimmedText(r.LeaveSay.raw())
-        .Int(r.FixesItems);
-    for (int i = 1; i <= MAX_TRADES; ++i) {
-        const TradeItemRecord& t = r.TradeItem[i];
-        w.Int(t.GiveItem).Int(t.GiveValue).Int(t.GetItem).Int(t.GetValue);
-    }
+    w.Int(number);
+    wire::ShopFields(state_.Shop[number], RecordFieldWriter{w});
     sink_.SendPacket(w.Finish());
 }
 
@@ -300,19 +254,10 @@ void Senders::SendEditSpell(int number) {
 void Senders::SendSaveSpell(int number) {
     if (!state_.Spell.inRange(number))
         return;
-    const SpellRecord& r = state_.Spell[number];
-    sink_.SendPacket(PacketWriter(M::SaveSpell)
-                         .Int(number)
-                         .TrimmedText(r.Name.raw())
-                         .Int(r.Pic)
-                         .Int(r.MPReq)
-                         .Int(r.ClassReq)
-                         .Int(r.LevelReq)
-                         .Int(r.Type)
-                         .Int(r.Data1)
-                         .Int(r.Data2)
-                         .Int(r.Data3)
-                         .Finish());
+    PacketWriter w(M::SaveSpell);
+    w.Int(number);
+    wire::SpellFields(state_.Spell[number], RecordFieldWriter{w});
+    sink_.SendPacket(w.Finish());
 }
 
 void Senders::SendEditContent(int editorMode, int number) {

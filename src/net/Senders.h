@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Limits.h"
+
 #include <QString>
 
 namespace tolvar {
@@ -17,9 +19,9 @@ public:
     Senders(PacketSink& sink, GameState& state);
 
     // The version the log-in packet carries.
-    static constexpr int VERSION_MAJOR = 4;
-    static constexpr int VERSION_MINOR = 0;
-    static constexpr int VERSION_REVISION = 0;
+    static constexpr int VERSION_MAJOR = tolvar::VERSION_MAJOR;
+    static constexpr int VERSION_MINOR = tolvar::VERSION_MINOR;
+    static constexpr int VERSION_REVISION = tolvar::VERSION_REVISION;
 
     // Accounts and characters.
     void SendRequestClassList();

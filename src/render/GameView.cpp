@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <cstring>
 
 namespace tolvar {
 
@@ -23,15 +22,9 @@ QSize GameView::sizeHint() const {
 }
 
 void GameView::ShowFrame(const QImage& backBuffer) {
-    // Standing still, most frames repeat the last one: the screen already
-    // shows those pixels, so skip the repaint and its trip to the window
-    // system. The view keeps a copy of its own, so drawing the next frame
-    // never has to detach the back buffer from it.
-    if (frame_.size() == backBuffer.size() && frame_.format() == backBuffer.format() &&
-        std::memcmp(frame_.constBits(), backBuffer.constBits(),
-                    static_cast<std::size_t>(backBuffer.sizeInBytes())) == 0)
-        return;
-    frame_ = backBuffer.copy();
+    // Shares the pixels: the store draws the next frame into a buffer of
+    // its own, and whoever writes into this one gets a copy of it first.
+    frame_ = backBuffer;
     update();
 }
 

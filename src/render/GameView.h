@@ -16,8 +16,8 @@ class GameView : public QWidget {
 public:
     explicit GameView(QWidget* parent = nullptr);
 
-    // Takes the finished frame and schedules a repaint, unless it is the
-    // same as the frame already shown.
+    // Takes the finished frame and schedules a repaint. The renderer hands
+    // over only frames that differ from the last one.
     void ShowFrame(const QImage& backBuffer);
     const QImage& Frame() const { return frame_; }
 

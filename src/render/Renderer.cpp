@@ -47,12 +47,31 @@ const TileRectEntry& Renderer::TileEntry(int x, int y) const {
 void Renderer::Render_Graphics() {
     if (!store_.CheckSurfaces() || view_.WindowMinimised)
         return;
+    if (!store_.BackBuffer().isNull() && !AnimatingByTime()) {
+        try {
+            BuildFrameKey(nextKey_);
+        } catch (const std::exception&) {
+            // State the frame cannot be drawn from: drawing it reports that.
+            nextKey_.clear();
+        }
+        if (!nextKey_.empty() && nextKey_ == shownKey_) {
+            KeepShownPicturesLoaded();
+            return;
+        }
+    } else {
+        nextKey_.clear();
+    }
+    // Until this frame is presented, no frame counts as shown.
+    shownKey_.clear();
+    shownPictures_.clear();
+    recordPictures_ = true;
     try {
         if (store_.BackBuffer().isNull())
             throw DisplayMissing();
         {
             FramePainterGuard guard{store_};
-            if (!store_.BeginFrame())
+            // "Receiving Map..." is written over whatever the last frame left.
+            if (!store_.BeginFrame(state_.MapPending))
                 throw DisplayMissing();
 
             if (state_.MapPending) {
@@ -78,8 +97,15 @@ void Renderer::Render_Graphics() {
                 DrawOverlayText(FrameDc());
             }
         }
+        recordPictures_ = false;
         if (present)
             present(store_.BackBuffer());
+        if (!nextKey_.empty()) {
+            // Pictures loaded while drawing are part of what was shown.
+            nextKey_[0] = static_cast<std::int32_t>(store_.Generation());
+            std::swap(shownKey_, nextKey_);
+        }
+        return;
     } catch (const FrameAbandoned&) {
     } catch (const DisplayMissing&) {
         clock_.Sleep(100);
@@ -90,6 +116,147 @@ void Renderer::Render_Graphics() {
         store_.ShowStaffError(QStringLiteral("(Render_Graphics) Error Number : 0 - ") +
                                   QString::fromLocal8Bit(e.what()),
                               12);
+    }
+}
+
+bool Renderer::AnimatingByTime() const {
+    if (state_.MapPending)
+        return false;
+    auto animating = [](const auto& being) {
+        if (being.IsAttacking != 0)
+            return true;
+        for (int n = 1; n <= SPELL_ANIM_SLOTS; ++n)
+            if (being.SpellAnim[n].SpellNum > 0)
+                return true;
+        return false;
+    };
+    for (int k = 1; k <= state_.MapPlayerCount && state_.MapPlayerList.inRange(k); ++k) {
+        const int i = state_.MapPlayerList[k];
+        if (state_.Player.inRange(i) && animating(state_.Player[i]))
+            return true;
+    }
+    for (int i = 1; i <= state_.MapNpcCount && state_.MapNpc.inRange(i); ++i)
+        if (state_.MapNpc[i].Num != 0 && animating(state_.MapNpc[i]))
+            return true;
+    return false;
+}
+
+void Renderer::BuildFrameKey(std::vector<std::int32_t>& key) const {
+    key.clear();
+    auto add = [&key](auto value) { key.push_back(static_cast<std::int32_t>(value)); };
+    auto addText = [&](const QString& text) {
+        add(text.size());
+        for (QChar c : text)
+            add(c.unicode());
+    };
+    auto addRect = [&](const TileRect& r) {
+        add(r.Left);
+        add(r.Top);
+        add(r.Right);
+        add(r.Bottom);
+    };
+    // Index 0: the pictures and the back buffer.
+    add(store_.Generation());
+    add(store_.SpriteCount);
+    add(store_.SpellPicCount);
+    add(store_.ItemPicCount);
+    add(state_.MapPending);
+    if (state_.MapPending)
+        return;
+    for (int x = 0; x <= MAX_MAPX; ++x)
+        for (int y = 0; y <= MAX_MAPY; ++y) {
+            const TileRectEntry& e =
+                view_.TileRectCache[static_cast<std::size_t>(x + y * MAP_WIDTH)];
+            const TileRecord& t = state_.Map.Tile(x, y);
+            add(e.DestX);
+            add(e.DestY);
+            addRect(e.Ground);
+            if (view_.MapAnimPhase && t.Anim > 0) {
+                add(1);
+                addRect(e.Anim);
+            } else if (t.Mask > 0 && state_.DoorState(x, y) == 0) {
+                add(2);
+                addRect(e.Mask);
+            } else {
+                add(0);
+            }
+            add(t.Fringe > 0);
+            if (t.Fringe > 0)
+                addRect(e.Fringe);
+        }
+    for (int i = 1; i <= MAX_MAP_ITEMS; ++i) {
+        const MapItemRecord& item = state_.MapItem[i];
+        if (item.Num > 0) {
+            add(i);
+            add(state_.Item[item.Num].Pic);
+            add(item.X);
+            add(item.Y);
+        }
+    }
+    add(-1);
+    auto addBeing = [&](const auto& being, int sprite) {
+        add(sprite);
+        add(being.X);
+        add(being.Y);
+        add(being.Dir);
+        add(being.StepOffsetX);
+        add(being.StepOffsetY);
+    };
+    add(state_.MapPlayerCount);
+    for (int k = 1; k <= state_.MapPlayerCount; ++k) {
+        const int i = state_.MapPlayerList[k];
+        add(i);
+        if (!state_.Player.inRange(i))
+            throw std::out_of_range("not a player slot");
+        const PlayerRecord& p = state_.Player[i];
+        addBeing(p, p.Sprite);
+        add(p.Access);
+        add(p.PK);
+        addText(p.Name.raw());
+    }
+    add(state_.MapNpcCount);
+    for (int i = 1; i <= state_.MapNpcCount; ++i) {
+        const MapNpcRecord& npc = state_.MapNpc[i];
+        add(npc.Num);
+        if (npc.Num != 0)
+            addBeing(npc, state_.Npc[npc.Num].Sprite);
+    }
+    add(state_.EditorMode);
+    add(view_.CursorTileX);
+    add(view_.CursorTileY);
+    add(view_.ShowAttributes);
+    if (state_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
+        for (int x = 0; x <= MAX_MAPX; ++x)
+            for (int y = 0; y <= MAX_MAPY; ++y)
+                add(state_.Map.Tile(x, y).Type);
+    addText(state_.Map.Name.raw());
+    add(static_cast<std::int32_t>(view_.MapNameX));
+    add(static_cast<std::int32_t>(view_.MapNameY));
+    add(view_.MapNameColour);
+    add(view_.ShowFrameRate);
+    if (view_.ShowFrameRate)
+        add(view_.FramesPerSecond);
+    add(view_.ShowCoordinates);
+    if (view_.ShowCoordinates) {
+        const PlayerRecord& me = state_.LocalPlayer();
+        add(me.X);
+        add(me.Y);
+        add(me.Map);
+    }
+}
+
+void Renderer::Requested(SurfaceTable& table, int index) {
+    if (recordPictures_)
+        shownPictures_.emplace_back(&table, index);
+}
+
+void Renderer::KeepShownPicturesLoaded() {
+    for (const auto& [table, index] : shownPictures_) {
+        if (index < 1 || index > table->size())
+            continue;
+        SurfaceEntry& entry = (*table)[index];
+        if (entry.IsLoaded())
+            store_.RequestSurface(QString(), entry);
     }
 }
 
@@ -148,6 +315,7 @@ void Renderer::DrawMapItem(int i) {
     const TileRectEntry& e = TileEntry(item.X, item.Y);
     SurfaceEntry& surface = store_.ItemSurfaces[p];
     store_.RequestSurface(ItemPicName(p), surface);
+    Requested(store_.ItemSurfaces, p);
     store_.DD_BltFast(e.DestX, e.DestY, surface, TileRect{0, 0, 32, 32}, BLT_MASKED);
 }
 
@@ -226,6 +394,7 @@ void Renderer::DrawSprite(int spriteNum, int x, int y, const TileRect& rect) {
         return;
     SurfaceEntry& surface = store_.SpriteSurfaces[spriteNum];
     store_.RequestSurface(SpriteName(spriteNum), surface);
+    Requested(store_.SpriteSurfaces, spriteNum);
     store_.DD_BltFast(x, y, surface, rect, BLT_MASKED);
 }
 
@@ -234,6 +403,7 @@ void Renderer::DrawSpellFrame(int spellPic, int x, int y, const TileRect& rect) 
         return;
     SurfaceEntry& surface = store_.SpellSurfaces[spellPic];
     store_.RequestSurface(SpellPicName(spellPic), surface);
+    Requested(store_.SpellSurfaces, spellPic);
     store_.DD_BltFast(x, y, surface, rect, BLT_MASKED);
 }
 

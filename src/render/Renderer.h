@@ -8,7 +8,10 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace tolvar {
 
@@ -23,6 +26,9 @@ public:
     // Gets the finished frame; the game window sets it to picScreen->ShowFrame.
     std::function<void(const QImage&)> present;
 
+    // Draws and presents the frame, or does nothing when everything it is
+    // drawn from is as it was for the last frame presented: standing still,
+    // most frames would repeat the last one.
     void Render_Graphics();
     const QImage& BackBuffer() const { return store_.BackBuffer(); }
 
@@ -38,6 +44,16 @@ public:
     void DrawEditorCursor();
 
 private:
+    // Everything a frame is drawn from, in order: equal keys, equal frames.
+    // Empty when the next frame must be drawn whatever the state.
+    void BuildFrameKey(std::vector<std::int32_t>& key) const;
+    // An attack pose or a spell animation changes with the clock alone.
+    bool AnimatingByTime() const;
+    // Keeps the pictures of the last frame drawn requested while frames are
+    // skipped, so none of them is released from the screen.
+    void KeepShownPicturesLoaded();
+    void Requested(SurfaceTable& table, int index);
+
     // The walking, attack and spell-animation steps shared by players and NPCs.
     template <typename Being> void DrawBeing(Being& being, int sprite);
     void DrawOverlayText(QPainter& dc);
@@ -50,6 +66,11 @@ private:
     SurfaceStore& store_;
     TextOverlay& text_;
     Clock& clock_;
+    std::vector<std::int32_t> shownKey_;
+    std::vector<std::int32_t> nextKey_;
+    // The on-demand pictures the last frame drawn requested.
+    std::vector<std::pair<SurfaceTable*, int>> shownPictures_;
+    bool recordPictures_ = false;
 };
 
 } // namespace tolvar

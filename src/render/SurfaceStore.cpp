@@ -46,34 +46,6 @@ QString FindEntry(const QString& dir, const QString& component) {
     return QString();
 }
 
-// The runs of pixels a masked copy takes. The mask colour is the top-left
-// pixel's.
-MaskRuns FindMaskRuns(const QImage& opaque) {
-    const QRgb key = opaque.pixel(0, 0) & 0x00FFFFFFu;
-    MaskRuns runs;
-    runs.RowStart.reserve(static_cast<std::size_t>(opaque.height()) + 1);
-    for (int y = 0; y < opaque.height(); ++y) {
-        runs.RowStart.push_back(static_cast<std::uint32_t>(runs.Runs.size()));
-        const auto* src = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
-        int runBegin = -1;
-        for (int x = 0; x < opaque.width(); ++x) {
-            const bool keyed = (src[x] & 0x00FFFFFFu) == key;
-            if (!keyed && runBegin < 0)
-                runBegin = x;
-            if (keyed && runBegin >= 0) {
-                runs.Runs.push_back(
-                    {static_cast<std::uint16_t>(runBegin), static_cast<std::uint16_t>(x)});
-                runBegin = -1;
-            }
-        }
-        if (runBegin >= 0)
-            runs.Runs.push_back(
-                {static_cast<std::uint16_t>(runBegin), static_cast<std::uint16_t>(opaque.width())});
-    }
-    runs.RowStart.push_back(static_cast<std::uint32_t>(runs.Runs.size()));
-    return runs;
-}
-
 const QString kInvalidRect =
     QStringLiteral("(DD_BltFast) Error Rendering Graphics: The provided rectangle was invalid.");
 const QString kNotInitialised = QStringLiteral(
@@ -149,6 +121,7 @@ void SurfaceStore::CountItemPics() {
 
 bool SurfaceStore::InitDirectDraw() {
     ReleaseAllSurfaces();
+    ++generation_;
     backBuffer_ = QImage(VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_RGB32);
     if (backBuffer_.isNull())
         return false;
@@ -190,11 +163,13 @@ void SurfaceStore::LoadSurface(const QString& name, SurfaceEntry& entry) {
         }
         return;
     }
-    MaskRuns runs = FindMaskRuns(opaque);
+    // The mask colour is the top-left pixel's.
+    MaskRuns runs = FindMaskRuns(opaque, 0x00FFFFFFu, opaque.pixel(0, 0) & 0x00FFFFFFu);
     entry.Surface = std::move(opaque);
     entry.Runs = std::move(runs);
     entry.Width = entry.Surface.width();
     entry.Height = entry.Surface.height();
+    ++generation_;
 }
 
 void SurfaceStore::LoadTileSet(int n) {
@@ -221,6 +196,8 @@ void SurfaceStore::ReleaseIfIdle(SurfaceEntry& entry) {
 }
 
 void SurfaceStore::ReleaseSurface(SurfaceEntry& entry) {
+    if (entry.IsLoaded())
+        ++generation_;
     entry.Surface = QImage();
     entry.Runs = MaskRuns();
     entry.Width = 0;
@@ -239,6 +216,8 @@ void SurfaceStore::ReleaseAllSurfaces() {
         ReleaseSurface(SpriteSurfaces[i]);
     EndFrame();
     backBuffer_ = QImage();
+    spareBuffer_ = QImage();
+    ++generation_;
 }
 
 void SurfaceStore::ReleaseIdleSurfaces() {
@@ -250,11 +229,23 @@ void SurfaceStore::ReleaseIdleSurfaces() {
         ReleaseIfIdle(ItemSurfaces[i]);
 }
 
-QPainter* SurfaceStore::BeginFrame() {
+QPainter* SurfaceStore::BeginFrame(bool keepLastFrame) {
     if (backBuffer_.isNull())
         return nullptr;
-    if (!framePainter_)
-        framePainter_ = std::make_unique<QPainter>(&backBuffer_);
+    if (framePainter_)
+        return framePainter_.get();
+    if (!backBuffer_.isDetached()) {
+        if (!spareBuffer_.isDetached() || spareBuffer_.size() != backBuffer_.size() ||
+            spareBuffer_.format() != backBuffer_.format()) {
+            spareBuffer_ = QImage(backBuffer_.size(), backBuffer_.format());
+            spareBuffer_.fill(Qt::black);
+        }
+        std::swap(backBuffer_, spareBuffer_);
+        if (keepLastFrame)
+            std::memcpy(backBuffer_.bits(), spareBuffer_.constBits(),
+                        static_cast<std::size_t>(backBuffer_.sizeInBytes()));
+    }
+    framePainter_ = std::make_unique<QPainter>(&backBuffer_);
     return framePainter_.get();
 }
 
@@ -278,44 +269,12 @@ void SurfaceStore::DD_BltFast(int x, int y, const SurfaceEntry& entry, const Til
     }
     if (backBuffer_.isNull())
         return;
-    // Both copies are copies of pixel rows (for a masked copy, of the runs
-    // that are not of the mask colour), clipped to the back buffer. They
-    // write the buffer's memory directly, which is safe while the frame
-    // painter is open: it keeps no pixels of its own.
-    const QRect dest = QRect(x, y, src.width(), src.height()) & backBuffer_.rect();
-    if (dest.isEmpty())
-        return;
-    const int sx0 = src.left() + (dest.left() - x);
-    const int sx1 = sx0 + dest.width();
-    const int sy0 = src.top() + (dest.top() - y);
-    uchar* const destBits = backBuffer_.bits();
-    const qsizetype destStride = backBuffer_.bytesPerLine();
-    const uchar* const srcBits = entry.Surface.constBits();
-    const qsizetype srcStride = entry.Surface.bytesPerLine();
-    for (int row = 0; row < dest.height(); ++row) {
-        const auto* from = reinterpret_cast<const QRgb*>(srcBits + (sy0 + row) * srcStride);
-        // Column c of the source lands at column c - sx0 of `to`.
-        auto* to =
-            reinterpret_cast<QRgb*>(destBits + (dest.top() + row) * destStride) + dest.left();
-        if (flags != BLT_MASKED) {
-            std::memcpy(to, from + sx0, static_cast<std::size_t>(sx1 - sx0) * sizeof(QRgb));
-            continue;
-        }
-        const auto* first =
-            entry.Runs.Runs.data() + entry.Runs.RowStart[static_cast<std::size_t>(sy0 + row)];
-        const auto* last =
-            entry.Runs.Runs.data() + entry.Runs.RowStart[static_cast<std::size_t>(sy0 + row) + 1];
-        // The first run that ends inside or after the copied columns.
-        const auto* run = std::partition_point(
-            first, last, [sx0](const MaskRuns::Run& r) { return r.End <= sx0; });
-        for (; run != last && run->Begin < sx1; ++run) {
-            const int a = std::max<int>(run->Begin, sx0);
-            const int b = std::min<int>(run->End, sx1);
-            // Runs are short (a sprite row is a few dozen pixels): a plain
-            // loop beats a call to memcpy for each.
-            std::copy(from + a, from + b, to + (a - sx0));
-        }
-    }
+    // Both write the buffer's memory directly, which is safe while the
+    // frame painter is open: it keeps no pixels of its own.
+    if (flags == BLT_MASKED)
+        CopyRunsTo(backBuffer_, x, y, entry.Surface, entry.Runs, src);
+    else
+        CopyPixelsTo(backBuffer_, x, y, entry.Surface, src);
 }
 
 bool SurfaceStore::DD_BltToDC(const SurfaceEntry& entry, const TileRect& srcRect,

@@ -5,6 +5,7 @@
 #include "data/Records.h"
 #include "data/Table.h"
 #include "data/ViewState.h"
+#include "render/MaskRuns.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,18 +29,6 @@ inline constexpr int SURFACE_KEEP_MS = 20000;
 // Blit flags of DD_BltFast.
 inline constexpr int BLT_PLAIN = 16;
 inline constexpr int BLT_MASKED = 17;
-
-// The pixels of a picture that are not of its mask colour, as runs per row:
-// a masked copy is then a copy of each run, with no per-pixel blending.
-struct MaskRuns {
-    struct Run {
-        std::uint16_t Begin;
-        std::uint16_t End; // exclusive
-    };
-    // Row y's runs are Runs[RowStart[y]] .. Runs[RowStart[y + 1] - 1], left to right.
-    std::vector<std::uint32_t> RowStart;
-    std::vector<Run> Runs;
-};
 
 // One surface slot. Surface is the picture (RGB32, opaque; plain copies
 // take all of it); Runs are its pixels that are not of the mask colour, the
@@ -128,19 +117,30 @@ public:
     // by every blit of every frame does not flood the chat box.
     void ShowStaffError(const QString& text, int colour);
 
-    // The back buffer; null before InitDirectDraw.
+    // The back buffer: the frame being drawn, or the last one drawn; null
+    // before InitDirectDraw.
     QImage& BackBuffer() { return backBuffer_; }
     const QImage& BackBuffer() const { return backBuffer_; }
     // The painter of the back buffer while a frame is drawn: the frame's
     // text context. Blits write the buffer directly and need no painter.
     // BeginFrame returns null when there is no back buffer.
-    QPainter* BeginFrame();
+    //
+    // While the last frame is still held elsewhere (the game view shows it),
+    // the next one is drawn into a second buffer rather than into a copy
+    // made when the first pixel is written. That buffer holds the frame
+    // before last; keepLastFrame copies the last frame into it first, for a
+    // frame drawn over the one before.
+    QPainter* BeginFrame(bool keepLastFrame = false);
     void EndFrame();
     QPainter* FramePainter() { return framePainter_.get(); }
 
     // The full path the name stands for (found case-insensitively when the
     // file exists, else as written).
     QString ResolveAssetPath(const QString& name) const;
+    // Changes whenever a picture is loaded or released or the back buffer
+    // is made anew: a frame drawn from the same state and the same
+    // generation has the same pixels.
+    std::uint32_t Generation() const { return generation_; }
     const QString& AssetDir() const { return assetDir_; }
     Clock& clock() { return clock_; }
 
@@ -150,6 +150,8 @@ private:
     QString assetDir_;
     Clock& clock_;
     QImage backBuffer_;
+    QImage spareBuffer_;
+    std::uint32_t generation_ = 0;
     std::unique_ptr<QPainter> framePainter_;
     QSet<QString> unreadable_;
     QString lastStaffError_;

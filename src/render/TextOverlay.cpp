@@ -37,6 +37,32 @@ QString FamilyOfFile(const QString& path) {
     return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
+bool IsOpaqueOrClear(const QImage& label) {
+    for (int y = 0; y < label.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(label.constScanLine(y));
+        for (int x = 0; x < label.width(); ++x) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha != 0 && alpha != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Copying pixels past the painter is what drawing the image does only on
+// a plain 32-bit image with no clip, transform, opacity or blend mode.
+bool CanCopyInto(const QPainter& dc) {
+    const QPaintDevice* device = dc.device();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    const auto* image = static_cast<const QImage*>(device);
+    const QImage::Format format = image->format();
+    return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) &&
+           !dc.hasClipping() && dc.worldTransform().type() == QTransform::TxNone &&
+           dc.opacity() == 1.0 && dc.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           image->devicePixelRatio() == 1.0;
+}
+
 } // namespace
 
 QStringList TextOverlay::DefaultTerminusFiles() {
@@ -98,7 +124,7 @@ void TextOverlay::CreateTextFont(const QStringList& terminusFiles) {
     labels_.clear();
 }
 
-const QImage& TextOverlay::Label(const QString& text, QRgb colour) {
+const TextOverlay::CachedLabel& TextOverlay::Label(const QString& text, QRgb colour) {
     const auto key = qMakePair(text, colour);
     auto it = labels_.constFind(key);
     if (it != labels_.constEnd())
@@ -121,7 +147,12 @@ const QImage& TextOverlay::Label(const QString& text, QRgb colour) {
         painter.setPen(QColor::fromRgb(colour));
         painter.drawText(kLabelPad, baseline, text);
     }
-    return labels_.insert(key, label).value();
+    CachedLabel cached;
+    cached.OpaqueOrClear = IsOpaqueOrClear(label);
+    if (cached.OpaqueOrClear)
+        cached.Runs = FindMaskRuns(label, 0xFF000000u, 0);
+    cached.Image = std::move(label);
+    return labels_.insert(key, std::move(cached)).value();
 }
 
 void TextOverlay::DrawText(QPainter& dc, int x, int y, const QString& text, const QColor& colour) {
@@ -129,7 +160,13 @@ void TextOverlay::DrawText(QPainter& dc, int x, int y, const QString& text, cons
         CreateTextFont();
     if (text.isEmpty())
         return;
-    dc.drawImage(x - kLabelPad, y - kLabelPad, Label(text, colour.rgb()));
+    const CachedLabel& label = Label(text, colour.rgb());
+    if (label.OpaqueOrClear && CanCopyInto(dc)) {
+        CopyRunsTo(*static_cast<QImage*>(dc.device()), x - kLabelPad, y - kLabelPad, label.Image,
+                   label.Runs, label.Image.rect());
+        return;
+    }
+    dc.drawImage(x - kLabelPad, y - kLabelPad, label.Image);
 }
 
 QColor TextOverlay::NameColour(int access, int pk) {

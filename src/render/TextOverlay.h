@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/MaskRuns.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -48,8 +50,16 @@ public:
 private:
     // A label's text and shadow drawn once, reused while text and colour
     // stay the same: drawing glyphs three times per label per frame is what
-    // the frame time goes on otherwise.
-    const QImage& Label(const QString& text, QRgb colour);
+    // the frame time goes on otherwise. The font is drawn without
+    // antialiasing, so a label's pixels are opaque or clear: Runs are the
+    // opaque ones, copied as they are, which gives the same pixels as
+    // drawing the image and takes a fraction of the time.
+    struct CachedLabel {
+        QImage Image; // premultiplied ARGB
+        MaskRuns Runs;
+        bool OpaqueOrClear = false;
+    };
+    const CachedLabel& Label(const QString& text, QRgb colour);
 
     QFont font_;
     QString fontSource_;
@@ -57,7 +67,7 @@ private:
     int cellHeight_ = 16;
     int ascent_ = 12;
     bool created_ = false;
-    QHash<QPair<QString, QRgb>, QImage> labels_;
+    QHash<QPair<QString, QRgb>, CachedLabel> labels_;
 };
 
 } // namespace tolvar

@@ -40,7 +40,7 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
     : options_(options), prompter_(prompter), settings_(settings),
       exitProcess_(std::move(exitProcess)), clock_(PickClock(clock, systemClock_)),
       cache_(options.CacheDir), link_(clock_),
-      senders_(link_, state_), context_{state_, host_, senders_, cache_, clock_},
+      senders_(link_, state_), context_{state_, *this, senders_, cache_, clock_},
       dispatcher_(context_) {
     store_ = std::make_unique<SurfaceStore>(options_.DataDir, clock_);
     text_ = std::make_unique<TextOverlay>();
@@ -61,7 +61,9 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
 
     link_.SetStatusHook([this](const QString& text) { ShowStatus(text); });
     link_.SetDispatch([this](QByteArrayView packet) { dispatcher_.DispatchServerPacket(packet); });
-    wireHandlerHost();
+    // The editors open their windows from inside a packet handler: the
+    // packets behind it go on being handled from inside those windows.
+    editors_->beforeModal = [this] { KeepReceiving(); };
     wireGame();
 }
 
@@ -108,41 +110,6 @@ void Client::createWindows() {
     };
 }
 
-void Client::wireHandlerHost() {
-    HandlerHost& h = host_;
-    h.ShowAlert = [this](const QString& text) {
-        // The message box waits for the user; what follows the alert keeps
-        // being handled meanwhile.
-        KeepReceiving();
-        menus_->ShowAlert(text);
-    };
-    h.ShowCharacterList = [this](const QStringList& lines) { menus_->ShowCharacterList(lines); };
-    h.ShowLoginAccepted = [this] { menus_->ShowLoginAccepted(); };
-    h.ShowNewCharacterClasses = [this] { menus_->ShowNewCharacterClasses(); };
-    h.EnterGameAndRun = [this] { EnterGameAndRun(); };
-    h.AppendChat = [this](const QString& text, int colour) { log_.AppendChat(text, colour); };
-    h.AppendDebugLine = [this](const QString& line) { debug_->AppendDebugLine(line); };
-
-    GameWindow& w = game_->window();
-    FrameLoop& loop = game_->frameLoop();
-    h.SetVitalCaption = [&w](int vital, const QString& caption) {
-        w.SetVitalCaption(vital, caption);
-    };
-    h.SetTradeButtonVisible = [&w](bool visible) { w.SetTradeButtonVisible(visible); };
-    h.RebuildMapPlayerList = [&loop] { loop.RebuildMapPlayerList(); };
-    h.ResetDoorStates = [&loop] { loop.ResetDoorStates(); };
-    h.PlaceMapNameCaption = [&loop] { loop.PlaceMapNameCaption(); };
-    h.PrecomputeTileRects = [&loop] { loop.PrecomputeTileRects(); };
-    h.LoadTileSet = [this](int tileSet) { store_->LoadTileSet(tileSet); };
-    // The inventory and spell panels and the trade dialog.
-    game_->WireHandlerHost(h);
-    // The map editor, the index window and the content editors.
-    editors_->beforeModal = [this] { KeepReceiving(); };
-    editors_->WireHandlerHost(h);
-    h.StopMusic = [this] { music_->StopMusic(); };
-    h.PlayMusic = [this](const QString& file) { music_->PlayMusic(file); };
-}
-
 void Client::wireGame() {
     FrameLoop& loop = game_->frameLoop();
     loop.isLinkConnected = [this] { return link_.IsLinkConnected(); };
@@ -172,6 +139,11 @@ void Client::wireGame() {
         return state_.GameRunning && state_.HasLocalPlayer() && state_.LocalPlayer().Access > 3;
     };
     store_->fatal = [this](const QString& message) {
+        // Packets go on being handled under the box, and each could ask for
+        // the same missing file again: one box, then the client ends.
+        if (fatalShown_ || shutDown_)
+            return;
+        fatalShown_ = true;
         prompter_.Inform(message, ApplicationTitle());
         ShutdownClient();
     };
@@ -268,6 +240,106 @@ void Client::EnterGameAndRun() {
 
 void Client::KeepReceiving() {
     QMetaObject::invokeMethod(&link_, &Link::ReceiveLinkData, Qt::QueuedConnection);
+}
+
+void Client::ShowAlert(const QString& text) {
+    if (!alerts_.Admit(text))
+        return;
+    QString next = text;
+    do {
+        // The message box waits for the user; what follows the alert keeps
+        // being handled meanwhile.
+        KeepReceiving();
+        menus_->ShowAlert(next);
+    } while (alerts_.TakeNext(next));
+}
+
+void Client::ShowCharacterList(const QStringList& lines) {
+    menus_->ShowCharacterList(lines);
+}
+
+void Client::ShowLoginAccepted() {
+    menus_->ShowLoginAccepted();
+}
+
+void Client::ShowNewCharacterClasses() {
+    menus_->ShowNewCharacterClasses();
+}
+
+void Client::AppendChat(const QString& text, int colour) {
+    log_.AppendChat(text, colour);
+}
+
+void Client::AppendDebugLine(const QString& line) {
+    debug_->AppendDebugLine(line);
+}
+
+void Client::RefreshInventoryList() {
+    game_->panels().RefreshInventoryList();
+}
+
+void Client::SetVitalCaption(int vital, const QString& caption) {
+    game_->window().SetVitalCaption(vital, caption);
+}
+
+void Client::RebuildMapPlayerList() {
+    game_->frameLoop().RebuildMapPlayerList();
+}
+
+void Client::ResetDoorStates() {
+    game_->frameLoop().ResetDoorStates();
+}
+
+void Client::PlaceMapNameCaption() {
+    game_->frameLoop().PlaceMapNameCaption();
+}
+
+void Client::SetTradeButtonVisible(bool visible) {
+    game_->window().SetTradeButtonVisible(visible);
+}
+
+void Client::PrecomputeTileRects() {
+    game_->frameLoop().PrecomputeTileRects();
+}
+
+void Client::LoadTileSet(int tileSet) {
+    store_->LoadTileSet(tileSet);
+}
+
+void Client::StopMusic() {
+    music_->StopMusic();
+}
+
+void Client::PlayMusic(const QString& file) {
+    music_->PlayMusic(file);
+}
+
+void Client::CloseMapEditor() {
+    editors_->CloseMapEditor();
+}
+
+void Client::ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) {
+    editors_->ShowEditorIndex(editorMode, caption, lines);
+}
+
+void Client::RefreshEditorIndex(const QStringList& lines) {
+    editors_->RefreshEditorIndex(lines);
+}
+
+void Client::OpenContentEditor(int editorMode) {
+    editors_->OpenContentEditor(editorMode);
+}
+
+void Client::OpenMapEditor() {
+    editors_->OpenMapEditor();
+}
+
+void Client::ShowTrade(int shop, bool showFixItem, const QStringList& lines) {
+    game_->dialogs().ShowTrade(shop, showFixItem, lines);
+}
+
+void Client::RefreshSpellList(const QStringList& lines) {
+    game_->panels().RefreshSpellList(lines);
 }
 
 void Client::BackToMenu() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlertQueue.h"
 #include "ClientSettings.h"
 #include "CommandLine.h"
 #include "MenuFlow.h"
@@ -48,7 +49,7 @@ class TextOverlay;
 // dispatch, every window and the subsystems, and wires the hooks through
 // which the lower layers reach the windows. Everything runs on the GUI
 // thread; the game runs nested inside the join-game packet's dispatch.
-class Client : public QObject {
+class Client : public QObject, private HandlerHost {
     Q_OBJECT
 public:
     // Ends the process; the program passes one that never returns, tests
@@ -82,7 +83,7 @@ public:
     ViewState& view() { return view_; }
     Link& link() { return link_; }
     Senders& senders() { return senders_; }
-    HandlerHost& host() { return host_; }
+    HandlerHost& host() { return *this; }
     MenuFlow& menus() { return *menus_; }
     const MenuWindows& windows() const { return windows_; }
     StatusWindow& statusWindow() { return *status_; }
@@ -96,18 +97,44 @@ public:
     ClientSettings& settings() { return settings_; }
     const ClientOptions& options() const { return options_; }
     bool IsShutDown() const { return shutDown_; }
+    const AlertQueue& alerts() const { return alerts_; }
 
 private:
     void createWindows();
-    void wireHandlerHost();
     void wireGame();
     void MainMenuLoaded();
-    void EnterGameAndRun();
     // Before a handler opens a nested event loop (the frame loop, a message
     // box): dispatches the packets already received behind it from inside
     // that loop.
     void KeepReceiving();
     void BackToMenu();
+
+    // What the packet handlers ask for.
+    // The alert's message box; never more than one open (AlertQueue).
+    void ShowAlert(const QString& text) override;
+    void ShowCharacterList(const QStringList& lines) override;
+    void ShowLoginAccepted() override;
+    void ShowNewCharacterClasses() override;
+    void EnterGameAndRun() override;
+    void AppendChat(const QString& text, int colour) override;
+    void RefreshInventoryList() override;
+    void SetVitalCaption(int vital, const QString& caption) override;
+    void RebuildMapPlayerList() override;
+    void ResetDoorStates() override;
+    void PlaceMapNameCaption() override;
+    void SetTradeButtonVisible(bool visible) override;
+    void PrecomputeTileRects() override;
+    void LoadTileSet(int tileSet) override;
+    void StopMusic() override;
+    void PlayMusic(const QString& file) override;
+    void CloseMapEditor() override;
+    void ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) override;
+    void RefreshEditorIndex(const QStringList& lines) override;
+    void OpenContentEditor(int editorMode) override;
+    void OpenMapEditor() override;
+    void ShowTrade(int shop, bool showFixItem, const QStringList& lines) override;
+    void RefreshSpellList(const QStringList& lines) override;
+    void AppendDebugLine(const QString& line) override;
     void GameEndedForGood();
 
     ClientOptions options_;
@@ -122,7 +149,6 @@ private:
     MapCache cache_;
     Link link_;
     Senders senders_;
-    HandlerHost host_;
     HandlerContext context_;
     Dispatcher dispatcher_;
     MessageLog log_;
@@ -147,7 +173,9 @@ private:
     MenuWindows windows_;
     std::unique_ptr<MenuFlow> menus_;
 
+    AlertQueue alerts_;
     bool shutDown_ = false;
+    bool fatalShown_ = false;
 };
 
 } // namespace tolvar

@@ -21,6 +21,7 @@ TEST_P(GeneratedMusicTest, PlaysAndSounds) {
                     [this](const QString& text, int colour) {
                         staffErrors.append({text, colour});
                     });
+    generated.SetRenderOffline(true);
     generated.InitMusic();
     generated.InitSound();
     generated.PlayMusic(name);

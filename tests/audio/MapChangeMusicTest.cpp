@@ -5,6 +5,7 @@
 #include "data/MapCache.h"
 #include "net/FieldReader.h"
 #include "net/HandlerContext.h"
+#include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 #include "net/handlers/Handlers.h"
@@ -45,7 +46,7 @@ protected:
         ASSERT_TRUE(HandleMapDone(ctx, reader));
     }
 
-    HandlerHost host;
+    HookHost host;
     NoSink sink;
     Senders senders{sink, state};
     MapCache cache{dir.path()};

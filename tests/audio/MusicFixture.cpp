@@ -29,6 +29,7 @@ MusicTest::MusicTest()
           staffErrors.append({text, colour});
       }) {
     hadDriver_ = SilenceDriver(savedDriver_);
+    music.SetRenderOffline(true);
 }
 
 MusicTest::~MusicTest() {

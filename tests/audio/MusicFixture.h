@@ -19,8 +19,8 @@ namespace tolvar::test {
 // Renders the synth offline and returns the loudest sample.
 float RenderPeak(fluid_synth_t* synth, double seconds);
 
-// A Music object over a temporary music folder, silent (driver "none"),
-// with its message boxes and staff error lines recorded.
+// A Music object over a temporary music folder, silent (driver "none")
+// and rendered offline, with its message boxes and staff error lines recorded.
 class MusicTest : public ::testing::Test {
 protected:
     MusicTest();

@@ -1,9 +1,11 @@
 #include "MusicFixture.h"
 
+#include "audio/MusicFiles.h"
 #include "audio/SoundDriverSetting.h"
 
 #include <fluidsynth.h>
 
+#include <QDir>
 #include <QSettings>
 
 #include <cmath>
@@ -25,6 +27,43 @@ TEST_F(MusicTest, StartsSilentlyWithDriverNone) {
     EXPECT_TRUE(music.MusicEnabled());
     EXPECT_FALSE(music.SoundDeviceOpen());
     EXPECT_TRUE(prompter.boxes.isEmpty()) << BoxTexts().join('|').toStdString();
+}
+
+// What the client does with "none": no synth, so no sound font in memory,
+// no worker threads and no sound devices probed, and no message either.
+TEST_F(MusicTest, DriverNoneWithoutOfflineRenderingCreatesNothing) {
+    WriteMusic("main.mid", ToneFile());
+    music.SetRenderOffline(false);
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const qsizetype before = threads();
+    music.InitMusic();
+    music.InitSound();
+    music.PlayMusic(QStringLiteral("main.mid"));
+    EXPECT_EQ(music.Synth(), nullptr);
+    EXPECT_FALSE(music.MusicEnabled());
+    EXPECT_FALSE(music.SoundDeviceOpen());
+    EXPECT_TRUE(music.PlayingFile().isEmpty());
+    EXPECT_EQ(threads(), before);
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << BoxTexts().join('|').toStdString();
+    EXPECT_TRUE(staffErrors.isEmpty());
+    state.CurrentMusicFile = QStringLiteral("main.mid");
+    music.StopMusic();
+    EXPECT_EQ(state.CurrentMusicFile, QStringLiteral("0"));
+}
+
+// A piece is held for as long as it plays: its buffer is its own size,
+// not the size limit's.
+TEST_F(MusicTest, MusicFileIsReadAtItsOwnSize) {
+    const QByteArray piece = ToneFile();
+    WriteMusic("main.mid", piece);
+    QByteArray data;
+    ASSERT_TRUE(ReadMusicFile(dir.filePath(QStringLiteral("main.mid")), data));
+    EXPECT_EQ(data, piece);
+    EXPECT_LT(data.capacity(), 2 * piece.size() + 64);
 }
 
 TEST_F(MusicTest, MasterVolumeIsFourPointEightDecibelsDown) {

@@ -79,7 +79,16 @@ EditorsWorld::EditorsWorld() {
         store->LoadTileSet(n);
     };
     editors = std::make_unique<Editors>(state, view, senders, *cache, *game, *store, prompter);
-    editors->WireHandlerHost(host);
+    // As the client wires them.
+    host.OpenMapEditor = [this] { editors->OpenMapEditor(); };
+    host.CloseMapEditor = [this] { editors->CloseMapEditor(); };
+    host.ShowEditorIndex = [this](int mode, const QString& caption, const QStringList& lines) {
+        editors->ShowEditorIndex(mode, caption, lines);
+    };
+    host.RefreshEditorIndex = [this](const QStringList& lines) {
+        editors->RefreshEditorIndex(lines);
+    };
+    host.OpenContentEditor = [this](int mode) { editors->OpenContentEditor(mode); };
 
     state.LocalPlayerIndex = 1;
     state.PlayerHighIndex = 1;

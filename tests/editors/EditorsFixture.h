@@ -12,7 +12,7 @@
 #include "data/ViewState.h"
 #include "editors/Editors.h"
 #include "game/Game.h"
-#include "net/HandlerHost.h"
+#include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 #include "render/SurfaceStore.h"
@@ -89,7 +89,7 @@ struct EditorsWorld {
     std::unique_ptr<MapCache> cache;
     std::unique_ptr<SurfaceStore> store;
     std::unique_ptr<Game> game;
-    HandlerHost host;
+    HookHost host;
     std::unique_ptr<Editors> editors;
     int tileSetLoads = 0;
 

@@ -88,7 +88,17 @@ TEST_F(MapEditorTest, ASheetOutsideTheBarFallsBackToSheetOne) {
         EXPECT_EQ(ed().scrlTileSet->value(), 1);
         EXPECT_EQ(ed().picBackSelect->size(), QSize(224, 96));
         EXPECT_EQ(w.state.EditorMode, EDITOR_MAP);
+        w.host.CloseMapEditor();
     }
+}
+
+TEST_F(MapEditorTest, ASecondOpeningWhileOpenIsDropped) {
+    Open();
+    ChooseSheetTile(2, 1);
+    Open();
+    EXPECT_EQ(ed().editor().EditorTileX, 2) << "the tool choice stays";
+    EXPECT_EQ(ed().editor().EditorTileY, 1);
+    EXPECT_EQ(w.state.EditorMode, EDITOR_MAP);
 }
 
 struct LayerCase {

@@ -11,13 +11,31 @@ using namespace tolvar::testing;
 
 namespace {
 
+// The direction flags the poll leaves, and the run and attack keys.
 struct Held {
-    bool up, right, down, left;
+    bool up = false, right = false, down = false, left = false;
+    bool run = false, attack = false;
     bool operator==(const Held&) const = default;
 };
 
-Held Flags(const GameState& s) {
-    return {s.HeldUp, s.HeldRight, s.HeldDown, s.HeldLeft};
+void PrintTo(const Held& h, std::ostream* os) {
+    const std::pair<bool, const char*> names[] = {{h.up, "up"},     {h.right, "right"},
+                                                  {h.down, "down"}, {h.left, "left"},
+                                                  {h.run, "run"},   {h.attack, "attack"}};
+    const char* sep = "";
+    *os << "{";
+    for (const auto& [on, name] : names) {
+        if (on) {
+            *os << sep << name;
+            sep = ", ";
+        }
+    }
+    *os << "}";
+}
+
+Held Flags(const World& w) {
+    return {w.state.HeldUp,   w.state.HeldRight, w.state.HeldDown,
+            w.state.HeldLeft, w.input.RunHeld,   w.input.AttackHeld};
 }
 
 struct PriorityCase {
@@ -39,58 +57,98 @@ TEST_P(HeldKeyPriority, OneDirectionWins) {
     for (int key : GetParam().keys)
         keys.KeyPressed(key);
     keyboard.PollGameKeys();
-    const Held h = Flags(w.state);
-    const Held e = GetParam().expected;
-    EXPECT_EQ(h.up, e.up);
-    EXPECT_EQ(h.right, e.right);
-    EXPECT_EQ(h.down, e.down);
-    EXPECT_EQ(h.left, e.left);
+    EXPECT_EQ(Flags(w), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeldKeyPriority,
     ::testing::Values(
-        PriorityCase{"none", {}, {false, false, false, false}},
-        PriorityCase{"up", {Qt::Key_Up}, {true, false, false, false}},
-        PriorityCase{"left", {Qt::Key_Left}, {false, false, false, true}},
-        PriorityCase{"up_over_right", {Qt::Key_Right, Qt::Key_Up}, {true, false, false, false}},
-        PriorityCase{"right_over_down", {Qt::Key_Down, Qt::Key_Right}, {false, true, false, false}},
-        PriorityCase{"down_over_left", {Qt::Key_Left, Qt::Key_Down}, {false, false, true, false}},
-        PriorityCase{"up_over_all",
-                     {Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up},
-                     {true, false, false, false}},
-        PriorityCase{"keys_not_polled", {Qt::Key_A, Qt::Key_F2}, {false, false, false, false}}),
+        PriorityCase{.name = "none", .keys = {}, .expected = {}},
+        PriorityCase{.name = "up", .keys = {Qt::Key_Up}, .expected = {.up = true}},
+        PriorityCase{.name = "left", .keys = {Qt::Key_Left}, .expected = {.left = true}},
+        PriorityCase{
+            .name = "up_over_right", .keys = {Qt::Key_Right, Qt::Key_Up}, .expected = {.up = true}},
+        PriorityCase{.name = "right_over_down",
+                     .keys = {Qt::Key_Down, Qt::Key_Right},
+                     .expected = {.right = true}},
+        PriorityCase{.name = "down_over_left",
+                     .keys = {Qt::Key_Left, Qt::Key_Down},
+                     .expected = {.down = true}},
+        PriorityCase{.name = "up_over_all",
+                     .keys = {Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up},
+                     .expected = {.up = true}},
+        PriorityCase{.name = "keys_not_polled", .keys = {Qt::Key_A, Qt::Key_F2}, .expected = {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Keyboard, ReleasingTheWinnerLetsTheNextOneThrough) {
-    World w;
-    KeyStateTable keys;
-    Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
-    keys.KeyPressed(Qt::Key_Up);
-    keys.KeyPressed(Qt::Key_Right);
-    keyboard.PollGameKeys();
-    EXPECT_TRUE(w.state.HeldUp);
-    EXPECT_FALSE(w.state.HeldRight);
-    keys.KeyReleased(Qt::Key_Up);
-    keyboard.PollGameKeys();
-    EXPECT_FALSE(w.state.HeldUp);
-    EXPECT_TRUE(w.state.HeldRight);
+// Keys change between polls; after each poll the flags are as the row says.
+struct KeyStep {
+    QList<int> press = {};
+    QList<int> release = {};
+    bool focusLost = false;
+    bool minimised = false;
+    Held after = {};
+    // Pick-up requests sent so far.
+    int requests = 0;
+};
+
+struct SequenceCase {
+    const char* name;
+    QList<KeyStep> steps;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST(Keyboard, RunAndAttackFollowShiftAndCtrl) {
+class KeySequence : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(KeySequence, EachPollSeesTheKeysDownNow) {
     World w;
     KeyStateTable keys;
     Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
-    keys.KeyPressed(Qt::Key_Shift);
-    keys.KeyPressed(Qt::Key_Control);
-    keyboard.PollGameKeys();
-    EXPECT_TRUE(w.input.RunHeld);
-    EXPECT_TRUE(w.input.AttackHeld);
-    keys.KeyReleased(Qt::Key_Shift);
-    keyboard.PollGameKeys();
-    EXPECT_FALSE(w.input.RunHeld);
-    EXPECT_TRUE(w.input.AttackHeld);
+    int poll = 0;
+    for (const KeyStep& step : GetParam().steps) {
+        for (int key : step.release)
+            keys.KeyReleased(key);
+        for (int key : step.press)
+            keys.KeyPressed(key);
+        if (step.focusLost)
+            keys.FocusLost();
+        w.view.WindowMinimised = step.minimised;
+        keyboard.PollGameKeys();
+        ++poll;
+        EXPECT_EQ(Flags(w), step.after) << "after poll " << poll;
+        EXPECT_EQ(w.sink.packets.size(), step.requests) << "after poll " << poll;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeySequence,
+    ::testing::Values(
+        SequenceCase{.name = "releasing_the_winner_lets_the_next_one_through",
+                     .steps = {{.press = {Qt::Key_Up, Qt::Key_Right}, .after = {.up = true}},
+                               {.release = {Qt::Key_Up}, .after = {.right = true}}}},
+        SequenceCase{.name = "run_and_attack_follow_shift_and_ctrl",
+                     .steps = {{.press = {Qt::Key_Shift, Qt::Key_Control},
+                                .after = {.run = true, .attack = true}},
+                               {.release = {Qt::Key_Shift}, .after = {.attack = true}}}},
+        SequenceCase{.name = "losing_the_focus_releases_everything",
+                     .steps = {{.press = {Qt::Key_Down, Qt::Key_Shift},
+                                .after = {.down = true, .run = true}},
+                               {.focusLost = true, .after = {}}}},
+        // Minimised, released keys are cleared but nothing new is set, and
+        // no pick-up goes out.
+        SequenceCase{
+            .name = "minimised_clears_released_keys_but_sets_none",
+            .steps = {{.press = {Qt::Key_Right, Qt::Key_Control},
+                       .after = {.right = true, .attack = true}},
+                      {.minimised = true, .after = {.right = true, .attack = true}},
+                      {.press = {Qt::Key_Up, Qt::Key_Shift, Qt::Key_Return},
+                       .release = {Qt::Key_Right},
+                       .minimised = true,
+                       .after = {.attack = true}},
+                      {.after = {.up = true, .run = true, .attack = true}, .requests = 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Keyboard, AutoRepeatIsIgnored) {
     KeyStateTable keys;
@@ -102,57 +160,12 @@ TEST(Keyboard, AutoRepeatIsIgnored) {
     EXPECT_FALSE(keys.IsDownInWindow(GameKey::Left));
 }
 
-TEST(Keyboard, LosingTheFocusReleasesEverything) {
-    World w;
-    KeyStateTable keys;
-    Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
-    keys.KeyPressed(Qt::Key_Down);
-    keys.KeyPressed(Qt::Key_Shift);
-    keyboard.PollGameKeys();
-    ASSERT_TRUE(w.state.HeldDown);
-    keys.FocusLost();
-    keyboard.PollGameKeys();
-    EXPECT_FALSE(w.state.HeldDown);
-    EXPECT_FALSE(w.input.RunHeld);
-}
-
-TEST(Keyboard, MinimisedClearsReleasedKeysButSetsNone) {
-    World w;
-    KeyStateTable keys;
-    Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
-    keys.KeyPressed(Qt::Key_Right);
-    keys.KeyPressed(Qt::Key_Control);
-    keyboard.PollGameKeys();
-    ASSERT_TRUE(w.state.HeldRight);
-    ASSERT_TRUE(w.input.AttackHeld);
-
-    w.view.WindowMinimised = true;
-    keyboard.PollGameKeys(); // still held: flags stay
-    EXPECT_TRUE(w.state.HeldRight);
-    EXPECT_TRUE(w.input.AttackHeld);
-
-    keys.KeyReleased(Qt::Key_Right);
-    keys.KeyPressed(Qt::Key_Up);
-    keys.KeyPressed(Qt::Key_Shift);
-    keys.KeyPressed(Qt::Key_Return);
-    keyboard.PollGameKeys();
-    EXPECT_FALSE(w.state.HeldRight);
-    EXPECT_FALSE(w.state.HeldUp);
-    EXPECT_FALSE(w.input.RunHeld);
-    EXPECT_TRUE(w.input.AttackHeld);
-    EXPECT_TRUE(w.sink.packets.isEmpty()); // no pick-up while minimised
-
-    w.view.WindowMinimised = false;
-    keyboard.PollGameKeys();
-    EXPECT_TRUE(w.state.HeldUp);
-    EXPECT_TRUE(w.input.RunHeld);
-}
-
 struct PickUpCase {
     const char* name;
-    QString chatLine;
+    int key = Qt::Key_Return;
+    QString chatLine = {};
     // Milliseconds after the first poll at which Enter is polled again.
-    QList<int> later;
+    QList<int> later = {};
     int expectedRequests;
 };
 
@@ -168,7 +181,7 @@ TEST_P(PickUp, EnterHeldIsPaced) {
     KeyStateTable keys;
     Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
     w.input.ChatLineText = c.chatLine;
-    keys.KeyPressed(Qt::Key_Return);
+    keys.KeyPressed(c.key);
     const Tick start = w.clock.Now();
     keyboard.PollGameKeys();
     for (int ms : c.later) {
@@ -182,21 +195,20 @@ TEST_P(PickUp, EnterHeldIsPaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PickUp,
-    ::testing::Values(PickUpCase{"first_poll_sends", "", {}, 1},
-                      PickUpCase{"every_pass_for_250ms_sends_once", "", {25, 50, 100, 200, 250}, 1},
-                      PickUpCase{"after_251ms_again", "", {25, 251}, 2},
-                      PickUpCase{"paced_from_the_last_request", "", {251, 400, 502}, 3},
-                      PickUpCase{"text_in_the_chat_line_stops_it", "hello", {251, 600}, 0},
-                      PickUpCase{"blanks_only_count_as_empty", "   ", {}, 1}),
+    ::testing::Values(
+        PickUpCase{.name = "first_poll_sends", .expectedRequests = 1},
+        PickUpCase{.name = "keypad_enter_counts_too", .key = Qt::Key_Enter, .expectedRequests = 1},
+        PickUpCase{.name = "every_pass_for_250ms_sends_once",
+                   .later = {25, 50, 100, 200, 250},
+                   .expectedRequests = 1},
+        PickUpCase{.name = "after_251ms_again", .later = {25, 251}, .expectedRequests = 2},
+        PickUpCase{
+            .name = "paced_from_the_last_request", .later = {251, 400, 502}, .expectedRequests = 3},
+        PickUpCase{.name = "text_in_the_chat_line_stops_it",
+                   .chatLine = "hello",
+                   .later = {251, 600},
+                   .expectedRequests = 0},
+        PickUpCase{.name = "blanks_only_count_as_empty", .chatLine = "   ", .expectedRequests = 1}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PickUp, KeypadEnterCountsToo) {
-    World w;
-    KeyStateTable keys;
-    Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
-    keys.KeyPressed(Qt::Key_Enter);
-    keyboard.PollGameKeys();
-    EXPECT_EQ(w.sink.packets, QList<QByteArray>{"28" E});
-}
 
 } // namespace

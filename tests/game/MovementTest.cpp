@@ -11,13 +11,33 @@ using namespace tolvar::testing;
 
 namespace {
 
+// Where the local player stands and faces after the attempt, and how far
+// its sprite still has to slide.
+struct Pose {
+    int x = 5, y = 5, dir = DIR_DOWN;
+    int offsetX = 0, offsetY = 0;
+    int moveState = MOVE_NONE;
+    bool operator==(const Pose&) const = default;
+};
+
+void PrintTo(const Pose& p, std::ostream* os) {
+    static const char* const dirs[] = {"up", "down", "left", "right"};
+    static const char* const moves[] = {"standing", "walking", "running"};
+    *os << "(" << p.x << ", " << p.y << ") facing " << (p.dir >= 0 && p.dir < 4 ? dirs[p.dir] : "?")
+        << ", offset (" << p.offsetX << ", " << p.offsetY << "), "
+        << (p.moveState >= 0 && p.moveState < 3 ? moves[p.moveState] : "?");
+}
+
+Pose PoseOf(const PlayerRecord& me) {
+    return {me.X, me.Y, me.Dir, me.StepOffsetX, me.StepOffsetY, me.MoveState};
+}
+
 struct StepCase {
     const char* name;
-    std::function<void(World&)> setup;
-    int held;
-    QList<QByteArray> packets;
-    // Where the local player stands and faces afterwards, and its offsets.
-    int x, y, dir, offsetX, offsetY, moveState;
+    std::function<void(World&)> setup = nullptr;
+    int held = -1; // no arrow key
+    QList<QByteArray> packets = {};
+    Pose after = {};
     bool mapPending = false;
     bool movementEnabled = true;
 };
@@ -40,12 +60,7 @@ TEST_P(StepStart, StartsOrRefusesTheStep) {
     movement.TryStartStep();
 
     EXPECT_EQ(w.sink.packets, c.packets);
-    EXPECT_EQ(w.me().X, c.x);
-    EXPECT_EQ(w.me().Y, c.y);
-    EXPECT_EQ(w.me().Dir, c.dir);
-    EXPECT_EQ(w.me().StepOffsetX, c.offsetX);
-    EXPECT_EQ(w.me().StepOffsetY, c.offsetY);
-    EXPECT_EQ(w.me().MoveState, c.moveState);
+    EXPECT_EQ(PoseOf(w.me()), c.after);
     EXPECT_EQ(w.state.MapPending, c.mapPending);
     EXPECT_EQ(w.state.MovementEnabled, c.movementEnabled);
 }
@@ -54,277 +69,193 @@ auto Tile(int x, int y, int type) {
     return [=](World& w) { w.state.Map.Tile(x, y).Type = static_cast<std::uint8_t>(type); };
 }
 
+auto Place(int x, int y) {
+    return [=](World& w) { w.PlaceLocal(x, y); };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepStart,
     ::testing::Values(
-        StepCase{"walk_right",
-                 nullptr,
-                 DIR_RIGHT,
-                 {"14" S "3" S "1" E},
-                 6,
-                 5,
-                 DIR_RIGHT,
-                 -32,
-                 0,
-                 MOVE_WALK},
-        StepCase{
-            "walk_left", nullptr, DIR_LEFT, {"14" S "2" S "1" E}, 4, 5, DIR_LEFT, 32, 0, MOVE_WALK},
-        StepCase{"walk_up", nullptr, DIR_UP, {"14" S "0" S "1" E}, 5, 4, DIR_UP, 0, 32, MOVE_WALK},
-        StepCase{"walk_down",
-                 nullptr,
-                 DIR_DOWN,
-                 {"14" S "1" S "1" E},
-                 5,
-                 6,
-                 DIR_DOWN,
-                 0,
-                 -32,
-                 MOVE_WALK},
-        StepCase{"run_up",
-                 [](World& w) { w.input.RunHeld = true; },
-                 DIR_UP,
-                 {"14" S "0" S "2" E},
-                 5,
-                 4,
-                 DIR_UP,
-                 0,
-                 32,
-                 MOVE_RUN},
-        StepCase{"nothing_held", nullptr, -1, {}, 5, 5, DIR_DOWN, 0, 0, MOVE_NONE},
+        StepCase{.name = "walk_right",
+                 .held = DIR_RIGHT,
+                 .packets = {"14" S "3" S "1" E},
+                 .after = {.x = 6, .dir = DIR_RIGHT, .offsetX = -32, .moveState = MOVE_WALK}},
+        StepCase{.name = "walk_left",
+                 .held = DIR_LEFT,
+                 .packets = {"14" S "2" S "1" E},
+                 .after = {.x = 4, .dir = DIR_LEFT, .offsetX = 32, .moveState = MOVE_WALK}},
+        StepCase{.name = "walk_up",
+                 .held = DIR_UP,
+                 .packets = {"14" S "0" S "1" E},
+                 .after = {.y = 4, .dir = DIR_UP, .offsetY = 32, .moveState = MOVE_WALK}},
+        StepCase{.name = "walk_down",
+                 .held = DIR_DOWN,
+                 .packets = {"14" S "1" S "1" E},
+                 .after = {.y = 6, .dir = DIR_DOWN, .offsetY = -32, .moveState = MOVE_WALK}},
+        StepCase{.name = "run_up",
+                 .setup = [](World& w) { w.input.RunHeld = true; },
+                 .held = DIR_UP,
+                 .packets = {"14" S "0" S "2" E},
+                 .after = {.y = 4, .dir = DIR_UP, .offsetY = 32, .moveState = MOVE_RUN}},
+        StepCase{.name = "nothing_held"},
         // Map edges.
-        StepCase{"top_edge_no_neighbour_turns_only",
-                 [](World& w) { w.PlaceLocal(5, 0); },
-                 DIR_UP,
-                 {},
-                 5,
-                 0,
-                 DIR_UP,
-                 0,
-                 0,
-                 MOVE_NONE},
-        StepCase{"top_edge_with_neighbour_asks_for_map",
-                 [](World& w) {
-                     w.PlaceLocal(5, 0);
-                     w.state.Map.Up = 7;
-                 },
-                 DIR_UP,
-                 {"25" S "0" E},
-                 5,
-                 0,
-                 DIR_UP,
-                 0,
-                 0,
-                 MOVE_NONE,
-                 true,
-                 false},
-        StepCase{"bottom_edge_with_neighbour",
-                 [](World& w) {
-                     w.PlaceLocal(5, 11);
-                     w.state.Map.Down = 2;
-                 },
-                 DIR_DOWN,
-                 {"25" S "1" E},
-                 5,
-                 11,
-                 DIR_DOWN,
-                 0,
-                 0,
-                 MOVE_NONE,
-                 true,
-                 false},
-        StepCase{"left_edge_with_neighbour",
-                 [](World& w) {
-                     w.PlaceLocal(0, 5);
-                     w.state.Map.Left = 2;
-                 },
-                 DIR_LEFT,
-                 {"25" S "2" E},
-                 0,
-                 5,
-                 DIR_LEFT,
-                 0,
-                 0,
-                 MOVE_NONE,
-                 true,
-                 false},
-        StepCase{"right_edge_with_neighbour",
-                 [](World& w) {
-                     w.PlaceLocal(15, 5);
-                     w.state.Map.Right = 2;
-                 },
-                 DIR_RIGHT,
-                 {"25" S "3" E},
-                 15,
-                 5,
-                 DIR_RIGHT,
-                 0,
-                 0,
-                 MOVE_NONE,
-                 true,
-                 false},
-        StepCase{"right_edge_neighbour_of_other_side_only",
-                 [](World& w) {
-                     w.PlaceLocal(15, 5);
-                     w.state.Map.Left = 2;
-                 },
-                 DIR_RIGHT,
-                 {},
-                 15,
-                 5,
-                 DIR_RIGHT,
-                 0,
-                 0,
-                 MOVE_NONE},
-        StepCase{"one_before_the_edge_still_steps",
-                 [](World& w) {
-                     w.PlaceLocal(14, 5);
-                     w.state.Map.Right = 2;
-                 },
-                 DIR_RIGHT,
-                 {"14" S "3" S "1" E},
-                 15,
-                 5,
-                 DIR_RIGHT,
-                 -32,
-                 0,
-                 MOVE_WALK},
+        StepCase{.name = "top_edge_no_neighbour_turns_only",
+                 .setup = Place(5, 0),
+                 .held = DIR_UP,
+                 .after = {.y = 0, .dir = DIR_UP}},
+        StepCase{.name = "top_edge_with_neighbour_asks_for_map",
+                 .setup =
+                     [](World& w) {
+                         w.PlaceLocal(5, 0);
+                         w.state.Map.Up = 7;
+                     },
+                 .held = DIR_UP,
+                 .packets = {"25" S "0" E},
+                 .after = {.y = 0, .dir = DIR_UP},
+                 .mapPending = true,
+                 .movementEnabled = false},
+        StepCase{
+            .name = "bottom_edge_with_neighbour",
+            .setup =
+                [](World& w) {
+                    w.PlaceLocal(5, 11);
+                    w.state.Map.Down = 2;
+                },
+            .held = DIR_DOWN,
+            .packets = {"25" S "1" E},
+            .after = {.y = 11, .dir = DIR_DOWN},
+            .mapPending = true,
+            .movementEnabled = false},
+        StepCase{
+            .name = "left_edge_with_neighbour",
+            .setup =
+                [](World& w) {
+                    w.PlaceLocal(0, 5);
+                    w.state.Map.Left = 2;
+                },
+            .held = DIR_LEFT,
+            .packets = {"25" S "2" E},
+            .after = {.x = 0, .dir = DIR_LEFT},
+            .mapPending = true,
+            .movementEnabled = false},
+        StepCase{
+            .name = "right_edge_with_neighbour",
+            .setup =
+                [](World& w) {
+                    w.PlaceLocal(15, 5);
+                    w.state.Map.Right = 2;
+                },
+            .held = DIR_RIGHT,
+            .packets = {"25" S "3" E},
+            .after = {.x = 15, .dir = DIR_RIGHT},
+            .mapPending = true,
+            .movementEnabled = false},
+        StepCase{
+            .name = "right_edge_neighbour_of_other_side_only",
+            .setup =
+                [](World& w) {
+                    w.PlaceLocal(15, 5);
+                    w.state.Map.Left = 2;
+                },
+            .held = DIR_RIGHT,
+            .after = {.x = 15, .dir = DIR_RIGHT}},
+        StepCase{
+            .name = "one_before_the_edge_still_steps",
+            .setup =
+                [](World& w) {
+                    w.PlaceLocal(14, 5);
+                    w.state.Map.Right = 2;
+                },
+            .held = DIR_RIGHT,
+            .packets = {"14" S "3" S "1" E},
+            .after = {.x = 15, .dir = DIR_RIGHT, .offsetX = -32, .moveState = MOVE_WALK}},
         // Blocked tiles.
-        StepCase{"blocked_not_facing_turns_and_tells",
-                 Tile(6, 5, TILE_TYPE_BLOCKED),
-                 DIR_RIGHT,
-                 {"15" S "3" E},
-                 5,
-                 5,
-                 DIR_RIGHT,
-                 0,
-                 0,
-                 MOVE_NONE},
-        StepCase{"blocked_already_facing_sends_nothing",
-                 [](World& w) {
-                     Tile(6, 5, TILE_TYPE_BLOCKED)(w);
-                     w.me().Dir = DIR_RIGHT;
-                 },
-                 DIR_RIGHT,
-                 {},
-                 5,
-                 5,
-                 DIR_RIGHT,
-                 0,
-                 0,
-                 MOVE_NONE},
-        StepCase{"closed_key_door_blocks",
-                 Tile(5, 4, TILE_TYPE_KEY),
-                 DIR_UP,
-                 {"15" S "0" E},
-                 5,
-                 5,
-                 DIR_UP,
-                 0,
-                 0,
-                 MOVE_NONE},
-        StepCase{"open_key_door_lets_through",
-                 [](World& w) {
-                     Tile(5, 4, TILE_TYPE_KEY)(w);
-                     w.state.DoorState(5, 4) = 1;
-                 },
-                 DIR_UP,
-                 {"14" S "0" S "1" E},
-                 5,
-                 4,
-                 DIR_UP,
-                 0,
-                 32,
-                 MOVE_WALK},
-        StepCase{"npc_avoid_tile_is_walkable",
-                 Tile(6, 5, TILE_TYPE_NPCAVOID),
-                 DIR_RIGHT,
-                 {"14" S "3" S "1" E},
-                 6,
-                 5,
-                 DIR_RIGHT,
-                 -32,
-                 0,
-                 MOVE_WALK},
+        StepCase{.name = "blocked_not_facing_turns_and_tells",
+                 .setup = Tile(6, 5, TILE_TYPE_BLOCKED),
+                 .held = DIR_RIGHT,
+                 .packets = {"15" S "3" E},
+                 .after = {.dir = DIR_RIGHT}},
+        StepCase{
+            .name = "blocked_already_facing_sends_nothing",
+            .setup =
+                [](World& w) {
+                    Tile(6, 5, TILE_TYPE_BLOCKED)(w);
+                    w.me().Dir = DIR_RIGHT;
+                },
+            .held = DIR_RIGHT,
+            .after = {.dir = DIR_RIGHT}},
+        StepCase{.name = "closed_key_door_blocks",
+                 .setup = Tile(5, 4, TILE_TYPE_KEY),
+                 .held = DIR_UP,
+                 .packets = {"15" S "0" E},
+                 .after = {.dir = DIR_UP}},
+        StepCase{
+            .name = "open_key_door_lets_through",
+            .setup =
+                [](World& w) {
+                    Tile(5, 4, TILE_TYPE_KEY)(w);
+                    w.state.DoorState(5, 4) = 1;
+                },
+            .held = DIR_UP,
+            .packets = {"14" S "0" S "1" E},
+            .after = {.y = 4, .dir = DIR_UP, .offsetY = 32, .moveState = MOVE_WALK}},
+        StepCase{.name = "npc_avoid_tile_is_walkable",
+                 .setup = Tile(6, 5, TILE_TYPE_NPCAVOID),
+                 .held = DIR_RIGHT,
+                 .packets = {"14" S "3" S "1" E},
+                 .after = {.x = 6, .dir = DIR_RIGHT, .offsetX = -32, .moveState = MOVE_WALK}},
         // Other movers.
-        StepCase{"player_stepping_onto_the_target_blocks",
-                 [](World& w) {
-                     w.AddPlayer(2, 6, 5).StepOffsetX = 32;
-                     w.state.Player[2].MoveState = MOVE_WALK;
-                     w.state.Player[2].Dir = DIR_LEFT;
-                 },
-                 DIR_RIGHT,
-                 {"15" S "3" E},
-                 5,
-                 5,
-                 DIR_RIGHT,
-                 0,
-                 0,
-                 MOVE_NONE},
-        StepCase{"player_stepping_off_the_target_does_not",
-                 [](World& w) {
-                     w.AddPlayer(2, 7, 5).StepOffsetX = -32;
-                     w.state.Player[2].MoveState = MOVE_WALK;
-                     w.state.Player[2].Dir = DIR_RIGHT;
-                 },
-                 DIR_RIGHT,
-                 {"14" S "3" S "1" E},
-                 6,
-                 5,
-                 DIR_RIGHT,
-                 -32,
-                 0,
-                 MOVE_WALK},
-        StepCase{"npc_slot_without_number_does_not_block",
-                 [](World& w) {
-                     w.state.MapNpc[1].X = 6;
-                     w.state.MapNpc[1].Y = 5;
-                 },
-                 DIR_RIGHT,
-                 {"14" S "3" S "1" E},
-                 6,
-                 5,
-                 DIR_RIGHT,
-                 -32,
-                 0,
-                 MOVE_WALK},
+        StepCase{
+            .name = "player_stepping_onto_the_target_blocks",
+            .setup =
+                [](World& w) {
+                    w.AddPlayer(2, 6, 5).StepOffsetX = 32;
+                    w.state.Player[2].MoveState = MOVE_WALK;
+                    w.state.Player[2].Dir = DIR_LEFT;
+                },
+            .held = DIR_RIGHT,
+            .packets = {"15" S "3" E},
+            .after = {.dir = DIR_RIGHT}},
+        StepCase{
+            .name = "player_stepping_off_the_target_does_not",
+            .setup =
+                [](World& w) {
+                    w.AddPlayer(2, 7, 5).StepOffsetX = -32;
+                    w.state.Player[2].MoveState = MOVE_WALK;
+                    w.state.Player[2].Dir = DIR_RIGHT;
+                },
+            .held = DIR_RIGHT,
+            .packets = {"14" S "3" S "1" E},
+            .after = {.x = 6, .dir = DIR_RIGHT, .offsetX = -32, .moveState = MOVE_WALK}},
+        StepCase{
+            .name = "npc_slot_without_number_does_not_block",
+            .setup =
+                [](World& w) {
+                    w.state.MapNpc[1].X = 6;
+                    w.state.MapNpc[1].Y = 5;
+                },
+            .held = DIR_RIGHT,
+            .packets = {"14" S "3" S "1" E},
+            .after = {.x = 6, .dir = DIR_RIGHT, .offsetX = -32, .moveState = MOVE_WALK}},
         // Step state.
-        StepCase{"one_step_at_a_time",
-                 [](World& w) {
-                     w.me().MoveState = MOVE_WALK;
-                     w.me().StepOffsetY = -8;
-                 },
-                 DIR_RIGHT,
-                 {},
-                 5,
-                 5,
-                 DIR_DOWN,
-                 0,
-                 -8,
-                 MOVE_WALK},
-        StepCase{"warp_tile_stops_movement",
-                 Tile(6, 5, TILE_TYPE_WARP),
-                 DIR_RIGHT,
-                 {"14" S "3" S "1" E},
-                 6,
-                 5,
-                 DIR_RIGHT,
-                 -32,
-                 0,
-                 MOVE_WALK,
-                 false,
-                 false},
-        StepCase{"standing_on_a_warp_tile_stops_movement",
-                 Tile(5, 5, TILE_TYPE_WARP),
-                 -1,
-                 {},
-                 5,
-                 5,
-                 DIR_DOWN,
-                 0,
-                 0,
-                 MOVE_NONE,
-                 false,
-                 false}),
+        StepCase{
+            .name = "one_step_at_a_time",
+            .setup =
+                [](World& w) {
+                    w.me().MoveState = MOVE_WALK;
+                    w.me().StepOffsetY = -8;
+                },
+            .held = DIR_RIGHT,
+            .after = {.offsetY = -8, .moveState = MOVE_WALK}},
+        StepCase{.name = "warp_tile_stops_movement",
+                 .setup = Tile(6, 5, TILE_TYPE_WARP),
+                 .held = DIR_RIGHT,
+                 .packets = {"14" S "3" S "1" E},
+                 .after = {.x = 6, .dir = DIR_RIGHT, .offsetX = -32, .moveState = MOVE_WALK},
+                 .movementEnabled = false},
+        StepCase{.name = "standing_on_a_warp_tile_stops_movement",
+                 .setup = Tile(5, 5, TILE_TYPE_WARP),
+                 .movementEnabled = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An NPC in any of the five slots blocks, counted or not.
@@ -454,9 +385,9 @@ TEST(Attack, AttackTickNearTheWrapStillRepeats) {
 
 struct SlideCase {
     const char* name;
-    int moveState;
+    int moveState = MOVE_WALK;
     int dir;
-    int startX, startY;
+    int startX = 0, startY = 0;
     int ticks; // step ticks until the mover stands
 };
 
@@ -492,19 +423,29 @@ TEST_P(Slide, ReachesTheTileInTicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Slide,
-    ::testing::Values(SlideCase{"walk_right", MOVE_WALK, DIR_RIGHT, -32, 0, 8},
-                      SlideCase{"walk_left", MOVE_WALK, DIR_LEFT, 32, 0, 8},
-                      SlideCase{"walk_up", MOVE_WALK, DIR_UP, 0, 32, 8},
-                      SlideCase{"walk_down", MOVE_WALK, DIR_DOWN, 0, -32, 8},
-                      SlideCase{"run_down", MOVE_RUN, DIR_DOWN, 0, -32, 4},
-                      SlideCase{"run_left", MOVE_RUN, DIR_LEFT, 32, 0, 4},
-                      // Values no step of ours produces, from the server:
-                      // the step ends rather than going on for ever.
-                      SlideCase{"direction_outside_0_to_3", MOVE_WALK, 7, -32, 0, 1},
-                      SlideCase{"unknown_move_kind", 5, DIR_RIGHT, -32, 0, 1},
-                      SlideCase{"offset_on_the_wrong_axis", MOVE_WALK, DIR_UP, -32, 0, 1},
-                      SlideCase{"offset_not_a_multiple_of_the_speed", MOVE_RUN, DIR_LEFT, 12, 0,
-                                2}),
+    ::testing::Values(
+        SlideCase{.name = "walk_right", .dir = DIR_RIGHT, .startX = -32, .ticks = 8},
+        SlideCase{.name = "walk_left", .dir = DIR_LEFT, .startX = 32, .ticks = 8},
+        SlideCase{.name = "walk_up", .dir = DIR_UP, .startY = 32, .ticks = 8},
+        SlideCase{.name = "walk_down", .dir = DIR_DOWN, .startY = -32, .ticks = 8},
+        SlideCase{
+            .name = "run_down", .moveState = MOVE_RUN, .dir = DIR_DOWN, .startY = -32, .ticks = 4},
+        SlideCase{
+            .name = "run_left", .moveState = MOVE_RUN, .dir = DIR_LEFT, .startX = 32, .ticks = 4},
+        // Values no step of ours produces, from the server: the step ends
+        // rather than going on for ever.
+        SlideCase{.name = "direction_outside_0_to_3", .dir = 7, .startX = -32, .ticks = 1},
+        SlideCase{.name = "unknown_move_kind",
+                  .moveState = 5,
+                  .dir = DIR_RIGHT,
+                  .startX = -32,
+                  .ticks = 1},
+        SlideCase{.name = "offset_on_the_wrong_axis", .dir = DIR_UP, .startX = -32, .ticks = 1},
+        SlideCase{.name = "offset_not_a_multiple_of_the_speed",
+                  .moveState = MOVE_RUN,
+                  .dir = DIR_LEFT,
+                  .startX = 12,
+                  .ticks = 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Slide, TheRunKeyMidStepDoesNotSpeedItUp) {
@@ -557,6 +498,11 @@ struct CursorCase {
     bool sends;
 };
 
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << "pointer at (" << c.px << ", " << c.py << ") over tile (" << c.tileX << ", " << c.tileY
+        << ")" << (c.sends ? "" : ", off the map");
+}
+
 class Cursor : public ::testing::TestWithParam<CursorCase> {};
 
 TEST_P(Cursor, TileUnderThePointerAndTheSearch) {
@@ -573,11 +519,15 @@ TEST_P(Cursor, TileUnderThePointerAndTheSearch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Cursor,
-    ::testing::Values(CursorCase{0, 0, 0, 0, true}, CursorCase{100.4, 40, 3, 1, true},
-                      CursorCase{95.6, 63.5, 3, 2, true}, CursorCase{511, 383, 15, 11, true},
-                      CursorCase{512, 100, 16, 3, false}, CursorCase{100, 384, 3, 12, false},
+    ::testing::Values(CursorCase{.px = 0, .py = 0, .tileX = 0, .tileY = 0, .sends = true},
+                      CursorCase{.px = 100.4, .py = 40, .tileX = 3, .tileY = 1, .sends = true},
+                      CursorCase{.px = 95.6, .py = 63.5, .tileX = 3, .tileY = 2, .sends = true},
+                      CursorCase{.px = 511, .py = 383, .tileX = 15, .tileY = 11, .sends = true},
+                      CursorCase{.px = 512, .py = 100, .tileX = 16, .tileY = 3, .sends = false},
+                      CursorCase{.px = 100, .py = 384, .tileX = 3, .tileY = 12, .sends = false},
                       // Truncated toward zero: just left of the view is column 0.
-                      CursorCase{-20, 5, 0, 0, true}, CursorCase{-40, 5, -1, 0, false}));
+                      CursorCase{.px = -20, .py = 5, .tileX = 0, .tileY = 0, .sends = true},
+                      CursorCase{.px = -40, .py = 5, .tileX = -1, .tileY = 0, .sends = false}));
 
 TEST(Search, SendsTheGivenTileWhileThePointerIsOnTheMap) {
     World w;

@@ -2,6 +2,7 @@
 #include "data/Clock.h"
 #include "data/GameState.h"
 #include "data/MapCache.h"
+#include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 
@@ -40,7 +41,7 @@ protected:
     }
 
     GameState state;
-    HandlerHost host;
+    HookHost host;
     NullSink sink;
     Senders senders{sink, state};
     MapCache cache{QStringLiteral("/nonexistent-tolvar-cache")};

@@ -179,6 +179,23 @@ TEST_F(GoldenFrame, ReceivingMapOverTheLastFrame) {
     EXPECT_EQ(w.presented, 2);
 }
 
+// As in the game: the view still holds the last frame while the next one is
+// drawn, so that one goes into the second buffer.
+TEST_F(GoldenFrame, ReceivingMapOverTheLastFrameTheViewHolds) {
+    QImage shown;
+    w.renderer.present = [&shown](const QImage& frame) { shown = frame; };
+    BuildLayerScene();
+    Render();
+    w.state.Player[1].X = 9;
+    Render();
+    w.state.Player[1].X = 5;
+    Render();
+    w.state.MapPending = true;
+    w.state.Player[1].X = 9;
+    EXPECT_TRUE(MatchesGolden(Render(), QStringLiteral("receiving_map")));
+    EXPECT_EQ(shown, w.store.BackBuffer());
+}
+
 TEST_F(GoldenFrame, ReceivingMapBeforeAnyMap) {
     w.state.MapPending = true;
     EXPECT_TRUE(MatchesGolden(Render(), QStringLiteral("receiving_black")));

@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <vector>
+
 namespace tolvar::test {
 namespace {
 
@@ -268,6 +271,108 @@ TEST_F(RendererTest, MissingBackBufferWaitsAndRebuildsTheDisplay) {
     EXPECT_TRUE(w.store.TileSetSurface.IsLoaded());
     EXPECT_TRUE(w.chat.lines.empty());
     EXPECT_EQ(Shown(), 3);
+}
+
+// Standing still, a frame would repeat the last one: it is neither drawn
+// nor presented. Every input of the frame brings the next one back.
+struct ChangeCase {
+    const char* label;
+    std::function<void(RenderWorld&)> change;
+    bool shows; // the change is visible
+};
+
+class FrameSkipTest : public RendererTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(FrameSkipTest, OnlyAChangedFrameIsPresented) {
+    w.state.Map.Tile(2, 2).Mask = 5; // a mask with a door and an animation
+    w.state.Map.Tile(2, 2).Anim = 9;
+    FillTileRects(w.state, w.view);
+    w.presented = 0;
+    w.renderer.Render_Graphics();
+    ASSERT_EQ(w.presented, 1);
+    w.renderer.Render_Graphics();
+    w.clock.Advance(1000);
+    w.renderer.Render_Graphics();
+    EXPECT_EQ(w.presented, 1);
+
+    GetParam().change(w);
+    w.renderer.Render_Graphics();
+    EXPECT_EQ(w.presented, GetParam().shows ? 2 : 1);
+    w.renderer.Render_Graphics();
+    EXPECT_EQ(w.presented, GetParam().shows ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FrameSkipTest,
+    ::testing::Values(
+        ChangeCase{"Step", [](RenderWorld& w) { w.state.Player[1].StepOffsetY = -8; }, true},
+        ChangeCase{"Move", [](RenderWorld& w) { w.state.Player[1].X = 6; }, true},
+        ChangeCase{"Turn", [](RenderWorld& w) { w.state.Player[1].Dir = DIR_LEFT; }, true},
+        ChangeCase{"Name", [](RenderWorld& w) { w.state.Player[1].Name.set("Hero"); }, true},
+        ChangeCase{"Rank", [](RenderWorld& w) { w.state.Player[1].Access = 4; }, true},
+        ChangeCase{"Sprite", [](RenderWorld& w) { w.state.Player[1].Sprite = 2; }, true},
+        ChangeCase{"PlayerLeaves", [](RenderWorld& w) { w.state.MapPlayerCount = 0; }, true},
+        ChangeCase{"ItemDropped",
+                   [](RenderWorld& w) {
+                       w.state.Item[1].Pic = 1;
+                       w.state.MapItem[1] = MapItemRecord{1, 1, 0, 3, 3};
+                   },
+                   true},
+        ChangeCase{"DoorOpens", [](RenderWorld& w) { w.state.DoorState(2, 2) = 1; }, true},
+        ChangeCase{"AnimationPhase", [](RenderWorld& w) { w.view.MapAnimPhase = true; }, true},
+        ChangeCase{"Fringe",
+                   [](RenderWorld& w) {
+                       w.state.Map.Tile(7, 7).Fringe = 13;
+                       FillTileRects(w.state, w.view);
+                   },
+                   true},
+        ChangeCase{"MapName", [](RenderWorld& w) { w.state.Map.Name.set("Elsewhere"); }, true},
+        ChangeCase{"FrameRateShown", [](RenderWorld& w) { w.view.ShowFrameRate = true; }, true},
+        ChangeCase{"FrameRateHidden", [](RenderWorld& w) { w.view.FramesPerSecond = 39; }, false},
+        ChangeCase{"Coordinates", [](RenderWorld& w) { w.view.ShowCoordinates = true; }, true},
+        ChangeCase{"SheetReloaded", [](RenderWorld& w) { w.store.LoadTileSet(1); }, true},
+        ChangeCase{"MapPending", [](RenderWorld& w) { w.state.MapPending = true; }, true},
+        ChangeCase{"EditorCursor",
+                   [](RenderWorld& w) {
+                       w.state.EditorMode = EDITOR_MAP;
+                       w.view.CursorTileX = 4;
+                   },
+                   true},
+        ChangeCase{"TileTypeWithoutAttributes",
+                   [](RenderWorld& w) { w.state.Map.Tile(1, 1).Type = TILE_TYPE_BLOCKED; }, false}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.label); });
+
+// An attack pose and a spell animation change with the clock alone.
+TEST_F(RendererTest, AnimatedFramesAreDrawnEveryTime) {
+    w.presented = 0;
+    w.state.Player[1].IsAttacking = 1;
+    w.state.Player[1].AttackTick = w.clock.Now();
+    w.renderer.Render_Graphics();
+    w.renderer.Render_Graphics();
+    EXPECT_EQ(w.presented, 2);
+    w.state.Player[1].IsAttacking = 0;
+    w.state.Player[1].SpellAnim[1] = SpellAnimSlot{1, w.clock.Now() + 10000, 0};
+    w.state.Spell[1].Pic = 1;
+    w.renderer.Render_Graphics();
+    w.renderer.Render_Graphics();
+    EXPECT_EQ(w.presented, 4);
+}
+
+// The view keeps the frame it shows; the next one is drawn into the other
+// of two buffers instead of a fresh copy of the one on screen.
+TEST_F(RendererTest, FramesAlternateBetweenTwoBuffersWhileOneIsShown) {
+    QImage shown;
+    w.renderer.present = [&shown](const QImage& frame) { shown = frame; };
+    std::vector<const uchar*> buffers;
+    for (int x = 1; x <= 4; ++x) {
+        w.state.Player[1].X = static_cast<std::uint8_t>(x);
+        w.renderer.Render_Graphics();
+        buffers.push_back(shown.constBits());
+        EXPECT_EQ(Shown(), 3 * DIR_DOWN) << x; // drawn whole whatever buffer held before
+    }
+    EXPECT_NE(buffers[0], buffers[1]);
+    EXPECT_EQ(buffers[0], buffers[2]);
+    EXPECT_EQ(buffers[1], buffers[3]);
 }
 
 } // namespace

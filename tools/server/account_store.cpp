@@ -73,6 +73,17 @@ bool AccountStore::remove(qint64 id) {
     return run(q) && q.numRowsAffected() == 1;
 }
 
+bool AccountStore::setPassword(qint64 id, const PasswordDigest& password) {
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    q.prepare(
+        QStringLiteral("UPDATE accounts SET salt = ?, iterations = ?, digest = ? WHERE id = ?"));
+    q.addBindValue(password.salt);
+    q.addBindValue(password.iterations);
+    q.addBindValue(password.digest);
+    q.addBindValue(id);
+    return run(q) && q.numRowsAffected() == 1;
+}
+
 bool AccountStore::setAccess(qint64 id, int access) {
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("UPDATE accounts SET access = ? WHERE id = ?"));

@@ -33,6 +33,8 @@ public:
     // False when the name is taken or the database refuses.
     bool create(const QString& name, const PasswordDigest& password, qint64* id = nullptr);
     bool remove(qint64 id);
+    // A new digest for the same password (more rounds).
+    bool setPassword(qint64 id, const PasswordDigest& password);
     bool setAccess(qint64 id, int access);
 
     bool isBanned(const QString& accountName) const;

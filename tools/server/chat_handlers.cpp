@@ -15,7 +15,7 @@ const QString MOTD_KEY = QStringLiteral("motd");
 const QString DEFAULT_MOTD = QStringLiteral("Welcome to Tolvar!");
 
 QByteArray chatPacket(const QString& text, int colour) {
-    return PacketWriter(SM_ChatText).add(text).add(colour).bytes();
+    return PacketWriter(ServerMsg::ChatText27).add(text).add(colour).bytes();
 }
 } // namespace
 
@@ -36,7 +36,7 @@ void GameServer::handleSay(Session* s, PacketReader& r) {
     QString text;
     if (!readMessage(s, r, &text))
         return;
-    qCInfo(lcServer).noquote() << "map" << s->character.map << s->character.name + u':' << text;
+    logChat(QStringLiteral("map %1").arg(s->character.map), s, text);
     sendToMap(s->character.map,
               chatPacket(s->character.name + QStringLiteral(": ") + text, chatcolour::Say));
 }
@@ -52,7 +52,7 @@ void GameServer::handleBroadcast(Session* s, PacketReader& r) {
     QString text;
     if (!readMessage(s, r, &text))
         return;
-    qCInfo(lcServer).noquote() << "broadcast" << s->character.name + u':' << text;
+    logChat(QStringLiteral("broadcast"), s, text);
     sendToAll(
         chatPacket(s->character.name + QStringLiteral(" (all): ") + text, chatcolour::Broadcast));
 }

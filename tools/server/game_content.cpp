@@ -2,6 +2,21 @@
 
 namespace tolvar::server {
 
+namespace {
+
+template <typename R, int N> const R* used(const Table<R, N>& table, int number) {
+    return Table<R, N>::inRange(number) && !table[number].Name.isBlank() ? &table[number] : nullptr;
+}
+
+template <typename R, int N> int numberOf(const Table<R, N>& table, const QString& name) {
+    for (int n = 1; n <= N; ++n)
+        if (table[n].Name.trimmed() == name)
+            return n;
+    return 0;
+}
+
+} // namespace
+
 GameContent::GameContent(const AssetManifest& assets) {
     classes_ = {
         {"Warrior", 120, 20, 60, 12, 10, 6, 2, assets.sprite("warrior"), "Short Sword"},
@@ -9,101 +24,194 @@ GameContent::GameContent(const AssetManifest& assets) {
         {"Rogue", 90, 40, 90, 8, 6, 13, 4, assets.sprite("rogue"), "Axe"},
     };
 
+    // Equipment: Data1 durability, Data2 its strength (damage or defence).
+    // Potions: Data1 the amount. Spell scrolls: Data1 the spell they teach.
     struct ItemSeed {
         const char* name;
         const char* picture;
         int type;
+        int data1;
+        int data2;
     };
     const ItemSeed itemSeeds[] = {
-        {"Short Sword", "short_sword", ITEM_TYPE_WEAPON},
-        {"Long Sword", "long_sword", ITEM_TYPE_WEAPON},
-        {"Axe", "axe", ITEM_TYPE_WEAPON},
-        {"Staff", "staff", ITEM_TYPE_WEAPON},
-        {"Leather Armor", "leather_armor", ITEM_TYPE_ARMOR},
-        {"Chain Mail", "chain_mail", ITEM_TYPE_ARMOR},
-        {"Leather Cap", "leather_cap", ITEM_TYPE_HELMET},
-        {"Iron Helmet", "iron_helmet", ITEM_TYPE_HELMET},
-        {"Wooden Shield", "wooden_shield", ITEM_TYPE_SHIELD},
-        {"Iron Shield", "iron_shield", ITEM_TYPE_SHIELD},
-        {"Red Potion", "red_potion", ITEM_TYPE_POTIONADDHP},
-        {"Blue Potion", "blue_potion", ITEM_TYPE_POTIONADDMP},
-        {"Green Potion", "green_potion", ITEM_TYPE_POTIONADDSP},
-        {"Bitter Red Draught", "poison_red", ITEM_TYPE_POTIONSUBHP},
-        {"Bitter Blue Draught", "poison_blue", ITEM_TYPE_POTIONSUBMP},
-        {"Bitter Green Draught", "poison_green", ITEM_TYPE_POTIONSUBSP},
-        {"Iron Key", "iron_key", ITEM_TYPE_KEY},
-        {"Gold Key", "gold_key", ITEM_TYPE_KEY},
-        {"Gold", "gold_coins", ITEM_TYPE_CURRENCY},
-        {"Scroll of Healing", "scroll_heal", ITEM_TYPE_SPELL},
-        {"Scroll of Fire", "scroll_fire", ITEM_TYPE_SPELL},
+        {"Short Sword", "short_sword", ITEM_TYPE_WEAPON, 400, 3},
+        {"Long Sword", "long_sword", ITEM_TYPE_WEAPON, 800, 6},
+        {"Axe", "axe", ITEM_TYPE_WEAPON, 500, 4},
+        {"Staff", "staff", ITEM_TYPE_WEAPON, 300, 2},
+        {"Leather Armor", "leather_armor", ITEM_TYPE_ARMOR, 400, 2},
+        {"Chain Mail", "chain_mail", ITEM_TYPE_ARMOR, 900, 5},
+        {"Leather Cap", "leather_cap", ITEM_TYPE_HELMET, 300, 1},
+        {"Iron Helmet", "iron_helmet", ITEM_TYPE_HELMET, 700, 3},
+        {"Wooden Shield", "wooden_shield", ITEM_TYPE_SHIELD, 300, 1},
+        {"Iron Shield", "iron_shield", ITEM_TYPE_SHIELD, 800, 3},
+        {"Red Potion", "red_potion", ITEM_TYPE_POTIONADDHP, 40, 0},
+        {"Blue Potion", "blue_potion", ITEM_TYPE_POTIONADDMP, 40, 0},
+        {"Green Potion", "green_potion", ITEM_TYPE_POTIONADDSP, 50, 0},
+        {"Bitter Red Draught", "poison_red", ITEM_TYPE_POTIONSUBHP, 25, 0},
+        {"Bitter Blue Draught", "poison_blue", ITEM_TYPE_POTIONSUBMP, 25, 0},
+        {"Bitter Green Draught", "poison_green", ITEM_TYPE_POTIONSUBSP, 25, 0},
+        {"Iron Key", "iron_key", ITEM_TYPE_KEY, 0, 0},
+        {"Gold Key", "gold_key", ITEM_TYPE_KEY, 0, 0},
+        {"Gold", "gold_coins", ITEM_TYPE_CURRENCY, 0, 0},
+        {"Scroll of Healing", "scroll_heal", ITEM_TYPE_SPELL, 1, 0},
+        {"Scroll of Fire", "scroll_fire", ITEM_TYPE_SPELL, 2, 0},
     };
     int number = 1;
-    for (const ItemSeed& seed : itemSeeds)
-        items_.append({number++, seed.name, assets.item(seed.picture), seed.type});
+    for (const ItemSeed& seed : itemSeeds) {
+        ItemRecord& r = items_[number++];
+        r.Name.set(QString::fromLatin1(seed.name));
+        r.Pic = int16_t(assets.item(seed.picture));
+        r.Type = uint8_t(seed.type);
+        r.Data1 = int16_t(seed.data1);
+        r.Data2 = int16_t(seed.data2);
+    }
 
-    const char* const npcSeeds[][2] = {
-        {"Shopkeeper", "shopkeeper"},
-        {"Town Guard", "guard"},
-        {"Townsman", "townsman"},
-        {"Townswoman", "townswoman"},
-        {"Slime", "slime"},
-        {"Rat", "rat"},
-        {"Bat", "bat"},
-        {"Wolf", "wolf"},
-        {"Skeleton", "skeleton"},
-        {"Goblin", "goblin"},
+    // Monsters grow stronger from the fields to the forest to the dungeon.
+    struct NpcSeed {
+        const char* name;
+        const char* sprite;
+        const char* say;
+        int behaviour;
+        int range;
+        int spawnSecs;
+        const char* drop;
+        int dropValue;
+        int dropChance; // one in this many
+        int str, def, speed, magi;
+    };
+    const NpcSeed npcSeeds[] = {
+        {"Shopkeeper", "shopkeeper", "Welcome! Trade with me any time.", NPC_BEHAVIOR_SHOPKEEPER, 0,
+         30, nullptr, 0, 0, 10, 10, 5, 5},
+        {"Town Guard", "guard", "Halt, criminal!", NPC_BEHAVIOR_GUARD, 6, 60, nullptr, 0, 0, 30, 25,
+         10, 5},
+        {"Townsman", "townsman", "Mind the rats in the fields.", NPC_BEHAVIOR_FRIENDLY, 0, 30,
+         nullptr, 0, 0, 5, 5, 4, 1},
+        {"Townswoman", "townswoman", "They say skeletons walk the old dungeon.",
+         NPC_BEHAVIOR_FRIENDLY, 0, 30, nullptr, 0, 0, 5, 5, 4, 1},
+        {"Slime", "slime", "Blub!", NPC_BEHAVIOR_ATTACKWHENATTACKED, 3, 15, "Gold", 5, 2, 2, 0, 2,
+         0},
+        {"Rat", "rat", "Squeak!", NPC_BEHAVIOR_ATTACKONSIGHT, 3, 20, "Red Potion", 1, 4, 3, 1, 4,
+         0},
+        {"Bat", "bat", "Screech!", NPC_BEHAVIOR_ATTACKONSIGHT, 4, 25, "Gold", 10, 2, 5, 2, 9, 0},
+        {"Wolf", "wolf", "Grrr...", NPC_BEHAVIOR_ATTACKONSIGHT, 5, 40, "Leather Cap", 0, 5, 8, 4, 8,
+         0},
+        {"Skeleton", "skeleton", "Join us...", NPC_BEHAVIOR_ATTACKONSIGHT, 5, 60, "Iron Helmet", 0,
+         6, 12, 7, 5, 2},
+        {"Goblin", "goblin", "Shiny things! Mine!", NPC_BEHAVIOR_ATTACKONSIGHT, 6, 60, "Chain Mail",
+         0, 8, 15, 9, 7, 3},
     };
     number = 1;
-    for (const auto& seed : npcSeeds)
-        npcs_.append({number++, seed[0], assets.sprite(seed[1])});
+    for (const NpcSeed& seed : npcSeeds) {
+        NpcRecord& r = npcs_[number++];
+        r.Name.set(QString::fromLatin1(seed.name));
+        r.AttackSay.set(QString::fromLatin1(seed.say));
+        r.Sprite = int16_t(assets.sprite(seed.sprite));
+        r.SpawnSecs = seed.spawnSecs;
+        r.Behavior = uint8_t(seed.behaviour);
+        r.Range = uint8_t(seed.range);
+        r.DropItem = uint8_t(seed.drop ? itemNumber(QString::fromLatin1(seed.drop)) : 0);
+        r.DropItemValue = int16_t(seed.dropValue);
+        r.DropChance = int16_t(seed.dropChance);
+        r.Str = uint8_t(seed.str);
+        r.Def = uint8_t(seed.def);
+        r.Speed = uint8_t(seed.speed);
+        r.Magi = uint8_t(seed.magi);
+    }
 
-    shops_ = {{1, "General Store"}};
+    // The player gives the first item and amount, and gets the second.
+    ShopRecord& store = shops_[1];
+    store.Name.set(QStringLiteral("General Store"));
+    store.JoinSay.set(QStringLiteral("Welcome to the General Store!"));
+    store.LeaveSay.set(QStringLiteral("Come back soon."));
+    store.FixesItems = 1;
+    const int gold = itemNumber(QStringLiteral("Gold"));
+    const struct {
+        const char* item;
+        int price;
+    } wares[] = {{"Red Potion", 10},    {"Blue Potion", 10},      {"Green Potion", 8},
+                 {"Leather Armor", 40}, {"Wooden Shield", 30},    {"Leather Cap", 25},
+                 {"Long Sword", 120},   {"Scroll of Healing", 60}};
+    int offer = 1;
+    for (const auto& ware : wares)
+        store.TradeItem[offer++] = {gold, ware.price, itemNumber(QString::fromLatin1(ware.item)),
+                                    1};
 
+    // Data1 the amount (GiveItem: the item number, Data2 how many).
     struct SpellSeed {
         const char* name;
-        int mp;
         const char* strip;
+        int mp;
+        int level;
+        int type;
+        int data1;
+        int data2;
     };
     const SpellSeed spellSeeds[] = {
-        {"Heal", 10, "heal"},           {"Fireball", 15, "fire"},  {"Frost", 15, "ice"},
-        {"Lightning", 20, "lightning"}, {"Poison", 12, "poison"},  {"Shield", 18, "shield"},
-        {"Teleport", 30, "teleport"},   {"Sparkle", 5, "sparkle"},
+        {"Heal", "heal", 10, 1, SPELL_TYPE_ADDHP, 30, 0},
+        {"Fireball", "fire", 15, 2, SPELL_TYPE_SUBHP, 20, 0},
+        {"Frost", "ice", 15, 3, SPELL_TYPE_SUBSP, 25, 0},
+        {"Lightning", "lightning", 20, 5, SPELL_TYPE_SUBHP, 35, 0},
+        {"Poison", "poison", 12, 3, SPELL_TYPE_SUBMP, 20, 0},
+        {"Shield", "shield", 18, 4, SPELL_TYPE_ADDSP, 40, 0},
+        {"Teleport", "teleport", 30, 6, SPELL_TYPE_ADDMP, 20, 0},
+        {"Sparkle", "sparkle", 5, 1, SPELL_TYPE_GIVEITEM, gold, 5},
     };
     number = 1;
-    for (const SpellSeed& seed : spellSeeds)
-        spells_.append({number++, seed.name, seed.mp, assets.spell(seed.strip)});
+    for (const SpellSeed& seed : spellSeeds) {
+        SpellRecord& r = spells_[number++];
+        r.Name.set(QString::fromLatin1(seed.name));
+        r.Pic = int16_t(assets.spell(seed.strip));
+        r.MPReq = int16_t(seed.mp);
+        r.LevelReq = uint8_t(seed.level);
+        r.Type = uint8_t(seed.type);
+        r.Data1 = int16_t(seed.data1);
+        r.Data2 = int16_t(seed.data2);
+    }
 }
 
 const ClassDef* GameContent::classDef(int number) const {
     return number >= 1 && number <= classes_.size() ? &classes_[number - 1] : nullptr;
 }
 
-const ItemDef* GameContent::item(int number) const {
-    return number >= 1 && number <= items_.size() ? &items_[number - 1] : nullptr;
+const ItemRecord* GameContent::item(int number) const {
+    return used(items_, number);
+}
+
+const NpcRecord* GameContent::npc(int number) const {
+    return used(npcs_, number);
+}
+
+const ShopRecord* GameContent::shop(int number) const {
+    return used(shops_, number);
+}
+
+const SpellRecord* GameContent::spell(int number) const {
+    return used(spells_, number);
 }
 
 int GameContent::itemNumber(const QString& name) const {
-    for (const ItemDef& item : items_)
-        if (item.name == name)
-            return item.number;
-    return 0;
+    return numberOf(items_, name);
 }
 
 int GameContent::npcNumber(const QString& name) const {
-    for (const NpcDef& npc : npcs_)
-        if (npc.name == name)
-            return npc.number;
-    return 0;
+    return numberOf(npcs_, name);
 }
 
-QList<InventoryEntry> GameContent::startingInventory(int classNumber) const {
-    QList<InventoryEntry> inventory;
+int GameContent::spellNumber(const QString& name) const {
+    return numberOf(spells_, name);
+}
+
+QList<InventorySlot> GameContent::startingInventory(int classNumber) const {
+    QList<InventorySlot> inventory;
+    const auto slot = [this](const QString& name, int value, int durability) {
+        return InventorySlot{uint8_t(itemNumber(name)), value, int16_t(durability)};
+    };
     if (const ClassDef* c = classDef(classNumber))
-        inventory.append({itemNumber(c->weapon), 0, 100});
-    inventory.append({itemNumber("Red Potion"), 0, 0});
-    inventory.append({itemNumber("Blue Potion"), 0, 0});
-    inventory.append({itemNumber("Iron Key"), 0, 0});
-    inventory.append({itemNumber("Gold"), 50, 0});
+        inventory.append(slot(c->weapon, 0, 100));
+    inventory.append(slot(QStringLiteral("Red Potion"), 0, 0));
+    inventory.append(slot(QStringLiteral("Blue Potion"), 0, 0));
+    inventory.append(slot(QStringLiteral("Iron Key"), 0, 0));
+    inventory.append(slot(QStringLiteral("Gold"), 50, 0));
     return inventory;
 }
 

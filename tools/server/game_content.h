@@ -2,6 +2,7 @@
 
 #include "asset_manifest.h"
 #include "protocol.h"
+#include "protocol/Records.h"
 
 #include <QList>
 #include <QString>
@@ -16,64 +17,48 @@ struct ClassDef {
     QString weapon; // item given to a new character of this class
 };
 
-struct ItemDef {
-    int number = 0;
-    QString name;
-    int pic = 0;
-    int type = ITEM_TYPE_NONE;
-};
-
-struct NpcDef {
-    int number = 0;
-    QString name;
-    int sprite = 0;
-};
-
-struct ShopDef {
-    int number = 0;
-    QString name;
-};
-
-struct SpellDef {
-    int number = 0;
-    QString name;
-    int mpReq = 0;
-    int pic = 0;
-};
-
-struct InventoryEntry {
-    int item = 0;
-    int value = 0;
-    int durability = 0;
-};
-
-// The built-in definitions of classes, items, NPCs, shops and spells, with
-// picture and sprite numbers taken from the asset manifest by name.
+// The definitions of classes, items, NPCs, shops and spells. Items, NPCs,
+// shops and spells are the wire's full records, numbered from 1; a record
+// with a blank name is unused. The built-in set takes picture and sprite
+// numbers from the asset manifest by name.
 class GameContent {
 public:
     explicit GameContent(const AssetManifest& assets);
 
     const QList<ClassDef>& classes() const { return classes_; }
-    const QList<ItemDef>& items() const { return items_; }
-    const QList<NpcDef>& npcs() const { return npcs_; }
-    const QList<ShopDef>& shops() const { return shops_; }
-    const QList<SpellDef>& spells() const { return spells_; }
-
     const ClassDef* classDef(int number) const; // 1-based
-    const ItemDef* item(int number) const;
-    int itemNumber(const QString& name) const; // by item name, 0 when unknown
+
+    const Table<ItemRecord, MAX_ITEMS>& items() const { return items_; }
+    const Table<NpcRecord, MAX_NPCS>& npcs() const { return npcs_; }
+    const Table<ShopRecord, MAX_SHOPS>& shops() const { return shops_; }
+    const Table<SpellRecord, MAX_SPELLS>& spells() const { return spells_; }
+
+    // Nothing for a number outside the table or an unused record.
+    const ItemRecord* item(int number) const;
+    const NpcRecord* npc(int number) const;
+    const ShopRecord* shop(int number) const;
+    const SpellRecord* spell(int number) const;
+
+    // Replace one record (the editors, the content store).
+    void setItem(int number, const ItemRecord& record) { items_[number] = record; }
+    void setNpc(int number, const NpcRecord& record) { npcs_[number] = record; }
+    void setShop(int number, const ShopRecord& record) { shops_[number] = record; }
+    void setSpell(int number, const SpellRecord& record) { spells_[number] = record; }
+
+    int itemNumber(const QString& name) const; // by name, 0 when unknown
     int npcNumber(const QString& name) const;
+    int spellNumber(const QString& name) const;
 
     // A new character's inventory: its class weapon, a few potions, the key
     // of the old dungeon and some gold.
-    QList<InventoryEntry> startingInventory(int classNumber) const;
+    QList<InventorySlot> startingInventory(int classNumber) const;
 
 private:
     QList<ClassDef> classes_;
-    QList<ItemDef> items_;
-    QList<NpcDef> npcs_;
-    QList<ShopDef> shops_;
-    QList<SpellDef> spells_;
+    Table<ItemRecord, MAX_ITEMS> items_;
+    Table<NpcRecord, MAX_NPCS> npcs_;
+    Table<ShopRecord, MAX_SHOPS> shops_;
+    Table<SpellRecord, MAX_SPELLS> spells_;
 };
 
 } // namespace tolvar::server

@@ -2,16 +2,16 @@
 
 namespace tolvar::server {
 
-int GameMap::neighbour(int dir) const {
+int mapNeighbour(const MapRecord& map, int dir) {
     switch (dir) {
     case DIR_UP:
-        return up;
+        return map.Up;
     case DIR_DOWN:
-        return down;
+        return map.Down;
     case DIR_LEFT:
-        return left;
+        return map.Left;
     case DIR_RIGHT:
-        return right;
+        return map.Right;
     default:
         return 0;
     }

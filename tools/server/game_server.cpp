@@ -12,16 +12,22 @@
 namespace tolvar::server {
 
 namespace {
-// Connections beyond this are refused at once: each player needs one, and a
-// few more may be on the menu screens.
-constexpr int MAX_CONNECTIONS = 2 * MAX_PLAYERS + 10;
+bool isChat(int number) {
+    return number >= int(ClientMsg::SayMessage) && number <= int(ClientMsg::PlayerMessage);
+}
+bool needsDigest(int number) {
+    return number == int(ClientMsg::Login) || number == int(ClientMsg::CreateAccount) ||
+           number == int(ClientMsg::DeleteAccount);
+}
 } // namespace
 
 GameServer::GameServer(ServerOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)),
       connectionName_(QStringLiteral("tolvar-server-") +
-                      QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    digestPool_.setMaxThreadCount(2);
+                      QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      guard_(options_.limits.connectionsPerAddress, options_.limits.loginAttemptsPerMinute),
+      digests_(options_.limits.digestThreads, options_.limits.digestQueue) {
+    clock_.start();
     buildRoutes();
     connect(&tcp_, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
     doorTimer_.setInterval(500);
@@ -29,11 +35,10 @@ GameServer::GameServer(ServerOptions options, QObject* parent)
 }
 
 GameServer::~GameServer() {
-    digestPool_.waitForDone();
+    digests_.stop();
     tcp_.close();
+    saveAll();
     for (Session* s : std::as_const(sessions_)) {
-        if (s->stage == Stage::InGame)
-            savePlace(s);
         s->disconnect(this);
         delete s;
     }
@@ -41,6 +46,17 @@ GameServer::~GameServer() {
     accounts_.reset();
     characters_.reset();
     closeDatabase(connectionName_);
+}
+
+int GameServer::saveAll() {
+    int saved = 0;
+    for (Session* s : std::as_const(sessions_)) {
+        if (s->stage == Stage::InGame) {
+            savePlace(s);
+            ++saved;
+        }
+    }
+    return saved;
 }
 
 QString GameServer::databasePath(const QString& dataDir) {
@@ -125,84 +141,135 @@ bool GameServer::grantAccess(const QString& dataDir, const QString& account, int
     return ok;
 }
 
-void GameServer::route(int number, Stage stage, int minAccess, Handler handler) {
-    routes_[number] = {stage, minAccess, handler};
+void GameServer::route(ClientMsg number, Stage stage, int minAccess, Handler handler) {
+    routes_[int(number)] = {stage, minAccess, handler};
 }
 
 void GameServer::buildRoutes() {
     const Stage pre = Stage::Connected;
     const Stage acc = Stage::Account;
     const Stage game = Stage::InGame;
-    route(CM_CreateAccount, pre, 0, &GameServer::handleCreateAccount);
-    route(CM_DeleteAccount, pre, 0, &GameServer::handleDeleteAccount);
-    route(CM_Login, pre, 0, &GameServer::handleLogin);
-    route(CM_RequestClassList, acc, 0, &GameServer::handleRequestClassList);
-    route(CM_CreateCharacter, acc, 0, &GameServer::handleCreateCharacter);
-    route(CM_DeleteCharacter, acc, 0, &GameServer::handleDeleteCharacter);
-    route(CM_UseCharacter, acc, 0, &GameServer::handleUseCharacter);
+    route(ClientMsg::CreateAccount, pre, 0, &GameServer::handleCreateAccount);
+    route(ClientMsg::DeleteAccount, pre, 0, &GameServer::handleDeleteAccount);
+    route(ClientMsg::Login, pre, 0, &GameServer::handleLogin);
+    route(ClientMsg::RequestClassList, acc, 0, &GameServer::handleRequestClassList);
+    route(ClientMsg::CreateCharacter, acc, 0, &GameServer::handleCreateCharacter);
+    route(ClientMsg::DeleteCharacter, acc, 0, &GameServer::handleDeleteCharacter);
+    route(ClientMsg::UseCharacter, acc, 0, &GameServer::handleUseCharacter);
 
-    route(CM_SayMessage, game, 0, &GameServer::handleSay);
-    route(CM_EmoteMessage, game, 0, &GameServer::handleEmote);
-    route(CM_BroadcastMessage, game, 0, &GameServer::handleBroadcast);
-    route(CM_GlobalAdminMessage, game, 2, &GameServer::handleGlobalAdmin);
-    route(CM_PrivateAdminMessage, game, 2, &GameServer::handlePrivateAdmin);
-    route(CM_PlayerMessage, game, 0, &GameServer::handlePlayerMessage);
-    route(CM_MoveStep, game, 0, &GameServer::handleMoveStep);
-    route(CM_FaceDirection, game, 0, &GameServer::handleFaceDirection);
-    route(CM_UseItem, game, 0, &GameServer::handleUseItem);
-    route(CM_QueryPlayerInfo, game, 0, &GameServer::handleQueryPlayerInfo);
-    route(CM_RequestStats, game, 0, &GameServer::handleRequestStats);
-    route(CM_RequestAdjacentMap, game, 0, &GameServer::handleRequestAdjacentMap);
-    route(CM_MapCheckReply, game, 0, &GameServer::handleMapCheckReply);
-    route(CM_RequestOnlineList, game, 0, &GameServer::handleOnlineList);
-    route(CM_QuitGame, game, 0, &GameServer::handleQuitGame);
+    route(ClientMsg::SayMessage, game, 0, &GameServer::handleSay);
+    route(ClientMsg::EmoteMessage, game, 0, &GameServer::handleEmote);
+    route(ClientMsg::BroadcastMessage, game, 0, &GameServer::handleBroadcast);
+    route(ClientMsg::GlobalAdminMessage, game, 2, &GameServer::handleGlobalAdmin);
+    route(ClientMsg::PrivateAdminMessage, game, 2, &GameServer::handlePrivateAdmin);
+    route(ClientMsg::PlayerMessage, game, 0, &GameServer::handlePlayerMessage);
+    route(ClientMsg::MoveStep, game, 0, &GameServer::handleMoveStep);
+    route(ClientMsg::FaceDirection, game, 0, &GameServer::handleFaceDirection);
+    route(ClientMsg::UseItem, game, 0, &GameServer::handleUseItem);
+    route(ClientMsg::QueryPlayerInfo, game, 0, &GameServer::handleQueryPlayerInfo);
+    route(ClientMsg::RequestStats, game, 0, &GameServer::handleRequestStats);
+    route(ClientMsg::RequestAdjacentMap, game, 0, &GameServer::handleRequestAdjacentMap);
+    route(ClientMsg::MapCheckReply, game, 0, &GameServer::handleMapCheckReply);
+    route(ClientMsg::RequestOnlineList, game, 0, &GameServer::handleOnlineList);
+    route(ClientMsg::QuitGame, game, 0, &GameServer::handleQuitGame);
 
-    route(CM_Kick, game, 1, &GameServer::handleKick);
-    route(CM_WarpMeTo, game, 2, &GameServer::handleWarpMeTo);
-    route(CM_WarpToMe, game, 2, &GameServer::handleWarpToMe);
-    route(CM_WarpToMap, game, 2, &GameServer::handleWarpToMap);
-    route(CM_SetSprite, game, 2, &GameServer::handleSetSprite);
-    route(CM_UploadMap, game, 2, &GameServer::handleUploadMap);
-    route(CM_RespawnMap, game, 2, &GameServer::handleRespawnMap);
-    route(CM_RequestMapReport, game, 2, &GameServer::handleMapReport);
-    route(CM_RequestBanList, game, 2, &GameServer::handleBanList);
-    route(CM_Ban, game, 2, &GameServer::handleBan);
-    route(CM_RequestMapEditor, game, 2, &GameServer::handleMapEditor);
-    route(CM_SetMotd, game, 2, &GameServer::handleSetMotd);
-    route(CM_DestroyBanList, game, 4, &GameServer::handleDestroyBanList);
-    route(CM_SetAccess, game, 4, &GameServer::handleSetAccess);
+    route(ClientMsg::Kick, game, 1, &GameServer::handleKick);
+    route(ClientMsg::WarpMeTo, game, 2, &GameServer::handleWarpMeTo);
+    route(ClientMsg::WarpToMe, game, 2, &GameServer::handleWarpToMe);
+    route(ClientMsg::WarpToMap, game, 2, &GameServer::handleWarpToMap);
+    route(ClientMsg::SetSprite, game, 2, &GameServer::handleSetSprite);
+    route(ClientMsg::UploadMap, game, 2, &GameServer::handleUploadMap);
+    route(ClientMsg::RespawnMap, game, 2, &GameServer::handleRespawnMap);
+    route(ClientMsg::RequestMapReport, game, 2, &GameServer::handleMapReport);
+    route(ClientMsg::RequestBanList, game, 2, &GameServer::handleBanList);
+    route(ClientMsg::Ban, game, 2, &GameServer::handleBan);
+    route(ClientMsg::RequestMapEditor, game, 2, &GameServer::handleMapEditor);
+    route(ClientMsg::SetMotd, game, 2, &GameServer::handleSetMotd);
+    route(ClientMsg::DestroyBanList, game, 4, &GameServer::handleDestroyBanList);
+    route(ClientMsg::SetAccess, game, 4, &GameServer::handleSetAccess);
 
     // Features of a later release: checked like every packet, then answered
     // with a notice.
-    for (int n : {CM_Attack, CM_TrainStat, CM_PickUpItem, CM_DropItem, CM_RequestTrade,
-                  CM_TradeDeal, CM_FixItem, CM_SearchTile, CM_PartyInvite, CM_JoinParty,
-                  CM_LeaveParty, CM_RequestSpellList, CM_CastSpell})
+    for (ClientMsg n :
+         {ClientMsg::Attack, ClientMsg::TrainStat, ClientMsg::PickUpItem, ClientMsg::DropItem,
+          ClientMsg::RequestTrade, ClientMsg::TradeDeal, ClientMsg::FixItem, ClientMsg::SearchTile,
+          ClientMsg::PartyInvite, ClientMsg::JoinParty, ClientMsg::LeaveParty,
+          ClientMsg::RequestSpellList, ClientMsg::CastSpell})
         route(n, game, 0, &GameServer::handleUnavailable);
-    for (int n : {CM_RequestItemEditor, CM_EditItem, CM_SaveItem, CM_RequestNpcEditor, CM_EditNpc,
-                  CM_SaveNpc, CM_RequestShopEditor, CM_EditShop, CM_SaveShop, CM_RequestSpellEditor,
-                  CM_EditSpell, CM_SaveSpell, CM_DeleteContent})
+    for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,
+                        ClientMsg::RequestNpcEditor, ClientMsg::EditNpc, ClientMsg::SaveNpc,
+                        ClientMsg::RequestShopEditor, ClientMsg::EditShop, ClientMsg::SaveShop,
+                        ClientMsg::RequestSpellEditor, ClientMsg::EditSpell, ClientMsg::SaveSpell,
+                        ClientMsg::DeleteContent})
         route(n, game, 3, &GameServer::handleUnavailable);
 }
 
 void GameServer::onNewConnection() {
     while (QTcpSocket* socket = tcp_.nextPendingConnection()) {
-        if (sessions_.size() >= MAX_CONNECTIONS) {
-            qCWarning(lcServer) << "too many connections; refusing" << socket->peerAddress();
-            socket->abort();
-            socket->deleteLater();
+        const qint64 now = clock_.elapsed();
+        const QHostAddress address = socket->peerAddress();
+        const bool full = sessions_.size() >= options_.limits.maxConnections;
+        if (full || !guard_.admit(address, now)) {
+            if (guard_.shouldLogRefusal(address, now))
+                qCWarning(lcServer).noquote()
+                    << (full ? "too many connections; refusing" : "too many connections from")
+                    << address.toString() << "(further refusals this minute not logged)";
+            // Refused before it costs a session; the alert says why.
+            socket->write(PacketWriter(ServerMsg::Alert)
+                              .add(full ? QStringLiteral("The server is full. Please try again "
+                                                         "later.")
+                                        : QStringLiteral("Too many connections from your "
+                                                         "address."))
+                              .bytes());
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromHost();
+            QTimer::singleShot(1000, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
             continue;
         }
-        auto* s = new Session(nextSessionId_++, socket, this);
+        auto* s = new Session(nextSessionId_++, socket, options_.limits, this);
         sessions_.insert(s->id(), s);
         connect(s, &Session::packetReceived, this, &GameServer::onPacket);
         connect(s, &Session::closed, this, &GameServer::onSessionClosed);
-        qCInfo(lcServer).noquote() << s->peer() << "connected";
+        qCDebug(lcServer).noquote() << s->peer() << "connected";
     }
+}
+
+bool GameServer::paced(Session* s, RequestPacer& pacer, qint64 now) {
+    switch (pacer.take(now)) {
+    case RequestPacer::Verdict::Pass:
+        return true;
+    case RequestPacer::Verdict::Warn:
+        qCWarning(lcServer).noquote() << s->peer() << s->character.name << "sends too fast";
+        if (s->stage == Stage::InGame)
+            sendChat(s,
+                     QStringLiteral("You are sending too fast. Slow down or you will be "
+                                    "disconnected."),
+                     chatcolour::Refusal);
+        return false;
+    case RequestPacer::Verdict::Drop:
+        return false;
+    case RequestPacer::Verdict::Kick:
+        qCWarning(lcServer).noquote()
+            << s->peer() << s->character.name << "kept on flooding; disconnected";
+        disconnectWithAlert(s, QStringLiteral("You were disconnected for flooding the server."));
+        return false;
+    }
+    return false;
 }
 
 void GameServer::onPacket(Session* s, const QStringList& fields) {
     PacketReader r(fields);
     const int number = r.packetNumber();
+    const qint64 now = clock_.elapsed();
+    if (!paced(s, s->requestPace, now) || (isChat(number) && !paced(s, s->chatPace, now)))
+        return;
+    if (needsDigest(number) && digests_.has(s->id())) {
+        s->fault(QStringLiteral("packet %1 while a log-in is being checked").arg(number));
+        return;
+    }
     if (number < 1 || number > CLIENT_MSG_COUNT || !routes_[number].handler) {
         s->fault(QStringLiteral("unknown packet number \"%1\"").arg(fields.value(0).left(16)));
         return;
@@ -213,8 +280,9 @@ void GameServer::onPacket(Session* s, const QStringList& fields) {
         return;
     }
     if (s->access < rt.minAccess) {
-        qCWarning(lcServer).noquote()
-            << s->peer() << s->character.name << "lacks access for packet" << number;
+        if (++s->accessRefusals <= 3)
+            qCWarning(lcServer).noquote()
+                << s->peer() << s->character.name << "lacks access for packet" << number;
         sendChat(s, QStringLiteral("You are not allowed to do that."), chatcolour::Refusal);
         return;
     }
@@ -229,34 +297,50 @@ bool GameServer::checked(Session* s, PacketReader& r) {
 }
 
 void GameServer::onSessionClosed(Session* s) {
+    digests_.cancel(s->id());
+    guard_.release(s->address(), clock_.elapsed());
     if (s->stage == Stage::InGame)
         leaveGame(s);
-    qCInfo(lcServer).noquote() << s->peer() << "disconnected";
+    if (s->accountId != 0)
+        qCInfo(lcServer).noquote() << s->peer() << "disconnected";
+    else
+        qCDebug(lcServer).noquote() << s->peer() << "disconnected";
     sessions_.remove(s->id());
     s->deleteLater();
 }
 
 void GameServer::runDigest(Session* s, std::function<QByteArray()> work,
                            std::function<void(Session*, const QByteArray&)> done) {
+    if (!guard_.allowAttempt(s->address(), clock_.elapsed())) {
+        if (guard_.shouldLogRefusal(s->address(), clock_.elapsed()))
+            qCWarning(lcServer).noquote()
+                << "too many log-in attempts from" << s->address().toString();
+        sendAlert(s, QStringLiteral("Too many log-in attempts. Please wait a minute and try "
+                                    "again."));
+        return;
+    }
     const quint64 id = s->id();
-    s->setBusy(true);
-    digestPool_.start([this, id, work = std::move(work), done = std::move(done)] {
-        const QByteArray result = work();
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, result, done] {
-                Session* session = sessions_.value(id);
-                if (!session || session->isClosing())
-                    return;
+    const bool queued =
+        digests_.submit(id, std::move(work), [this, id, done](const QByteArray& result) {
+            Session* session = sessions_.value(id);
+            if (session && !session->isClosing())
                 done(session, result);
-                session->setBusy(false);
-            },
-            Qt::QueuedConnection);
-    });
+        });
+    if (!queued)
+        sendAlert(s, QStringLiteral("The server is busy, try again in a moment."));
+}
+
+// Players' words stay out of the log unless the owner asks for them.
+void GameServer::logChat(const QString& where, const Session* s, const QString& text) const {
+    if (options_.logChat)
+        qCInfo(lcServer).noquote() << where << s->character.name + u':' << text;
+    else
+        qCInfo(lcServer).noquote()
+            << where << s->character.name << "sent" << text.size() << "characters";
 }
 
 void GameServer::sendAlert(Session* s, const QString& text) {
-    s->send(PacketWriter(SM_Alert).add(text).bytes());
+    s->send(PacketWriter(ServerMsg::Alert).add(text).bytes());
     // The client goes back to its main menu on an alert, logged out.
     if (s->stage == Stage::Account) {
         qCInfo(lcServer).noquote() << s->peer() << "account" << s->accountName << "logged out";
@@ -268,7 +352,7 @@ void GameServer::sendAlert(Session* s, const QString& text) {
 }
 
 void GameServer::sendChat(Session* s, const QString& text, int colour) {
-    s->send(PacketWriter(SM_ChatText).add(text).add(colour).bytes());
+    s->send(PacketWriter(ServerMsg::ChatText27).add(text).add(colour).bytes());
 }
 
 QList<Session*> GameServer::playersInGame() const {
@@ -315,7 +399,7 @@ Session* GameServer::playerByName(const QString& name) const {
 
 QByteArray GameServer::playerDataPacket(const Session* s) const {
     const CharacterRecord& c = s->character;
-    return PacketWriter(SM_PlayerData)
+    return PacketWriter(ServerMsg::PlayerData)
         .add(s->playerIndex)
         .add(c.name)
         .add(c.sprite)
@@ -333,7 +417,7 @@ QByteArray GameServer::highIndexPacket() const {
     for (int i = 1; i <= MAX_PLAYERS; ++i)
         if (players_[i])
             high = i;
-    return PacketWriter(SM_HighIndex).add(high).bytes();
+    return PacketWriter(ServerMsg::HighIndex).add(high).bytes();
 }
 
 void GameServer::savePlace(Session* s) {

@@ -3,16 +3,18 @@
 #include "account_store.h"
 #include "asset_manifest.h"
 #include "character_store.h"
+#include "connection_guard.h"
+#include "digest_queue.h"
 #include "game_content.h"
 #include "packet_reader.h"
 #include "server_options.h"
 #include "session.h"
 #include "world.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QTcpServer>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <array>
@@ -34,6 +36,9 @@ public:
     // starts listening.
     bool start(QString* error);
     quint16 port() const { return tcp_.serverPort(); }
+    int connectionCount() const { return int(sessions_.size()); }
+    // Saves every player's place (a clean stop); returns how many.
+    int saveAll();
 
     // Sets an account's access level in the database of a data folder.
     static bool grantAccess(const QString& dataDir, const QString& account, int level,
@@ -49,13 +54,16 @@ private:
     };
 
     void buildRoutes();
-    void route(int number, Stage stage, int minAccess, Handler handler);
+    void route(ClientMsg number, Stage stage, int minAccess, Handler handler);
     void onNewConnection();
     void onPacket(Session* session, const QStringList& fields);
     void onSessionClosed(Session* session);
     bool checked(Session* s, PacketReader& r);
+    bool paced(Session* s, RequestPacer& pacer, qint64 now);
 
-    // Password digests run on worker threads; the session waits meanwhile.
+    // Password digests run on worker threads, one at a time per connection,
+    // and within the log-in attempts an address may make; refused with an
+    // answer otherwise.
     void runDigest(Session* s, std::function<QByteArray()> work,
                    std::function<void(Session*, const QByteArray&)> done);
 
@@ -68,7 +76,7 @@ private:
     void handleDeleteCharacter(Session* s, PacketReader& r);
     void handleUseCharacter(Session* s, PacketReader& r);
     void sendCharacterList(Session* s);
-    QByteArray classesPacket(int number) const;
+    QByteArray classesPacket(ServerMsg number) const;
     void enterGame(Session* s, const CharacterRecord& record);
     void leaveGame(Session* s);
 
@@ -99,6 +107,7 @@ private:
     void handleRequestStats(Session* s, PacketReader& r);
     void handleSetMotd(Session* s, PacketReader& r);
     bool readMessage(Session* s, PacketReader& r, QString* message);
+    void logChat(const QString& where, const Session* s, const QString& text) const;
     QString motd() const;
 
     // Staff commands (staff_handlers.cpp).
@@ -142,7 +151,9 @@ private:
     QHash<quint64, Session*> sessions_;
     std::array<Session*, MAX_PLAYERS + 1> players_{};
     std::array<Route, CLIENT_MSG_COUNT + 1> routes_{};
-    QThreadPool digestPool_;
+    ConnectionGuard guard_;
+    DigestQueue digests_;
+    QElapsedTimer clock_;
     QTimer doorTimer_;
     quint64 nextSessionId_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "game_server.h"
 
+#include "content_packets.h"
 #include "packet_writer.h"
 #include "server_log.h"
 #include "world_builder.h"
@@ -76,8 +77,8 @@ void GameServer::handleCreateAccount(Session* s, PacketReader& r) {
     auto digest = std::make_shared<PasswordDigest>();
     runDigest(
         s,
-        [password, iterations, digest] {
-            *digest = hashPassword(password, iterations);
+        [password, iterations, digest, derive = options_.deriveKey] {
+            *digest = hashPassword(password, iterations, derive);
             return QByteArray();
         },
         [this, name, digest](Session* s, const QByteArray&) {
@@ -102,8 +103,8 @@ void GameServer::handleDeleteAccount(Session* s, PacketReader& r) {
     const qint64 id = account ? account->id : 0;
     runDigest(
         s,
-        [password, stored] {
-            return verifyPassword(password, stored) ? QByteArray("1") : QByteArray();
+        [password, stored, derive = options_.deriveKey] {
+            return verifyPassword(password, stored, derive) ? QByteArray("1") : QByteArray();
         },
         [this, id](Session* s, const QByteArray& ok) {
             if (id == 0 || ok.isEmpty()) {
@@ -151,12 +152,20 @@ void GameServer::handleLogin(Session* s, PacketReader& r) {
         account ? account->password
                 : PasswordDigest{randomSalt(), options_.passwordIterations, QByteArray(32, '\0')};
     const qint64 id = account ? account->id : 0;
+    // A digest of fewer rounds than the server now asks is replaced, in the
+    // same job, once the password has been proved.
+    const int iterations = options_.passwordIterations;
+    auto fresh = std::make_shared<PasswordDigest>();
     runDigest(
         s,
-        [password, stored] {
-            return verifyPassword(password, stored) ? QByteArray("1") : QByteArray();
+        [password, stored, iterations, fresh, derive = options_.deriveKey] {
+            if (!verifyPassword(password, stored, derive))
+                return QByteArray();
+            if (stored.iterations < iterations)
+                *fresh = hashPassword(password, iterations, derive);
+            return QByteArray("1");
         },
-        [this, id](Session* s, const QByteArray& ok) {
+        [this, id, fresh](Session* s, const QByteArray& ok) {
             const std::optional<Account> account = id ? accounts_->findById(id) : std::nullopt;
             if (!account || ok.isEmpty()) {
                 qCInfo(lcServer).noquote() << s->peer() << "failed log-in";
@@ -177,6 +186,15 @@ void GameServer::handleLogin(Session* s, PacketReader& r) {
                     return;
                 }
             }
+            if (!fresh->digest.isEmpty()) {
+                if (accounts_->setPassword(account->id, *fresh))
+                    qCInfo(lcServer).noquote() << "re-hashed the password of" << account->name
+                                               << "with" << fresh->iterations << "rounds";
+                else
+                    qCWarning(lcServer).noquote()
+                        << "could not store the re-hashed password of" << account->name;
+            }
+            s->stopLoginDeadline();
             s->stage = Stage::Account;
             s->accountId = account->id;
             s->accountName = account->name;
@@ -188,7 +206,7 @@ void GameServer::handleLogin(Session* s, PacketReader& r) {
 }
 
 void GameServer::sendCharacterList(Session* s) {
-    PacketWriter w(SM_CharacterList);
+    PacketWriter w(ServerMsg::CharacterList);
     for (const std::optional<CharacterRecord>& c : characters_->list(s->accountId)) {
         if (c) {
             const ClassDef* cls = content_->classDef(c->classNumber);
@@ -200,7 +218,7 @@ void GameServer::sendCharacterList(Session* s) {
     s->send(w.bytes());
 }
 
-QByteArray GameServer::classesPacket(int number) const {
+QByteArray GameServer::classesPacket(ServerMsg number) const {
     PacketWriter w(number);
     w.add(content_->classes().size());
     for (const ClassDef& c : content_->classes())
@@ -211,7 +229,7 @@ QByteArray GameServer::classesPacket(int number) const {
 void GameServer::handleRequestClassList(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
-    s->send(classesPacket(SM_NewCharacterClasses));
+    s->send(classesPacket(ServerMsg::NewCharacterClasses));
 }
 
 void GameServer::handleCreateCharacter(Session* s, PacketReader& r) {
@@ -298,7 +316,7 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
     s->character = record;
     s->pendingMapChecks = 0;
     CharacterRecord& c = s->character;
-    if (!world_->exists(c.map) || !GameMap::onMap(c.x, c.y)) {
+    if (!world_->exists(c.map) || !IsOnMap(c.x, c.y)) {
         c.map = START_MAP;
         c.x = START_X;
         c.y = START_Y;
@@ -308,47 +326,40 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
     qCInfo(lcServer).noquote() << s->accountName << "entered the game as" << c.name << "in slot"
                                << index;
 
-    s->send(PacketWriter(SM_LoginAccepted).add(index).bytes());
-    PacketWriter inventory(SM_PlayerInventory);
-    const QList<InventoryEntry> items = content_->startingInventory(c.classNumber);
-    for (int k = 0; k < MAX_INV; ++k) {
-        const InventoryEntry e = k < items.size() ? items[k] : InventoryEntry{};
-        inventory.add(e.item).add(e.value).add(e.durability);
-    }
-    s->send(inventory.bytes());
-    s->send(PacketWriter(SM_PlayerHp).add(cls->hp).add(cls->hp).bytes());
-    s->send(PacketWriter(SM_PlayerMp).add(cls->mp).add(cls->mp).bytes());
-    s->send(PacketWriter(SM_PlayerSp).add(cls->sp).add(cls->sp).bytes());
-    s->send(PacketWriter(SM_PlayerStats)
+    s->send(PacketWriter(ServerMsg::LoginAccepted).add(index).bytes());
+    Table<InventorySlot, MAX_INV> inventory;
+    const QList<InventorySlot> items = content_->startingInventory(c.classNumber);
+    for (int k = 1; k <= items.size(); ++k)
+        inventory[k] = items[k - 1];
+    s->send(inventoryPacket(inventory));
+    s->send(PacketWriter(ServerMsg::PlayerHp).add(cls->hp).add(cls->hp).bytes());
+    s->send(PacketWriter(ServerMsg::PlayerMp).add(cls->mp).add(cls->mp).bytes());
+    s->send(PacketWriter(ServerMsg::PlayerSp).add(cls->sp).add(cls->sp).bytes());
+    s->send(PacketWriter(ServerMsg::PlayerStats)
                 .add(cls->str)
                 .add(cls->def)
                 .add(cls->speed)
                 .add(cls->magi)
                 .bytes());
-    for (const ItemDef& item : content_->items())
-        s->send(PacketWriter(SM_UpdateItem)
-                    .add(item.number)
-                    .add(item.name)
-                    .add(item.pic)
-                    .add(item.type)
-                    .bytes());
-    for (const NpcDef& npc : content_->npcs())
-        s->send(PacketWriter(SM_UpdateNpc).add(npc.number).add(npc.name).add(npc.sprite).bytes());
-    for (const ShopDef& shop : content_->shops())
-        s->send(PacketWriter(SM_UpdateShop).add(shop.number).add(shop.name).bytes());
-    for (const SpellDef& spell : content_->spells())
-        s->send(PacketWriter(SM_UpdateSpell)
-                    .add(spell.number)
-                    .add(spell.name)
-                    .add(spell.mpReq)
-                    .add(spell.pic)
-                    .bytes());
-    s->send(classesPacket(SM_ClassList));
-    s->send(PacketWriter(SM_JoinGame).bytes());
+    // Unused records stay blank on the client as they are here.
+    for (int n = 1; n <= MAX_ITEMS; ++n)
+        if (const ItemRecord* item = content_->item(n))
+            s->send(updateItemPacket(n, *item));
+    for (int n = 1; n <= MAX_NPCS; ++n)
+        if (const NpcRecord* npc = content_->npc(n))
+            s->send(updateNpcPacket(n, *npc));
+    for (int n = 1; n <= MAX_SHOPS; ++n)
+        if (const ShopRecord* shop = content_->shop(n))
+            s->send(updateShopPacket(n, *shop));
+    for (int n = 1; n <= MAX_SPELLS; ++n)
+        if (const SpellRecord* spell = content_->spell(n))
+            s->send(updateSpellPacket(n, *spell));
+    s->send(classesPacket(ServerMsg::ClassList));
+    s->send(PacketWriter(ServerMsg::JoinGame).bytes());
 
     sendToAll(highIndexPacket());
     sendChat(s, QStringLiteral("Message of the day: ") + motd(), chatcolour::Motd);
-    sendToAll(PacketWriter(SM_ChatText)
+    sendToAll(PacketWriter(ServerMsg::ChatText27)
                   .add(c.name + QStringLiteral(" has joined Tolvar."))
                   .add(chatcolour::JoinLeave)
                   .bytes(),
@@ -364,9 +375,9 @@ void GameServer::leaveGame(Session* s) {
     s->stage = Stage::Connected;
     s->playerIndex = 0;
     qCInfo(lcServer).noquote() << s->character.name << "left the game";
-    sendToAll(PacketWriter(SM_PlayerLeft).add(index).bytes(), s);
+    sendToAll(PacketWriter(ServerMsg::PlayerLeft).add(index).bytes(), s);
     sendToAll(highIndexPacket(), s);
-    sendToAll(PacketWriter(SM_ChatText)
+    sendToAll(PacketWriter(ServerMsg::ChatText27)
                   .add(s->character.name + QStringLiteral(" has left Tolvar."))
                   .add(chatcolour::JoinLeave)
                   .bytes(),

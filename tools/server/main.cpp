@@ -1,12 +1,12 @@
 // tolvar-server: the local game server the client plays against.
 
 #include "game_server.h"
+#include "server_config.h"
 #include "server_log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -14,45 +14,44 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace tolvar;
 using namespace tolvar::server;
 
 namespace {
 
-bool parseListen(const QString& text, QHostAddress* host, quint16* port) {
-    const qsizetype colon = text.lastIndexOf(u':');
-    if (colon <= 0)
-        return false;
-    QHostAddress address;
-    const QString hostText = text.left(colon);
-    if (hostText == QLatin1String("localhost"))
-        address = QHostAddress::LocalHost;
-    else if (!address.setAddress(hostText))
-        return false;
-    bool ok = false;
-    const uint value = text.mid(colon + 1).toUInt(&ok);
-    if (!ok || value > 65535)
-        return false;
-    *host = address;
-    *port = quint16(value);
-    return true;
-}
-
-// Ctrl+C and SIGTERM end the event loop normally, so players' places are
-// saved. The handler only writes a byte; the loop notices it.
+// Signals only write their number to a socket pair; the event loop reads it
+// and acts, outside the signal handler. SIGINT and SIGTERM end the loop
+// normally, so every player's place is saved; SIGHUP reopens the log file
+// after a rotation.
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int) {
-    const char byte = 1;
+void onSignal(int number) {
+    const char byte = char(number);
     [[maybe_unused]] ssize_t n = ::write(signalPipe[0], &byte, 1);
 }
 
-void quitOnSignals(QCoreApplication& app) {
+void handleSignals(QCoreApplication& app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte = 0;
+        if (::read(signalPipe[1], &byte, 1) != 1)
+            return;
+        if (byte == SIGHUP) {
+            reopenLogFile();
+            qCInfo(lcServer) << "log reopened";
+        } else {
+            qCInfo(lcServer) << "stopping";
+            QCoreApplication::quit();
+        }
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(number, &action, nullptr);
 }
 
 } // namespace
@@ -70,6 +69,13 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     const QString programDir = QCoreApplication::applicationDirPath();
+    QCommandLineOption config(QStringLiteral("config"),
+                              QStringLiteral("Read settings from this INI file; the options below "
+                                             "override it."),
+                              QStringLiteral("FILE"));
+    QCommandLineOption printConfig(QStringLiteral("print-config"),
+                                   QStringLiteral("Print the effective settings as an INI file "
+                                                  "and exit."));
     QCommandLineOption listen(QStringLiteral("listen"),
                               QStringLiteral("Address and port to listen on (default "
                                              "127.0.0.1:9409)."),
@@ -86,20 +92,39 @@ int main(int argc, char** argv) {
                              QStringLiteral("Give ACCOUNT the access level LEVEL (0 to 4) and "
                                             "exit. The level is the second argument."),
                              QStringLiteral("ACCOUNT"));
-    parser.addOptions({listen, data, assets, grant});
+    parser.addOptions({config, printConfig, listen, data, assets, grant});
     parser.addPositionalArgument(QStringLiteral("LEVEL"),
                                  QStringLiteral("The access level for --grant."),
                                  QStringLiteral("[LEVEL]"));
     parser.process(app);
 
-    ServerOptions options;
-    options.dataDir = parser.isSet(data) ? parser.value(data)
-                                         : QDir(programDir).filePath(QStringLiteral("server-data"));
-    options.assetsDir = parser.isSet(assets) ? parser.value(assets) : programDir;
-    if (parser.isSet(listen) && !parseListen(parser.value(listen), &options.host, &options.port)) {
+    ServerConfig settings;
+    ServerOptions& options = settings.options;
+    options.dataDir = QDir(programDir).filePath(QStringLiteral("server-data"));
+    options.assetsDir = programDir;
+    QStringList notes;
+    if (parser.isSet(config)) {
+        QString error;
+        if (!loadServerConfig(parser.value(config), &settings, &notes, &error)) {
+            std::fprintf(stderr, "tolvar-server: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+    if (parser.isSet(data))
+        options.dataDir = parser.value(data);
+    if (parser.isSet(assets))
+        options.assetsDir = parser.value(assets);
+    if (parser.isSet(listen) &&
+        !parseListenAddress(parser.value(listen), &options.host, &options.port)) {
         std::fprintf(stderr,
                      "tolvar-server: --listen needs HOST:PORT, for example 127.0.0.1:9409\n");
         return 2;
+    }
+    if (parser.isSet(printConfig)) {
+        for (const QString& note : std::as_const(notes))
+            std::fprintf(stderr, "tolvar-server: %s\n", qPrintable(note));
+        std::fputs(qPrintable(printServerConfig(settings)), stdout);
+        return 0;
     }
 
     if (parser.isSet(grant)) {
@@ -122,14 +147,25 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    setLogLevel(settings.logLevel);
+    if (!settings.logFile.isEmpty()) {
+        QString error;
+        if (!openLogFile(settings.logFile, &error)) {
+            std::fprintf(stderr, "tolvar-server: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    for (const QString& note : std::as_const(notes))
+        qCWarning(lcServer).noquote() << "configuration:" << note;
+
     GameServer server(options);
     QString error;
     if (!server.start(&error)) {
         qCCritical(lcServer).noquote() << error;
         return 1;
     }
-    quitOnSignals(app);
+    handleSignals(app);
     const int code = QCoreApplication::exec();
-    qCInfo(lcServer) << "stopped";
+    qCInfo(lcServer).noquote() << "saved" << server.saveAll() << "players; stopped";
     return code;
 }

@@ -23,19 +23,19 @@ void stepTarget(int dir, int x, int y, int* tx, int* ty) {
     }
 }
 
-StepCheck checkStep(const GameMap& map, int x, int y, int dir,
+StepCheck checkStep(const MapRecord& map, int x, int y, int dir,
                     const std::function<bool(int, int)>& doorOpen,
                     const std::function<bool(int, int)>& occupied) {
     StepCheck check;
     stepTarget(dir, x, y, &check.x, &check.y);
-    if (!GameMap::onMap(check.x, check.y) || (check.x == x && check.y == y)) {
+    if (!IsOnMap(check.x, check.y) || (check.x == x && check.y == y)) {
         check.result = StepResult::Edge;
         return check;
     }
-    const MapTile& target = map.tile(check.x, check.y);
-    if (target.type == TILE_TYPE_BLOCKED)
+    const TileRecord& target = map.Tile(check.x, check.y);
+    if (target.Type == TILE_TYPE_BLOCKED)
         return check;
-    if (target.type == TILE_TYPE_KEY && !doorOpen(check.x, check.y))
+    if (target.Type == TILE_TYPE_KEY && !doorOpen(check.x, check.y))
         return check;
     if (occupied(check.x, check.y))
         return check;

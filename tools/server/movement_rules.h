@@ -24,7 +24,7 @@ void stepTarget(int dir, int x, int y, int* tx, int* ty);
 // The same rules the client predicts with: a step is refused by a blocked
 // tile, a key door while it is closed, and a player or NPC standing on the
 // target tile.
-StepCheck checkStep(const GameMap& map, int x, int y, int dir,
+StepCheck checkStep(const MapRecord& map, int x, int y, int dir,
                     const std::function<bool(int, int)>& doorOpen,
                     const std::function<bool(int, int)>& occupied);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "protocol/FixedText.h"
+#include "protocol/Limits.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +35,19 @@ private:
     const QStringList& fields_;
     int next_ = 1;
     QString error_;
+};
+
+// Reads a record's members in the order of a field list from
+// protocol/RecordFields.h, each checked against its member's width. Texts
+// arrive trimmed and are cut to the record's length.
+struct RecordFieldReader {
+    PacketReader& r;
+    void operator()(std::uint8_t& v) { v = std::uint8_t(r.integer(0, 255)); }
+    void operator()(std::int16_t& v) { v = std::int16_t(r.integer(-32768, 32767)); }
+    void operator()(std::int32_t& v) { v = std::int32_t(r.integer(-2147483648LL, 2147483647LL)); }
+    template <int N> void operator()(FixedText<N>& text) {
+        text.set(r.text(MAX_PACKET_LENGTH).trimmed());
+    }
 };
 
 // Parses plain decimal integer text; nothing on anything else.

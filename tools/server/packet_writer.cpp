@@ -5,8 +5,8 @@
 
 namespace tolvar::server {
 
-PacketWriter::PacketWriter(int number) {
-    data_ = QByteArray::number(number);
+PacketWriter::PacketWriter(ServerMsg number) {
+    data_ = QByteArray::number(int(number));
 }
 
 PacketWriter& PacketWriter::addNumber(qint64 value) {
@@ -17,7 +17,7 @@ PacketWriter& PacketWriter::addNumber(qint64 value) {
 
 PacketWriter& PacketWriter::add(const QString& text) {
     data_.append(FIELD_SEP);
-    QByteArray wire = toWire(text);
+    QByteArray wire = ToWireText(text);
     wire.replace(FIELD_SEP, '?').replace(PACKET_END, '?');
     data_.append(wire);
     return *this;

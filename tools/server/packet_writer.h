@@ -1,5 +1,8 @@
 #pragma once
 
+#include "protocol.h"
+#include "protocol/FixedText.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,11 +14,15 @@ namespace tolvar::server {
 // PACKET_END. Texts cannot carry the two framing codes; they become '?'.
 class PacketWriter {
 public:
-    explicit PacketWriter(int number);
+    explicit PacketWriter(ServerMsg number);
 
+    // Also a visitor for the field lists of protocol/RecordFields.h:
+    //   wire::ItemFields(record, [&w](const auto& f) { w.add(f); });
     template <std::integral T> PacketWriter& add(T value) { return addNumber(qint64(value)); }
     PacketWriter& add(const QString& text);
     PacketWriter& add(const char* text) { return add(QString::fromLatin1(text)); }
+    // Record texts go without their padding.
+    template <int N> PacketWriter& add(const FixedText<N>& text) { return add(text.trimmed()); }
 
     // The finished packet, terminator included.
     QByteArray bytes() const;

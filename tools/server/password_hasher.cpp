@@ -1,8 +1,9 @@
 #include "password_hasher.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 namespace tolvar::server {
 
@@ -12,33 +13,40 @@ constexpr int KEY_BYTES = 32;
 } // namespace
 
 QByteArray derivePasswordKey(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, KEY_BYTES);
+    if (iterations <= 0)
+        return {};
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(KEY_BYTES, Qt::Uninitialized);
+    const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                                     reinterpret_cast<const unsigned char*>(salt.constData()),
+                                     int(salt.size()), iterations, EVP_sha256(), KEY_BYTES,
+                                     reinterpret_cast<unsigned char*>(key.data()));
+    return ok == 1 ? key : QByteArray();
 }
 
-PasswordDigest hashPassword(const QString& password, int iterations) {
+PasswordDigest hashPassword(const QString& password, int iterations, const KeyDeriver& derive) {
     PasswordDigest d;
     d.salt.resize(SALT_BYTES);
     QRandomGenerator::system()->generate(d.salt.begin(), d.salt.end());
     d.iterations = iterations;
-    d.digest = derivePasswordKey(password, d.salt, iterations);
+    d.digest = derive ? derive(password, d.salt, iterations)
+                      : derivePasswordKey(password, d.salt, iterations);
     return d;
 }
 
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size())
         return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return diff == 0;
+    return CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
-bool verifyPassword(const QString& password, const PasswordDigest& stored) {
+bool verifyPassword(const QString& password, const PasswordDigest& stored,
+                    const KeyDeriver& derive) {
     if (stored.iterations <= 0 || stored.salt.isEmpty() || stored.digest.isEmpty())
         return false;
-    return constantTimeEquals(derivePasswordKey(password, stored.salt, stored.iterations),
-                              stored.digest);
+    const QByteArray key = derive ? derive(password, stored.salt, stored.iterations)
+                                  : derivePasswordKey(password, stored.salt, stored.iterations);
+    return !key.isEmpty() && constantTimeEquals(key, stored.digest);
 }
 
 } // namespace tolvar::server

@@ -1,12 +1,31 @@
 #pragma once
 
+#include "password_hasher.h"
+
 #include <QHostAddress>
 #include <QString>
 
 namespace tolvar::server {
 
 inline constexpr quint16 DEFAULT_PORT = 9409;
-inline constexpr int DEFAULT_PASSWORD_ITERATIONS = 100000;
+// Current password-storage guidance for PBKDF2-HMAC-SHA256.
+inline constexpr int DEFAULT_PASSWORD_ITERATIONS = 600000;
+
+// What one address, one connection and one player may ask of the server.
+struct ServerLimits {
+    int maxConnections = 150;        // in all
+    int connectionsPerAddress = 10;  // a household behind one router
+    int loginAttemptsPerMinute = 30; // log-in, account creation and deletion per address
+    int loginTimeoutMs = 30000;      // a connection must log in within this
+    int digestThreads = 0;           // 0: one per core
+    int digestQueue = 256;           // digests waiting or running, beyond which "busy"
+    double requestsPerSecond = 30;   // every packet of a connection
+    int requestBurst = 60;
+    double chatPerSecond = 2; // chat lines of a player
+    int chatBurst = 8;
+    int floodKickAfter = 60; // packets dropped, less one per second, before a kick
+    int outputFlushMs = 20;  // output of a connection is gathered this long at most
+};
 
 struct ServerOptions {
     QHostAddress host = QHostAddress::LocalHost;
@@ -19,6 +38,13 @@ struct ServerOptions {
     // clock, so a client's cached maps of an earlier world never pass for
     // current ones.
     int firstMapRevision = 0;
+    ServerLimits limits;
+    // Map and broadcast chat word for word in the log; off, only that a
+    // line was sent and its size. Private messages are never logged.
+    bool logChat = false;
+    // Computes password keys; empty: PBKDF2-HMAC-SHA256. Tests put a counting
+    // or a gated one in its place.
+    KeyDeriver deriveKey;
 };
 
 } // namespace tolvar::server

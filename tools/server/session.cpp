@@ -1,24 +1,29 @@
 #include "session.h"
 
 #include "server_log.h"
-
-#include <QTimer>
+#include "server_options.h"
 
 namespace tolvar::server {
 
 namespace {
-// Faults tolerated before the connection is dropped.
+// Faults tolerated before the connection is dropped, and how many of them
+// are logged one by one.
 constexpr int MAX_FAULTS = 10;
+constexpr int LOGGED_FAULTS = 3;
 // A client that stops reading is dropped before its queue eats memory.
 constexpr qint64 MAX_QUEUED_BYTES = 4 * 1024 * 1024;
 constexpr int CLOSE_GRACE_MS = 3000;
-// Complete packets wait here while a password check runs; no client needs
-// more than a few.
+// Complete packets wait here while earlier ones are handled; no client
+// needs more than a few.
 constexpr qsizetype MAX_BUFFERED_BYTES = 1024 * 1024;
 } // namespace
 
-Session::Session(quint64 id, QTcpSocket* socket, QObject* parent)
-    : QObject(parent), id_(id), socket_(socket) {
+Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, QObject* parent)
+    : QObject(parent),
+      requestPace(limits.requestsPerSecond, limits.requestBurst, limits.floodKickAfter),
+      chatPace(limits.chatPerSecond, limits.chatBurst, limits.floodKickAfter), id_(id),
+      socket_(socket), address_(socket->peerAddress()),
+      flushMs_(std::max(0, limits.outputFlushMs)) {
     socket->setParent(this);
     peer_ = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -28,25 +33,63 @@ Session::Session(quint64 id, QTcpSocket* socket, QObject* parent)
         if (socket_ && socket_->state() != QAbstractSocket::ConnectedState)
             onDisconnected();
     });
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&flushTimer_, &QTimer::timeout, this, &Session::flush);
+    loginDeadline_.setSingleShot(true);
+    connect(&loginDeadline_, &QTimer::timeout, this, [this] {
+        qCInfo(lcServer).noquote() << peer_ << "did not log in in time; closing";
+        close();
+    });
+    if (limits.loginTimeoutMs > 0)
+        loginDeadline_.start(limits.loginTimeoutMs);
 }
 
 void Session::send(const QByteArray& packet) {
     if (closing_ || !socket_)
         return;
-    if (socket_->bytesToWrite() > MAX_QUEUED_BYTES) {
+    if (socket_->bytesToWrite() + out_.size() > MAX_QUEUED_BYTES) {
         qCWarning(lcServer) << peer_ << "is not reading; dropping the connection";
         closing_ = true;
+        out_.clear();
         socket_->abort();
         onDisconnected();
         return;
     }
-    socket_->write(packet);
+    out_.append(packet);
+    scheduleFlush();
+}
+
+// The first output after a quiet spell leaves in this pass; what follows
+// within the interval is gathered and leaves in one write.
+void Session::scheduleFlush() {
+    if (flushPosted_ || flushTimer_.isActive())
+        return;
+    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : flushMs_;
+    if (since >= flushMs_) {
+        flushPosted_ = true;
+        QMetaObject::invokeMethod(this, &Session::flush, Qt::QueuedConnection);
+    } else {
+        flushTimer_.start(int(flushMs_ - since));
+    }
+}
+
+void Session::flush() {
+    flushPosted_ = false;
+    flushTimer_.stop();
+    if (!socket_ || out_.isEmpty())
+        return;
+    socket_->write(out_);
+    out_.clear();
+    sinceFlush_.start();
 }
 
 void Session::close() {
     if (closing_ || !socket_)
         return;
+    flush();
     closing_ = true;
+    loginDeadline_.stop();
     socket_->disconnectFromHost();
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
         QTimer::singleShot(CLOSE_GRACE_MS, this, [this] {
@@ -57,17 +100,13 @@ void Session::close() {
     }
 }
 
-void Session::setBusy(bool busy) {
-    busy_ = busy;
-    if (!busy_)
-        scheduleProcessing();
-}
-
 void Session::fault(const QString& why) {
     ++faults_;
-    qCWarning(lcServer).noquote() << peer_ << "dropped a packet:" << why;
-    if (faults_ >= MAX_FAULTS) {
-        qCWarning(lcServer).noquote() << peer_ << "keeps sending garbage; closing";
+    if (faults_ <= LOGGED_FAULTS)
+        qCWarning(lcServer).noquote() << peer_ << "dropped a packet:" << why;
+    if (faults_ >= MAX_FAULTS && !closing_) {
+        qCWarning(lcServer).noquote()
+            << peer_ << "keeps sending garbage (" << faults_ << "packets dropped); closing";
         close();
     }
 }
@@ -91,8 +130,8 @@ void Session::onReadyRead() {
     scheduleProcessing();
 }
 
-// Packets are handled outside the socket's signal, so a handler may close or
-// pause this session without tripping over the read in progress.
+// Packets are handled outside the socket's signal, so a handler may close
+// this session without tripping over the read in progress.
 void Session::scheduleProcessing() {
     if (processingPosted_)
         return;
@@ -102,7 +141,7 @@ void Session::scheduleProcessing() {
 
 void Session::processBuffered() {
     processingPosted_ = false;
-    while (!busy_ && !closing_) {
+    while (!closing_) {
         bool overlong = false;
         std::optional<QStringList> fields = framer_.next(&overlong);
         if (overlong) {
@@ -121,6 +160,11 @@ void Session::onDisconnected() {
         return;
     closedEmitted_ = true;
     closing_ = true;
+    loginDeadline_.stop();
+    flushTimer_.stop();
+    if (faults_ > LOGGED_FAULTS)
+        qCWarning(lcServer).noquote()
+            << peer_ << "had" << faults_ - LOGGED_FAULTS << "more packets dropped, not logged";
     emit closed(this);
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "character_store.h"
+#include "request_pacer.h"
 #include "wire_codec.h"
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace tolvar::server {
 
@@ -16,27 +20,34 @@ enum class Stage {
     InGame,
 };
 
+struct ServerLimits;
+
 // One client connection: it cuts the byte stream into packets and hands
-// them on one at a time, and holds what the server knows about the client.
+// them on one at a time, gathers its output, and holds what the server
+// knows about the client.
 class Session : public QObject {
     Q_OBJECT
 public:
-    Session(quint64 id, QTcpSocket* socket, QObject* parent = nullptr);
+    Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, QObject* parent = nullptr);
 
     quint64 id() const { return id_; }
     QString peer() const { return peer_; }
+    QHostAddress address() const { return address_; }
 
+    // Output is gathered and written at most once per flush interval, so a
+    // packet relayed to many players costs an append each, not a system
+    // call each.
     void send(const QByteArray& packet);
     // Sends what is queued, then disconnects; nothing more is read.
     void close();
     bool isClosing() const { return closing_; }
 
-    // While busy (a password check runs elsewhere) received packets wait.
-    void setBusy(bool busy);
-    bool isBusy() const { return busy_; }
+    // A connection that has not logged in by then is closed.
+    void stopLoginDeadline() { loginDeadline_.stop(); }
 
-    // A malformed or out-of-place packet: logged, and the connection is
-    // closed when it keeps happening.
+    // A malformed or out-of-place packet: logged (the first few; the rest
+    // are counted and summarised when the connection closes), and the
+    // connection is closed when it keeps happening.
     void fault(const QString& why);
 
     Stage stage = Stage::Connected;
@@ -48,6 +59,10 @@ public:
     CharacterRecord character;
     int pendingMapChecks = 0;
     QSet<int> noticesShown;
+    int accessRefusals = 0; // only the first few are logged
+    // Every packet, and chat lines on top of that.
+    RequestPacer requestPace;
+    RequestPacer chatPace;
 
 signals:
     void packetReceived(tolvar::server::Session* session, const QStringList& fields);
@@ -57,13 +72,21 @@ private:
     void onReadyRead();
     void processBuffered();
     void scheduleProcessing();
+    void scheduleFlush();
+    void flush();
     void onDisconnected();
 
     quint64 id_;
     QPointer<QTcpSocket> socket_;
     QString peer_;
+    QHostAddress address_;
     PacketFramer framer_;
-    bool busy_ = false;
+    QByteArray out_;
+    QTimer flushTimer_;
+    QElapsedTimer sinceFlush_;
+    int flushMs_;
+    QTimer loginDeadline_;
+    bool flushPosted_ = false;
     bool closing_ = false;
     bool closedEmitted_ = false;
     bool processingPosted_ = false;

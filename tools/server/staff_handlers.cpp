@@ -3,6 +3,7 @@
 #include "game_server.h"
 
 #include "packet_writer.h"
+#include "protocol/RecordFields.h"
 #include "server_log.h"
 
 namespace tolvar::server {
@@ -10,18 +11,35 @@ namespace tolvar::server {
 namespace {
 
 QByteArray chatPacket(const QString& text, int colour) {
-    return PacketWriter(SM_ChatText).add(text).add(colour).bytes();
+    return PacketWriter(ServerMsg::ChatText27).add(text).add(colour).bytes();
 }
 
-constexpr int INT16_MIN_ = -32768;
 constexpr int INT16_MAX_ = 32767;
 constexpr qint64 INT32_MIN_ = -2147483648LL;
 constexpr qint64 INT32_MAX_ = 2147483647LL;
 
+// What makes an uploaded map unusable here, beyond the field widths the
+// reader checks; empty when it is fine.
+QString uploadedMapFault(const MapRecord& m) {
+    const auto mapNumber = [](int n) { return n >= 0 && n <= MAX_MAPS; };
+    if (m.Moral > MAP_MORAL_SAFE || m.TileSet < 1 || !mapNumber(m.Up) || !mapNumber(m.Down) ||
+        !mapNumber(m.Left) || !mapNumber(m.Right) || !mapNumber(m.BootMap) || m.BootX > MAX_MAPX ||
+        m.BootY > MAX_MAPY || m.Shop > MAX_SHOPS)
+        return QStringLiteral("map settings out of range");
+    for (int x = 0; x <= MAX_MAPX; ++x) {
+        for (int y = 0; y <= MAX_MAPY; ++y) {
+            const TileRecord& t = m.Tile(x, y);
+            if (t.Ground < 0 || t.Mask < 0 || t.Anim < 0 || t.Fringe < 0 || t.Type > TILE_TYPE_LAST)
+                return QStringLiteral("tile %1,%2 out of range").arg(x).arg(y);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 void GameServer::disconnectWithAlert(Session* target, const QString& text) {
-    target->send(PacketWriter(SM_Alert).add(text).bytes());
+    target->send(PacketWriter(ServerMsg::Alert).add(text).bytes());
     target->close();
 }
 
@@ -192,13 +210,13 @@ void GameServer::handleMapReport(Session* s, PacketReader& r) {
         return;
     const QList<int> used = world_->mapNumbers();
     for (int n : used) {
-        const GameMap* m = world_->map(n);
+        const MapRecord* m = world_->map(n);
         const qsizetype players = playersOn(n).size();
         sendChat(s,
                  QStringLiteral("Map %1: %2 (revision %3, %4 player%5)")
                      .arg(n)
-                     .arg(m->name)
-                     .arg(m->revision)
+                     .arg(m->Name.trimmed())
+                     .arg(m->Revision)
                      .arg(players)
                      .arg(players == 1 ? QString() : QStringLiteral("s")),
                  chatcolour::Staff);
@@ -222,40 +240,19 @@ void GameServer::handleMapReport(Session* s, PacketReader& r) {
 void GameServer::handleMapEditor(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
-    s->send(PacketWriter(SM_EditMap).bytes());
+    s->send(PacketWriter(ServerMsg::EditMap).bytes());
 }
 
 void GameServer::handleUploadMap(Session* s, PacketReader& r) {
-    GameMap m;
-    m.name = r.text(MAX_PACKET_LENGTH).trimmed().left(NAME_LENGTH);
-    m.moral = uint8_t(r.integer(MAP_MORAL_NONE, MAP_MORAL_SAFE));
-    m.tileSet = int16_t(r.integer(1, INT16_MAX_));
-    m.up = int16_t(r.integer(0, MAX_MAPS));
-    m.down = int16_t(r.integer(0, MAX_MAPS));
-    m.left = int16_t(r.integer(0, MAX_MAPS));
-    m.right = int16_t(r.integer(0, MAX_MAPS));
-    m.music = uint8_t(r.integer(0, 255));
-    m.bootMap = int16_t(r.integer(0, MAX_MAPS));
-    m.bootX = uint8_t(r.integer(0, MAX_MAPX));
-    m.bootY = uint8_t(r.integer(0, MAX_MAPY));
-    m.shop = uint8_t(r.integer(0, MAX_SHOPS));
-    for (int x = 0; x < MAP_WIDTH; ++x) {
-        for (int y = 0; y < MAP_HEIGHT; ++y) {
-            MapTile& t = m.tile(x, y);
-            t.ground = int16_t(r.integer(0, INT16_MAX_));
-            t.mask = int16_t(r.integer(0, INT16_MAX_));
-            t.anim = int16_t(r.integer(0, INT16_MAX_));
-            t.fringe = int16_t(r.integer(0, INT16_MAX_));
-            t.type = uint8_t(r.integer(TILE_TYPE_WALKABLE, TILE_TYPE_LAST));
-            t.data1 = int16_t(r.integer(INT16_MIN_, INT16_MAX_));
-            t.data2 = int16_t(r.integer(INT16_MIN_, INT16_MAX_));
-            t.data3 = int16_t(r.integer(INT16_MIN_, INT16_MAX_));
-        }
-    }
-    for (uint8_t& n : m.npc)
-        n = uint8_t(r.integer(0, MAX_NPCS));
+    MapRecord m;
+    RecordFieldReader read{r};
+    wire::MapPacketFields(m, wire::Revision::Without, read);
     if (!checked(s, r))
         return;
+    if (const QString fault = uploadedMapFault(m); !fault.isEmpty()) {
+        s->fault(QStringLiteral("packet %1: %2").arg(int(ClientMsg::UploadMap)).arg(fault));
+        return;
+    }
     const int number = s->character.map;
     QString error;
     if (!world_->replace(number, m, &error)) {
@@ -264,7 +261,7 @@ void GameServer::handleUploadMap(Session* s, PacketReader& r) {
         return;
     }
     qCInfo(lcServer).noquote() << s->character.name << "saved map" << number << "revision"
-                               << world_->map(number)->revision;
+                               << world_->map(number)->Revision;
     // Everyone on the map gets it again through a map check with the new
     // revision.
     for (Session* other : playersOn(number)) {
@@ -318,36 +315,36 @@ void GameServer::handleSetAccess(Session* s, PacketReader& r) {
 
 void GameServer::handleUnavailable(Session* s, PacketReader& r) {
     // The fields each request carries: 'i' a number, 't' a text.
-    static const QHash<int, QByteArray> shapes = {
-        {CM_Attack, ""},
-        {CM_TrainStat, "i"},
-        {CM_PickUpItem, ""},
-        {CM_DropItem, "ii"},
-        {CM_RequestTrade, ""},
-        {CM_TradeDeal, "i"},
-        {CM_FixItem, "i"},
-        {CM_SearchTile, "ii"},
-        {CM_PartyInvite, "t"},
-        {CM_JoinParty, ""},
-        {CM_LeaveParty, ""},
-        {CM_RequestSpellList, ""},
-        {CM_CastSpell, "i"},
-        {CM_RequestItemEditor, ""},
-        {CM_EditItem, "i"},
-        {CM_SaveItem, "itiiiii"},
-        {CM_RequestNpcEditor, ""},
-        {CM_EditNpc, "i"},
-        {CM_SaveNpc, "ittiiiiiiiiiii"},
-        {CM_RequestShopEditor, ""},
-        {CM_EditShop, "i"},
-        {CM_SaveShop, "itttiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"},
-        {CM_RequestSpellEditor, ""},
-        {CM_EditSpell, "i"},
-        {CM_SaveSpell, "itiiiiiiii"},
-        {CM_DeleteContent, "ii"},
+    static const QHash<ClientMsg, QByteArray> shapes = {
+        {ClientMsg::Attack, ""},
+        {ClientMsg::TrainStat, "i"},
+        {ClientMsg::PickUpItem, ""},
+        {ClientMsg::DropItem, "ii"},
+        {ClientMsg::RequestTrade, ""},
+        {ClientMsg::TradeDeal, "i"},
+        {ClientMsg::FixItem, "i"},
+        {ClientMsg::SearchTile, "ii"},
+        {ClientMsg::PartyInvite, "t"},
+        {ClientMsg::JoinParty, ""},
+        {ClientMsg::LeaveParty, ""},
+        {ClientMsg::RequestSpellList, ""},
+        {ClientMsg::CastSpell, "i"},
+        {ClientMsg::RequestItemEditor, ""},
+        {ClientMsg::EditItem, "i"},
+        {ClientMsg::SaveItem, "itiiiii"},
+        {ClientMsg::RequestNpcEditor, ""},
+        {ClientMsg::EditNpc, "i"},
+        {ClientMsg::SaveNpc, "ittiiiiiiiiiii"},
+        {ClientMsg::RequestShopEditor, ""},
+        {ClientMsg::EditShop, "i"},
+        {ClientMsg::SaveShop, "itttiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"},
+        {ClientMsg::RequestSpellEditor, ""},
+        {ClientMsg::EditSpell, "i"},
+        {ClientMsg::SaveSpell, "itiiiiiiii"},
+        {ClientMsg::DeleteContent, "ii"},
     };
     const int number = r.packetNumber();
-    for (char kind : shapes.value(number)) {
+    for (char kind : shapes.value(ClientMsg(number))) {
         if (kind == 'i')
             r.integer(INT32_MIN_, INT32_MAX_);
         else
@@ -356,7 +353,8 @@ void GameServer::handleUnavailable(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     // Requests the client repeats while a key is held get one notice.
-    const bool repeats = number == CM_Attack || number == CM_PickUpItem || number == CM_SearchTile;
+    const bool repeats = number == int(ClientMsg::Attack) || number == int(ClientMsg::PickUpItem) ||
+                         number == int(ClientMsg::SearchTile);
     if (repeats && s->noticesShown.contains(number))
         return;
     s->noticesShown.insert(number);

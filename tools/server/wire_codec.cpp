@@ -4,18 +4,6 @@
 
 namespace tolvar::server {
 
-QByteArray toWire(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        out.append(c.unicode() <= 0xFF ? char(c.unicode()) : '?');
-    return out;
-}
-
-QString fromWire(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes);
-}
-
 PacketFramer::Status PacketFramer::append(const QByteArray& bytes) {
     const qsizetype oldSize = buffer_.size();
     buffer_.append(bytes);
@@ -51,7 +39,7 @@ std::optional<QStringList> PacketFramer::next(bool* overlong) {
                 *overlong = true;
             return std::nullopt;
         }
-        const QString text = fromWire(QByteArray(buffer_.constData() + start, end - start));
+        const QString text = FromWireText(buffer_.constData() + start, end - start);
         if (readPos_ > 65536 && readPos_ * 2 > buffer_.size()) {
             buffer_.remove(0, readPos_);
             tailStart_ = std::max<qsizetype>(0, tailStart_ - readPos_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/WireText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,10 +10,8 @@
 
 namespace tolvar::server {
 
-// Wire text is one byte per character (Latin-1); characters beyond it go out
-// as '?', the way the client's own conversion treats them.
-QByteArray toWire(const QString& text);
-QString fromWire(const QByteArray& bytes);
+// Wire text is one byte per character: ToWireText and FromWireText
+// (protocol/WireText.h) convert it.
 
 // Cuts the received byte stream at each packet terminator. Work is linear in
 // the bytes received: consumed bytes are dropped in chunks, not per packet.

@@ -1,6 +1,6 @@
 #include "world.h"
 
-#include "map_file.h"
+#include "protocol/MapFile.h"
 
 #include "server_log.h"
 #include <QDir>
@@ -32,8 +32,8 @@ QList<QPoint> tilesByDistance(QPoint from) {
     return tiles;
 }
 
-bool playerCanStand(const GameMap& map, int x, int y) {
-    const int type = map.tile(x, y).type;
+bool playerCanStand(const MapRecord& map, int x, int y) {
+    const int type = map.Tile(x, y).Type;
     return type != TILE_TYPE_BLOCKED && type != TILE_TYPE_KEY && type != TILE_TYPE_WARP;
 }
 
@@ -42,7 +42,7 @@ bool playerCanStand(const GameMap& map, int x, int y) {
 World::World(QString dataDir) : dataDir_(std::move(dataDir)) {}
 
 QString World::mapPath(int number) const {
-    return QDir(dataDir_).filePath(QStringLiteral("maps/") + mapFileName(number));
+    return QDir(dataDir_).filePath(QStringLiteral("maps/") + MapFileName(number));
 }
 
 QString World::spawnPath(int number) const {
@@ -63,13 +63,13 @@ bool World::load(QString* error) {
             qCWarning(lcServer) << "cannot read" << file.fileName() << file.errorString();
             continue;
         }
-        std::optional<GameMap> map = decodeMapFile(file.read(MAP_FILE_SIZE + 1));
-        if (!map) {
+        MapRecord map;
+        if (!DecodeMapFile(file.read(MAP_FILE_SIZE + 1), map)) {
             qCWarning(lcServer) << "skipping" << file.fileName() << "- not a map file";
             continue;
         }
         Entry entry;
-        entry.map = *map;
+        entry.map = map;
         QFile spawnFile(spawnPath(n));
         if (spawnFile.open(QIODevice::ReadOnly)) {
             const QJsonArray list = QJsonDocument::fromJson(spawnFile.readAll()).array();
@@ -86,7 +86,7 @@ bool World::load(QString* error) {
     return true;
 }
 
-const GameMap* World::map(int number) const {
+const MapRecord* World::map(int number) const {
     auto it = maps_.find(number);
     return it == maps_.end() ? nullptr : &it->second.map;
 }
@@ -115,7 +115,7 @@ bool World::writeSpawns(int number, const Entry& entry, QString* error) const {
     return true;
 }
 
-bool World::store(int number, const GameMap& map, QString* error,
+bool World::store(int number, const MapRecord& map, QString* error,
                   const std::array<NpcSpawn, MAX_MAP_NPCS>* spawns) {
     if (number < 1 || number > MAX_MAPS) {
         *error = QStringLiteral("map number %1 out of range").arg(number);
@@ -132,7 +132,7 @@ bool World::store(int number, const GameMap& map, QString* error,
         *error = file.errorString();
         return false;
     }
-    file.write(encodeMapFile(map));
+    file.write(EncodeMapFile(map));
     if (!file.commit()) {
         *error = file.errorString();
         return false;
@@ -149,9 +149,9 @@ bool World::store(int number, const GameMap& map, QString* error,
     return true;
 }
 
-bool World::replace(int number, GameMap edited, QString* error) {
-    const GameMap* old = map(number);
-    edited.revision = old ? old->revision + 1 : 1;
+bool World::replace(int number, MapRecord edited, QString* error) {
+    const MapRecord* old = map(number);
+    edited.Revision = old ? old->Revision + 1 : 1;
     return store(number, edited, error);
 }
 
@@ -169,25 +169,25 @@ void World::respawnNpcs(int number) {
 
 bool World::npcAt(int number, int x, int y) const {
     for (const MapNpc& npc : npcs(number))
-        if (npc.num != 0 && npc.x == x && npc.y == y)
+        if (npc.Num != 0 && npc.X == x && npc.Y == y)
             return true;
     return false;
 }
 
-bool World::standable(const GameMap& map, int x, int y) {
-    return playerCanStand(map, x, y) && map.tile(x, y).type != TILE_TYPE_NPCAVOID;
+bool World::standable(const MapRecord& map, int x, int y) {
+    return playerCanStand(map, x, y) && map.Tile(x, y).Type != TILE_TYPE_NPCAVOID;
 }
 
 void World::spawn(Entry& entry) {
     entry.npcs = {};
     for (int k = 0; k < MAX_MAP_NPCS; ++k) {
-        const int num = entry.map.npc[k];
+        const int num = entry.map.Npc[k + 1];
         if (num == 0)
             continue;
         const NpcSpawn& s = entry.spawns[k];
         const auto taken = [&](int x, int y) {
             for (int j = 0; j < k; ++j)
-                if (entry.npcs[j].num != 0 && entry.npcs[j].x == x && entry.npcs[j].y == y)
+                if (entry.npcs[j].Num != 0 && entry.npcs[j].X == x && entry.npcs[j].Y == y)
                     return true;
             return false;
         };
@@ -237,7 +237,7 @@ QList<std::pair<int, QPoint>> World::closeExpiredDoors(qint64 now) {
 }
 
 QPoint World::arrivalPoint(int number, QPoint preferred) const {
-    const GameMap* m = map(number);
+    const MapRecord* m = map(number);
     if (!m)
         return preferred;
     for (QPoint p : tilesByDistance(preferred))

@@ -14,10 +14,10 @@ namespace tolvar::server {
 
 // An NPC standing on a map (they stand still until NPC behaviour arrives).
 struct MapNpc {
-    int num = 0;
-    int x = 0;
-    int y = 0;
-    int dir = DIR_DOWN;
+    int Num = 0;
+    int X = 0;
+    int Y = 0;
+    int Dir = DIR_DOWN;
 };
 
 // Where a map's NPC slots stand when the map is (re)spawned.
@@ -40,15 +40,15 @@ public:
     bool isEmpty() const { return maps_.empty(); }
 
     bool exists(int number) const { return maps_.count(number) != 0; }
-    const GameMap* map(int number) const;
+    const MapRecord* map(int number) const;
     QList<int> mapNumbers() const;
 
     // Stores a map as it is (revision included), with optional spawn points.
-    bool store(int number, const GameMap& map, QString* error,
+    bool store(int number, const MapRecord& map, QString* error,
                const std::array<NpcSpawn, MAX_MAP_NPCS>* spawns = nullptr);
     // Replaces a map by an edited copy: the revision becomes the old one plus
     // one, the file is rewritten and the map's NPCs respawn.
-    bool replace(int number, GameMap edited, QString* error);
+    bool replace(int number, MapRecord edited, QString* error);
 
     const std::array<MapNpc, MAX_MAP_NPCS>& npcs(int number) const;
     void respawnNpcs(int number);
@@ -67,7 +67,7 @@ public:
 
 private:
     struct Entry {
-        GameMap map;
+        MapRecord map;
         std::array<NpcSpawn, MAX_MAP_NPCS> spawns{};
         std::array<MapNpc, MAX_MAP_NPCS> npcs{};
         QHash<quint32, qint64> doors; // (x << 8 | y) -> close tick
@@ -76,7 +76,7 @@ private:
     QString mapPath(int number) const;
     QString spawnPath(int number) const;
     bool writeSpawns(int number, const Entry& entry, QString* error) const;
-    static bool standable(const GameMap& map, int x, int y);
+    static bool standable(const MapRecord& map, int x, int y);
     void spawn(Entry& entry);
 
     QString dataDir_;

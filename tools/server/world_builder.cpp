@@ -46,22 +46,22 @@ int16_t tileIndex(const AssetManifest& assets, int sheet, const char* name) {
 }
 
 bool buildMap(const MapPlan& plan, const AssetManifest& assets, const GameContent& content,
-              int revision, GameMap* out, std::array<NpcSpawn, MAX_MAP_NPCS>* spawns,
+              int revision, MapRecord* out, std::array<NpcSpawn, MAX_MAP_NPCS>* spawns,
               QString* error) {
-    GameMap map;
-    map.name = QString::fromLatin1(plan.name);
-    map.revision = revision;
-    map.moral = uint8_t(plan.moral);
-    map.tileSet = int16_t(plan.sheet);
-    map.up = int16_t(plan.up);
-    map.down = int16_t(plan.down);
-    map.left = int16_t(plan.left);
-    map.right = int16_t(plan.right);
-    map.music = uint8_t(plan.music);
-    map.bootMap = START_MAP;
-    map.bootX = START_X;
-    map.bootY = START_Y;
-    map.shop = uint8_t(plan.shop);
+    MapRecord map;
+    map.Name.set(QString::fromLatin1(plan.name));
+    map.Revision = revision;
+    map.Moral = uint8_t(plan.moral);
+    map.TileSet = int16_t(plan.sheet);
+    map.Up = int16_t(plan.up);
+    map.Down = int16_t(plan.down);
+    map.Left = int16_t(plan.left);
+    map.Right = int16_t(plan.right);
+    map.Music = uint8_t(plan.music);
+    map.BootMap = START_MAP;
+    map.BootX = START_X;
+    map.BootY = START_Y;
+    map.Shop = uint8_t(plan.shop);
     for (int y = 0; y < MAP_HEIGHT; ++y) {
         const QByteArray row(plan.rows[y]);
         if (row.size() != MAP_WIDTH) {
@@ -75,12 +75,12 @@ bool buildMap(const MapPlan& plan, const AssetManifest& assets, const GameConten
                 *error = QStringLiteral("map %1: no tile for '%2'").arg(plan.number).arg(row.at(x));
                 return false;
             }
-            MapTile& t = map.tile(x, y);
-            t.ground = tileIndex(assets, plan.sheet, it->ground);
-            t.mask = tileIndex(assets, plan.sheet, it->mask);
-            t.anim = tileIndex(assets, plan.sheet, it->anim);
-            t.fringe = tileIndex(assets, plan.sheet, it->fringe);
-            t.type = uint8_t(it->type);
+            TileRecord& t = map.Tile(x, y);
+            t.Ground = tileIndex(assets, plan.sheet, it->ground);
+            t.Mask = tileIndex(assets, plan.sheet, it->mask);
+            t.Anim = tileIndex(assets, plan.sheet, it->anim);
+            t.Fringe = tileIndex(assets, plan.sheet, it->fringe);
+            t.Type = uint8_t(it->type);
         }
     }
     if (plan.treeCrowns) {
@@ -90,29 +90,29 @@ bool buildMap(const MapPlan& plan, const AssetManifest& assets, const GameConten
         const int16_t pineCrown = tileIndex(assets, plan.sheet, "pine_crown");
         for (int x = 0; x < MAP_WIDTH; ++x) {
             for (int y = 1; y < MAP_HEIGHT; ++y) {
-                if (map.tile(x, y).mask == trunk)
-                    map.tile(x, y - 1).fringe = crown;
-                else if (pineTrunk != 0 && map.tile(x, y).mask == pineTrunk)
-                    map.tile(x, y - 1).fringe = pineCrown;
+                if (map.Tile(x, y).Mask == trunk)
+                    map.Tile(x, y - 1).Fringe = crown;
+                else if (pineTrunk != 0 && map.Tile(x, y).Mask == pineTrunk)
+                    map.Tile(x, y - 1).Fringe = pineCrown;
             }
         }
     }
     for (const Warp& w : plan.warps) {
-        MapTile& t = map.tile(w.x, w.y);
-        t.type = TILE_TYPE_WARP;
-        t.data1 = int16_t(w.map);
-        t.data2 = int16_t(w.toX);
-        t.data3 = int16_t(w.toY);
+        TileRecord& t = map.Tile(w.x, w.y);
+        t.Type = TILE_TYPE_WARP;
+        t.Data1 = int16_t(w.map);
+        t.Data2 = int16_t(w.toX);
+        t.Data3 = int16_t(w.toY);
     }
     const int16_t key = int16_t(content.itemNumber(QStringLiteral("Iron Key")));
     for (int x = 0; x < MAP_WIDTH; ++x)
         for (int y = 0; y < MAP_HEIGHT; ++y)
-            if (map.tile(x, y).type == TILE_TYPE_KEY)
-                map.tile(x, y).data1 = key; // the key stays with its owner: data2 0
+            if (map.Tile(x, y).Type == TILE_TYPE_KEY)
+                map.Tile(x, y).Data1 = key; // the key stays with its owner: data2 0
     *spawns = {};
     for (int k = 0; k < plan.npcs.size() && k < MAX_MAP_NPCS; ++k) {
         const NpcPlacement& p = plan.npcs[k];
-        map.npc[k] = uint8_t(content.npcNumber(QString::fromLatin1(p.npc)));
+        map.Npc[k + 1] = uint8_t(content.npcNumber(QString::fromLatin1(p.npc)));
         (*spawns)[k] = {p.x, p.y, p.dir};
     }
     *out = map;
@@ -281,7 +281,7 @@ QList<MapPlan> worldPlans() {
 bool buildWorld(World& world, const AssetManifest& assets, const GameContent& content,
                 int firstRevision, QString* error) {
     for (const MapPlan& plan : worldPlans()) {
-        GameMap map;
+        MapRecord map;
         std::array<NpcSpawn, MAX_MAP_NPCS> spawns{};
         if (!buildMap(plan, assets, content, firstRevision, &map, &spawns, error))
             return false;

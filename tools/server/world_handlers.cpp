@@ -2,8 +2,10 @@
 
 #include "game_server.h"
 
+#include "content_packets.h"
 #include "movement_rules.h"
 #include "packet_writer.h"
+#include "protocol/RecordFields.h"
 #include "server_log.h"
 
 #include <QDateTime>
@@ -34,9 +36,9 @@ void GameServer::joinMap(Session* s, int map, int x, int y) {
     if (oldMap != map)
         qCInfo(lcServer).noquote() << c.name << "goes to map" << map;
     sendToAll(playerDataPacket(s));
-    const GameMap* m = world_->map(map);
+    const MapRecord* m = world_->map(map);
     ++s->pendingMapChecks;
-    s->send(PacketWriter(SM_CheckForMap).add(map).add(m ? m->revision : 0).bytes());
+    s->send(PacketWriter(ServerMsg::CheckForMap).add(map).add(m ? m->Revision : 0).bytes());
 }
 
 void GameServer::handleMapCheckReply(Session* s, PacketReader& r) {
@@ -74,54 +76,33 @@ void GameServer::finishMapExchange(Session* s, bool sendMapData) {
         if (other != s)
             s->send(playerDataPacket(other));
     for (QPoint door : world_->openDoors(map))
-        s->send(PacketWriter(SM_MapKeyState).add(door.x()).add(door.y()).add(1).bytes());
-    s->send(PacketWriter(SM_MapDone).bytes());
+        s->send(PacketWriter(ServerMsg::MapKeyState).add(door.x()).add(door.y()).add(1).bytes());
+    s->send(PacketWriter(ServerMsg::MapDone).bytes());
 }
 
 QByteArray GameServer::mapDataPacket(int number) const {
-    const GameMap* m = world_->map(number);
-    const GameMap empty;
+    const MapRecord* m = world_->map(number);
+    const MapRecord empty;
     if (!m)
         m = &empty;
-    PacketWriter w(SM_MapData);
-    w.add(number)
-        .add(m->name)
-        .add(m->revision)
-        .add(m->moral)
-        .add(m->tileSet)
-        .add(m->up)
-        .add(m->down)
-        .add(m->left)
-        .add(m->right)
-        .add(m->music)
-        .add(m->bootMap)
-        .add(m->bootX)
-        .add(m->bootY)
-        .add(m->shop);
-    for (int x = 0; x < MAP_WIDTH; ++x) {
-        for (int y = 0; y < MAP_HEIGHT; ++y) {
-            const MapTile& t = m->tile(x, y);
-            w.add(t.ground).add(t.mask).add(t.anim).add(t.fringe).add(t.type);
-            w.add(t.data1).add(t.data2).add(t.data3);
-        }
-    }
-    for (uint8_t n : m->npc)
-        w.add(n);
+    PacketWriter w(ServerMsg::MapData);
+    w.add(number);
+    wire::MapPacketFields(*m, wire::Revision::With, [&w](const auto& field) { w.add(field); });
     return w.bytes();
 }
 
 QByteArray GameServer::mapItemListPacket() const {
     // Items on maps arrive with a later release: every slot is empty.
-    PacketWriter w(SM_MapItemList);
-    for (int k = 0; k < MAX_MAP_ITEMS; ++k)
-        w.add(0).add(0).add(0).add(0).add(0);
-    return w.bytes();
+    return tolvar::server::mapItemListPacket(Table<MapItemRecord, MAX_MAP_ITEMS>{});
 }
 
 QByteArray GameServer::mapNpcListPacket(int number) const {
-    PacketWriter w(SM_MapNpcList);
-    for (const MapNpc& npc : world_->npcs(number))
-        w.add(npc.num).add(npc.num ? npc.x : 0).add(npc.num ? npc.y : 0).add(npc.num ? npc.dir : 0);
+    PacketWriter w(ServerMsg::MapNpcList);
+    for (const MapNpc& npc : world_->npcs(number)) {
+        // An empty slot goes as zeros.
+        const MapNpc shown = npc.Num ? npc : MapNpc{0, 0, 0, 0};
+        wire::MapNpcFields(shown, [&w](const auto& field) { w.add(field); });
+    }
     return w.bytes();
 }
 
@@ -135,7 +116,7 @@ void GameServer::handleMoveStep(Session* s, PacketReader& r) {
     if (s->pendingMapChecks > 0)
         return;
     CharacterRecord& c = s->character;
-    const GameMap* map = world_->map(c.map);
+    const MapRecord* map = world_->map(c.map);
     if (!map)
         return;
     const StepCheck step = checkStep(
@@ -143,14 +124,15 @@ void GameServer::handleMoveStep(Session* s, PacketReader& r) {
         [&](int x, int y) { return playerAt(c.map, x, y, s) || world_->npcAt(c.map, x, y); });
     c.dir = dir;
     if (step.result != StepResult::Moved) {
-        s->send(PacketWriter(SM_PlayerPosition).add(c.x).add(c.y).bytes());
-        sendToMap(c.map, PacketWriter(SM_PlayerDir).add(s->playerIndex).add(dir).bytes(), s);
+        s->send(PacketWriter(ServerMsg::PlayerPosition).add(c.x).add(c.y).bytes());
+        sendToMap(c.map, PacketWriter(ServerMsg::PlayerDir).add(s->playerIndex).add(dir).bytes(),
+                  s);
         return;
     }
     c.x = step.x;
     c.y = step.y;
     sendToMap(c.map,
-              PacketWriter(SM_PlayerMove)
+              PacketWriter(ServerMsg::PlayerMove)
                   .add(s->playerIndex)
                   .add(c.x)
                   .add(c.y)
@@ -159,20 +141,21 @@ void GameServer::handleMoveStep(Session* s, PacketReader& r) {
                   .bytes(),
               s);
 
-    const MapTile& tile = map->tile(c.x, c.y);
-    if (tile.type == TILE_TYPE_WARP) {
-        if (world_->exists(tile.data1) && GameMap::onMap(tile.data2, tile.data3)) {
-            joinMap(s, tile.data1, tile.data2, tile.data3);
+    const TileRecord& tile = map->Tile(c.x, c.y);
+    if (tile.Type == TILE_TYPE_WARP) {
+        if (world_->exists(tile.Data1) && IsOnMap(tile.Data2, tile.Data3)) {
+            joinMap(s, tile.Data1, tile.Data2, tile.Data3);
         } else {
             qCWarning(lcServer) << "map" << c.map << "has a broken warp at" << c.x << c.y;
             joinMap(s, c.map, c.x, c.y); // the client waits for a map; give it this one
         }
-    } else if (tile.type == TILE_TYPE_KEYOPEN && GameMap::onMap(tile.data1, tile.data2) &&
-               map->tile(tile.data1, tile.data2).type == TILE_TYPE_KEY &&
-               !world_->isDoorOpen(c.map, tile.data1, tile.data2)) {
-        world_->openDoor(c.map, tile.data1, tile.data2, nowMs() + options_.doorOpenMs);
-        sendToMap(c.map,
-                  PacketWriter(SM_MapKeyState).add(tile.data1).add(tile.data2).add(1).bytes());
+    } else if (tile.Type == TILE_TYPE_KEYOPEN && IsOnMap(tile.Data1, tile.Data2) &&
+               map->Tile(tile.Data1, tile.Data2).Type == TILE_TYPE_KEY &&
+               !world_->isDoorOpen(c.map, tile.Data1, tile.Data2)) {
+        world_->openDoor(c.map, tile.Data1, tile.Data2, nowMs() + options_.doorOpenMs);
+        sendToMap(
+            c.map,
+            PacketWriter(ServerMsg::MapKeyState).add(tile.Data1).add(tile.Data2).add(1).bytes());
         sendChat(s, QStringLiteral("A door has been unlocked."), chatcolour::Notice);
     }
 }
@@ -182,7 +165,8 @@ void GameServer::handleFaceDirection(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     s->character.dir = dir;
-    sendToMap(s->character.map, PacketWriter(SM_PlayerDir).add(s->playerIndex).add(dir).bytes(), s);
+    sendToMap(s->character.map,
+              PacketWriter(ServerMsg::PlayerDir).add(s->playerIndex).add(dir).bytes(), s);
 }
 
 void GameServer::handleRequestAdjacentMap(Session* s, PacketReader& r) {
@@ -192,10 +176,10 @@ void GameServer::handleRequestAdjacentMap(Session* s, PacketReader& r) {
     if (s->pendingMapChecks > 0)
         return;
     CharacterRecord& c = s->character;
-    const GameMap* map = world_->map(c.map);
+    const MapRecord* map = world_->map(c.map);
     const bool atEdge = (dir == DIR_UP && c.y == 0) || (dir == DIR_DOWN && c.y == MAX_MAPY) ||
                         (dir == DIR_LEFT && c.x == 0) || (dir == DIR_RIGHT && c.x == MAX_MAPX);
-    const int next = map ? map->neighbour(dir) : 0;
+    const int next = map ? mapNeighbour(*map, dir) : 0;
     if (!atEdge || !world_->exists(next)) {
         // The client has stopped moving and waits for a map: give it the one
         // the player is on.
@@ -214,10 +198,10 @@ void GameServer::handleUseItem(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_INV));
     if (!checked(s, r))
         return;
-    const QList<InventoryEntry> inventory = content_->startingInventory(s->character.classNumber);
-    const ItemDef* item =
-        slot <= inventory.size() ? content_->item(inventory[slot - 1].item) : nullptr;
-    if (!item || item->type != ITEM_TYPE_KEY) {
+    const QList<InventorySlot> inventory = content_->startingInventory(s->character.classNumber);
+    const int number = slot <= inventory.size() ? inventory[slot - 1].Num : 0;
+    const ItemRecord* item = content_->item(number);
+    if (!item || item->Type != ITEM_TYPE_KEY) {
         sendChat(s, QStringLiteral("This feature is not available on this server yet."),
                  chatcolour::Refusal);
         return;
@@ -227,23 +211,24 @@ void GameServer::handleUseItem(Session* s, PacketReader& r) {
     int x = 0;
     int y = 0;
     stepTarget(c.dir, c.x, c.y, &x, &y);
-    const GameMap* map = world_->map(c.map);
-    if (!map || !GameMap::onMap(x, y) || map->tile(x, y).type != TILE_TYPE_KEY ||
-        map->tile(x, y).data1 != item->number) {
+    const MapRecord* map = world_->map(c.map);
+    if (!map || !IsOnMap(x, y) || map->Tile(x, y).Type != TILE_TYPE_KEY ||
+        map->Tile(x, y).Data1 != number) {
         sendChat(s, QStringLiteral("There is no door here that this key opens."),
                  chatcolour::Notice);
         return;
     }
     if (!world_->isDoorOpen(c.map, x, y)) {
         world_->openDoor(c.map, x, y, nowMs() + options_.doorOpenMs);
-        sendToMap(c.map, PacketWriter(SM_MapKeyState).add(x).add(y).add(1).bytes());
+        sendToMap(c.map, PacketWriter(ServerMsg::MapKeyState).add(x).add(y).add(1).bytes());
     }
     sendChat(s, QStringLiteral("A door has been unlocked."), chatcolour::Notice);
 }
 
 void GameServer::closeExpiredDoors() {
     for (const auto& [map, door] : world_->closeExpiredDoors(nowMs()))
-        sendToMap(map, PacketWriter(SM_MapKeyState).add(door.x()).add(door.y()).add(0).bytes());
+        sendToMap(map,
+                  PacketWriter(ServerMsg::MapKeyState).add(door.x()).add(door.y()).add(0).bytes());
 }
 
 void GameServer::handleQuitGame(Session* s, PacketReader& r) {

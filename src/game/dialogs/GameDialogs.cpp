@@ -12,12 +12,10 @@ GameDialogs::GameDialogs(GameState& state, Senders& senders, QWidget& window)
 GameDialogs::~GameDialogs() = default;
 
 void GameDialogs::ShowTrade(int /*shop*/, bool showFixItem, const QStringList& lines) {
-    if (trade_) {
-        // Still open from an earlier offer list: one trade window at a time.
-        trade_->SetFixItemVisible(showFixItem);
-        trade_->AddOffers(lines);
+    // One trade window at a time, and its list as the first offers made it:
+    // a server that keeps sending offers would otherwise grow it without end.
+    if (trade_)
         return;
-    }
     trade_ = new TradeDialog(state_, senders_, backgroundFile, &window_);
     trade_->SetFixItemVisible(showFixItem);
     trade_->AddOffers(lines);

@@ -36,8 +36,8 @@ public:
     // After a currency drop was sent: the inventory panel's picture clears.
     std::function<void()> onDropped;
 
-    // The shop's offers arrived: the trade dialog, modal. While one is
-    // already open, its list takes the new lines instead.
+    // The shop's offers arrived: the trade dialog, modal. Offers that arrive
+    // while one is open are dropped.
     void ShowTrade(int shop, bool showFixItem, const QStringList& lines);
     void OpenTrainingDialog();
     void OpenDropDialog(int slot);

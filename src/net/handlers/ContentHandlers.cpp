@@ -1,6 +1,7 @@
 #include "Handlers.h"
 
 #include "data/GameState.h"
+#include "protocol/RecordFields.h"
 
 #include <vector>
 
@@ -34,7 +35,7 @@ QStringList EditorIndexLines(const GameState& s, int editorMode) {
 bool ShowIndex(HandlerContext& ctx, int editorMode, const QString& caption) {
     ctx.state.EditorMode = static_cast<std::uint8_t>(editorMode);
     // Modal: returns when the index window closes.
-    Call(ctx.host.ShowEditorIndex, editorMode, caption, EditorIndexLines(ctx.state, editorMode));
+    ctx.host.ShowEditorIndex(editorMode, caption, EditorIndexLines(ctx.state, editorMode));
     return true;
 }
 
@@ -42,17 +43,19 @@ int DefinitionIndex(FieldReader& f, int n, int max) {
     return f.Index(n, 1, max);
 }
 
+void CheckOffer(FieldReader& f, const TradeItemRecord& o) {
+    if (o.inUse() && (o.GiveItem > MAX_ITEMS || o.GetItem > MAX_ITEMS))
+        f.fail();
+}
+
 // Reads the four fields of a trade offer starting at `first`. An offer is in
 // use when both item numbers are above 0; its item names are then looked up,
 // so they must name items.
 TradeItemRecord ReadOffer(FieldReader& f, int first) {
     TradeItemRecord o;
-    o.GiveItem = f.I32(first);
-    o.GiveValue = f.I32(first + 1);
-    o.GetItem = f.I32(first + 2);
-    o.GetValue = f.I32(first + 3);
-    if (o.inUse() && (o.GiveItem > MAX_ITEMS || o.GetItem > MAX_ITEMS))
-        f.fail();
+    RecordFieldReader read{f, first};
+    wire::TradeOfferFields(o, read);
+    CheckOffer(f, o);
     return o;
 }
 
@@ -75,16 +78,15 @@ bool HandleSpellEditorIndex(HandlerContext& ctx, FieldReader&) {
 }
 
 bool HandleRefreshEditorIndex(HandlerContext& ctx, FieldReader&) {
-    Call(ctx.host.RefreshEditorIndex, EditorIndexLines(ctx.state, ctx.state.EditorMode));
+    ctx.host.RefreshEditorIndex(EditorIndexLines(ctx.state, ctx.state.EditorMode));
     return true;
 }
 
 bool HandleUpdateItem(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_ITEMS);
     ItemRecord r;
-    r.Name.set(f.Text(2));
-    r.Pic = f.I16(3);
-    r.Type = f.U8(4);
+    RecordFieldReader read{f, 2};
+    wire::ItemSummaryFields(r, read);
     if (!f.ok())
         return false;
     // The short form carries no data fields: they become 0.
@@ -95,24 +97,20 @@ bool HandleUpdateItem(HandlerContext& ctx, FieldReader& f) {
 bool HandleEditItem(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_ITEMS);
     ItemRecord r;
-    r.Name.set(f.Text(2));
-    r.Pic = f.I16(3);
-    r.Type = f.U8(4);
-    r.Data1 = f.I16(5);
-    r.Data2 = f.I16(6);
-    r.Data3 = f.I16(7);
+    RecordFieldReader read{f, 2};
+    wire::ItemFields(r, read);
     if (!f.ok())
         return false;
     ctx.state.Item[n] = r;
-    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_ITEM));
+    ctx.host.OpenContentEditor(static_cast<int>(EDITOR_ITEM));
     return true;
 }
 
 bool HandleUpdateNpc(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_NPCS);
     NpcRecord r;
-    r.Name.set(f.Text(2));
-    r.Sprite = f.I16(3);
+    RecordFieldReader read{f, 2};
+    wire::NpcSummaryFields(r, read);
     if (!f.ok())
         return false;
     ctx.state.Npc[n] = r;
@@ -122,88 +120,68 @@ bool HandleUpdateNpc(HandlerContext& ctx, FieldReader& f) {
 bool HandleEditNpc(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_NPCS);
     NpcRecord r;
-    r.Name.set(f.Text(2));
-    r.AttackSay.set(f.Text(3));
-    r.Sprite = f.I16(4);
-    r.SpawnSecs = f.I32(5);
-    r.Behavior = f.U8(6);
-    r.Range = f.U8(7);
-    r.DropChance = f.I16(8);
-    r.DropItem = f.U8(9);
-    r.DropItemValue = f.I16(10);
-    r.Str = f.U8(11);
-    r.Def = f.U8(12);
-    r.Speed = f.U8(13);
-    r.Magi = f.U8(14);
+    RecordFieldReader read{f, 2};
+    wire::NpcFields(r, read);
     if (!f.ok())
         return false;
     ctx.state.Npc[n] = r;
-    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_NPC));
+    ctx.host.OpenContentEditor(static_cast<int>(EDITOR_NPC));
     return true;
 }
 
 bool HandleEditMap(HandlerContext& ctx, FieldReader&) {
     // The editor starts from the map in memory.
-    Call(ctx.host.OpenMapEditor);
+    ctx.host.OpenMapEditor();
     return true;
 }
 
 bool HandleUpdateShop(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_SHOPS);
-    const QString name = f.Text(2);
+    // The short form changes only its own fields of the record.
+    ShopRecord r = f.ok() ? ctx.state.Shop[n] : ShopRecord{};
+    RecordFieldReader read{f, 2};
+    wire::ShopSummaryFields(r, read);
     if (!f.ok())
         return false;
-    ctx.state.Shop[n].Name.set(name);
+    ctx.state.Shop[n] = r;
     return true;
 }
 
 bool HandleEditShop(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_SHOPS);
     ShopRecord r;
-    r.Name.set(f.Text(2));
-    r.JoinSay.set(f.Text(3));
-    r.LeaveSay.set(f.Text(4));
-    r.FixesItems = f.U8(5);
-    for (int k = 1; k <= MAX_TRADES; ++k)
-        r.TradeItem[k] = ReadOffer(f, 6 + 4 * (k - 1));
+    RecordFieldReader read{f, 2};
+    wire::ShopFields(r, read);
+    for (const TradeItemRecord& o : r.TradeItem)
+        CheckOffer(f, o);
     if (!f.ok())
         return false;
     ctx.state.Shop[n] = r;
-    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_SHOP));
+    ctx.host.OpenContentEditor(static_cast<int>(EDITOR_SHOP));
     return true;
 }
 
 bool HandleUpdateSpell(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_SPELLS);
-    const QString name = f.Text(2);
-    // The MP requirement comes before the picture here, unlike the full form.
-    const int mpReq = f.I16(3);
-    const int pic = f.I16(4);
+    // The short form changes only its own fields of the record.
+    SpellRecord r = f.ok() ? ctx.state.Spell[n] : SpellRecord{};
+    RecordFieldReader read{f, 2};
+    wire::SpellSummaryFields(r, read);
     if (!f.ok())
         return false;
-    SpellRecord& r = ctx.state.Spell[n];
-    r.Name.set(name);
-    r.MPReq = static_cast<std::int16_t>(mpReq);
-    r.Pic = static_cast<std::int16_t>(pic);
+    ctx.state.Spell[n] = r;
     return true;
 }
 
 bool HandleEditSpell(HandlerContext& ctx, FieldReader& f) {
     const int n = DefinitionIndex(f, 1, MAX_SPELLS);
     SpellRecord r;
-    r.Name.set(f.Text(2));
-    r.Pic = f.I16(3);
-    r.MPReq = f.I16(4);
-    r.ClassReq = f.U8(5);
-    r.LevelReq = f.U8(6);
-    r.Type = f.U8(7);
-    r.Data1 = f.I16(8);
-    r.Data2 = f.I16(9);
-    r.Data3 = f.I16(10);
+    RecordFieldReader read{f, 2};
+    wire::SpellFields(r, read);
     if (!f.ok())
         return false;
     ctx.state.Spell[n] = r;
-    Call(ctx.host.OpenContentEditor, static_cast<int>(EDITOR_SPELL));
+    ctx.host.OpenContentEditor(static_cast<int>(EDITOR_SPELL));
     return true;
 }
 
@@ -228,7 +206,7 @@ bool HandleShopTrade(HandlerContext& ctx, FieldReader& f) {
                      st.Item[o.GetItem].Name.trimmed();
     }
     // Modal: returns when the trade window closes.
-    Call(ctx.host.ShowTrade, s, showFixItem, lines);
+    ctx.host.ShowTrade(s, showFixItem, lines);
     return true;
 }
 
@@ -252,7 +230,7 @@ bool HandleSpellList(HandlerContext& ctx, FieldReader& f) {
         else
             lines << QStringLiteral("<free spells slot>");
     }
-    Call(ctx.host.RefreshSpellList, lines);
+    ctx.host.RefreshSpellList(lines);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "FieldChecks.h"
 #include "data/GameState.h"
+#include "protocol/RecordFields.h"
 
 #include <vector>
 
@@ -16,19 +17,9 @@ bool ReadClasses(FieldReader& f, bool trimNames, std::vector<ClassRecord>& class
     if (!f.ok() || !f.expectAtLeast(1 + 8 * count))
         return false;
     classes.assign(static_cast<std::size_t>(count), ClassRecord{});
-    for (int c = 0; c < count; ++c) {
-        const int base = 2 + 8 * c;
-        ClassRecord& r = classes[static_cast<std::size_t>(c)];
-        const QString name = f.Text(base);
-        r.Name.set(trimNames ? TrimBlanks(name) : name);
-        r.Hp = f.I32(base + 1);
-        r.Mp = f.I32(base + 2);
-        r.Sp = f.I32(base + 3);
-        r.Str = f.U8(base + 4);
-        r.Def = f.U8(base + 5);
-        r.Speed = f.U8(base + 6);
-        r.Magi = f.U8(base + 7);
-    }
+    RecordFieldReader read{f, 2, trimNames};
+    for (ClassRecord& r : classes)
+        wire::ClassFields(r, read);
     return f.ok();
 }
 
@@ -46,7 +37,7 @@ bool HandleAlert(HandlerContext& ctx, FieldReader& f) {
     const QString text = f.Text(1);
     if (!f.ok())
         return false;
-    Call(ctx.host.ShowAlert, text);
+    ctx.host.ShowAlert(text);
     return true;
 }
 
@@ -64,7 +55,7 @@ bool HandleCharacterList(HandlerContext& ctx, FieldReader& f) {
     }
     if (!f.ok())
         return false;
-    Call(ctx.host.ShowCharacterList, lines);
+    ctx.host.ShowCharacterList(lines);
     return true;
 }
 
@@ -73,7 +64,7 @@ bool HandleLoginAccepted(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.LocalPlayerIndex = index;
-    Call(ctx.host.ShowLoginAccepted);
+    ctx.host.ShowLoginAccepted();
     return true;
 }
 
@@ -82,7 +73,7 @@ bool HandleNewCharacterClasses(HandlerContext& ctx, FieldReader& f) {
     if (!ReadClasses(f, false, classes))
         return false;
     StoreClasses(ctx.state, classes);
-    Call(ctx.host.ShowNewCharacterClasses);
+    ctx.host.ShowNewCharacterClasses();
     return true;
 }
 
@@ -98,7 +89,7 @@ bool HandleJoinGame(HandlerContext& ctx, FieldReader&) {
     ctx.state.GameRunning = true;
     // Returns only when the game ends: every later packet is dispatched
     // from inside this call.
-    Call(ctx.host.EnterGameAndRun);
+    ctx.host.EnterGameAndRun();
     return true;
 }
 
@@ -107,7 +98,7 @@ bool HandleChatText(HandlerContext& ctx, FieldReader& f) {
     const int colour = f.I16(2);
     if (!f.ok())
         return false;
-    Call(ctx.host.AppendChat, text, colour);
+    ctx.host.AppendChat(text, colour);
     return true;
 }
 

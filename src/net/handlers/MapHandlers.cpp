@@ -4,6 +4,7 @@
 #include "data/GameState.h"
 #include "data/MapCache.h"
 #include "net/Senders.h"
+#include "protocol/RecordFields.h"
 
 namespace tolvar {
 
@@ -12,19 +13,13 @@ namespace {
 // Reads one map item group of five fields starting at field `first`.
 MapItemRecord ReadMapItem(FieldReader& f, int first) {
     MapItemRecord item;
-    item.Num = f.U8(first);
-    item.Value = f.I32(first + 1);
-    item.Dur = f.I16(first + 2);
-    item.X = static_cast<std::uint8_t>(fields::TileX(f, first + 3));
-    item.Y = static_cast<std::uint8_t>(fields::TileY(f, first + 4));
+    RecordFieldReader read{f, first};
+    wire::MapItemFields(item, read);
+    // Positions are tile coordinates: the drawing code looks tiles up by them.
+    if (!IsOnMap(item.X, item.Y))
+        f.fail();
     return item;
 }
-
-// The server sends tiles column by column; tile (x, y) starts at this field.
-constexpr int MapDataTileField(int x, int y) {
-    return 15 + 8 * (MAP_HEIGHT * x + y);
-}
-constexpr int MAP_DATA_NPC_FIELD = MapDataTileField(MAP_WIDTH, 0);
 
 // The map's music, NPC count, name caption, trade button, tile rectangles and
 // tile sheet, in the order the frame loop's own re-apply uses.
@@ -37,18 +32,18 @@ void ApplyMapSettings(GameState& state, HandlerHost& host) {
     if (state.Map.Music != 0) {
         // The same music as the last map plays on undisturbed.
         if (musicFile != state.CurrentMusicFile) {
-            Call(host.StopMusic);
-            Call(host.PlayMusic, musicFile);
+            host.StopMusic();
+            host.PlayMusic(musicFile);
             state.CurrentMusicFile = musicFile;
         }
     } else {
-        Call(host.StopMusic);
+        host.StopMusic();
         state.CurrentMusicFile = QStringLiteral("0");
     }
-    Call(host.PlaceMapNameCaption);
-    Call(host.SetTradeButtonVisible, state.Map.Shop != 0);
-    Call(host.PrecomputeTileRects);
-    Call(host.LoadTileSet, static_cast<int>(state.Map.TileSet));
+    host.PlaceMapNameCaption();
+    host.SetTradeButtonVisible(state.Map.Shop != 0);
+    host.PrecomputeTileRects();
+    host.LoadTileSet(static_cast<int>(state.Map.TileSet));
 }
 
 } // namespace
@@ -65,7 +60,7 @@ bool HandleCheckForMap(HandlerContext& ctx, FieldReader& f) {
         if (!s.IsLocalPlayer(i))
             s.SetPlayerMap(i, 0);
     }
-    Call(ctx.host.ResetDoorStates);
+    ctx.host.ResetDoorStates();
     s.ClearMapNpcs();
     s.ClearMapItems();
     s.ClearMap();
@@ -82,36 +77,11 @@ bool HandleCheckForMap(HandlerContext& ctx, FieldReader& f) {
 bool HandleMapData(HandlerContext& ctx, FieldReader& f) {
     const std::int32_t number = f.I32(1);
     MapRecord m;
-    m.Name.set(f.Text(2));
-    m.Revision = f.I32(3);
-    m.Moral = f.U8(4);
-    m.TileSet = f.I16(5);
-    m.Up = f.I16(6);
-    m.Down = f.I16(7);
-    m.Left = f.I16(8);
-    m.Right = f.I16(9);
-    m.Music = f.U8(10);
-    m.BootMap = f.I16(11);
-    m.BootX = f.U8(12);
-    m.BootY = f.U8(13);
+    RecordFieldReader read{f, 2};
+    wire::MapPacketFields(m, wire::Revision::With, read);
     // The trade window and the map properties look the shop up by number.
-    m.Shop = static_cast<std::uint8_t>(f.Index(14, 0, MAX_SHOPS));
-    for (int x = 0; x <= MAX_MAPX; ++x) {
-        for (int y = 0; y <= MAX_MAPY; ++y) {
-            const int n = MapDataTileField(x, y);
-            TileRecord& t = m.Tile(x, y);
-            t.Ground = f.I16(n);
-            t.Mask = f.I16(n + 1);
-            t.Anim = f.I16(n + 2);
-            t.Fringe = f.I16(n + 3);
-            t.Type = f.U8(n + 4);
-            t.Data1 = f.I16(n + 5);
-            t.Data2 = f.I16(n + 6);
-            t.Data3 = f.I16(n + 7);
-        }
-    }
-    for (int k = 1; k <= MAX_MAP_NPCS; ++k)
-        m.Npc[k] = f.U8(MAP_DATA_NPC_FIELD + k - 1);
+    if (m.Shop > MAX_SHOPS)
+        f.fail();
     if (!f.ok())
         return false;
     GameState& s = ctx.state;
@@ -121,7 +91,7 @@ bool HandleMapData(HandlerContext& ctx, FieldReader& f) {
     ctx.cache.SaveMapCache(number, s.Map);
     if (s.EditorMode == EDITOR_MAP) {
         s.EditorMode = EDITOR_NONE;
-        Call(ctx.host.CloseMapEditor);
+        ctx.host.CloseMapEditor();
     }
     return true;
 }
@@ -138,28 +108,23 @@ bool HandleMapItemList(HandlerContext& ctx, FieldReader& f) {
 }
 
 bool HandleMapNpcList(HandlerContext& ctx, FieldReader& f) {
-    struct Placement {
-        int num, x, y, dir;
-    };
-    std::array<Placement, MAX_MAP_NPCS> npcs{};
+    // Only the list's fields change: the rest of each instance stays as the
+    // map check left it.
+    std::array<MapNpcRecord, MAX_MAP_NPCS> npcs{};
+    RecordFieldReader read{f, 1};
     for (int k = 1; k <= MAX_MAP_NPCS; ++k) {
-        const int first = 4 * (k - 1) + 1;
-        npcs[static_cast<std::size_t>(k - 1)] = {f.U8(first), fields::TileX(f, first + 1),
-                                                 fields::TileY(f, first + 2),
-                                                 fields::Dir(f, first + 3)};
+        MapNpcRecord& m = npcs[static_cast<std::size_t>(k - 1)];
+        m = ctx.state.MapNpc[k];
+        wire::MapNpcFields(m, read);
+        // A facing outside the four directions would leave a mover stepping
+        // for ever; positions are tile coordinates.
+        if (!IsOnMap(m.X, m.Y) || m.Dir > DIR_RIGHT)
+            f.fail();
     }
     if (!f.ok())
         return false;
-    // Only these four fields: the rest of each instance stays as the map
-    // check left it.
-    for (int k = 1; k <= MAX_MAP_NPCS; ++k) {
-        const Placement& p = npcs[static_cast<std::size_t>(k - 1)];
-        MapNpcRecord& m = ctx.state.MapNpc[k];
-        m.Num = static_cast<std::uint8_t>(p.num);
-        m.X = static_cast<std::uint8_t>(p.x);
-        m.Y = static_cast<std::uint8_t>(p.y);
-        m.Dir = static_cast<std::uint8_t>(p.dir);
-    }
+    for (int k = 1; k <= MAX_MAP_NPCS; ++k)
+        ctx.state.MapNpc[k] = npcs[static_cast<std::size_t>(k - 1)];
     return true;
 }
 

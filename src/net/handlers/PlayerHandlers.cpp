@@ -3,6 +3,9 @@
 #include "FieldChecks.h"
 #include "data/Clock.h"
 #include "data/GameState.h"
+#include "protocol/RecordFields.h"
+
+#include <algorithm>
 
 namespace tolvar {
 
@@ -47,13 +50,11 @@ template <typename Mover> void StartAttack(Mover& m, Tick now) {
 }
 
 // The percentage rounded down, in integers: a double quotient times 100 lands
-// just under a whole number for values such as 29 of 100.
+// just under a whole number for values such as 29 of 100. A server may send a
+// negative value; the label still reads between 0% and 100%.
 QString VitalPercent(std::int32_t current, std::int32_t max) {
-    const long long scaled = static_cast<long long>(current) * 100;
-    long long percent = scaled / max;
-    if (scaled % max != 0 && scaled < 0)
-        --percent;
-    return QString::number(percent) + QLatin1Char('%');
+    const long long scaled = static_cast<long long>(std::clamp(current, 0, max)) * 100;
+    return QString::number(scaled / max) + QLatin1Char('%');
 }
 
 bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
@@ -77,8 +78,7 @@ bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
     ctx.state.SetPlayerVital(me, vital, current);
     const std::int32_t stored = ctx.state.GetPlayerMaxVital(me, vital);
     if (stored > 0)
-        Call(ctx.host.SetVitalCaption, vital,
-             VitalPercent(ctx.state.GetPlayerVital(me, vital), stored));
+        ctx.host.SetVitalCaption(vital, VitalPercent(ctx.state.GetPlayerVital(me, vital), stored));
     return true;
 }
 
@@ -86,30 +86,26 @@ bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
 
 bool HandlePlayerInventory(HandlerContext& ctx, FieldReader& f) {
     std::array<InventorySlot, MAX_INV> received{};
-    for (int k = 1; k <= MAX_INV; ++k) {
-        InventorySlot& s = received[static_cast<std::size_t>(k - 1)];
-        s.Num = f.U8(3 * k - 2);
-        s.Value = f.I32(3 * k - 1);
-        s.Dur = f.I16(3 * k);
-    }
+    RecordFieldReader read{f, 1};
+    for (InventorySlot& s : received)
+        wire::InventorySlotFields(s, read);
     if (!f.ok())
         return false;
     for (int k = 1; k <= MAX_INV; ++k)
         ctx.state.Inventory[k] = received[static_cast<std::size_t>(k - 1)];
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
 bool HandlePlayerInventorySlot(HandlerContext& ctx, FieldReader& f) {
     const int slot = f.Index(1, 1, MAX_INV);
     InventorySlot s;
-    s.Num = f.U8(2);
-    s.Value = f.I32(3);
-    s.Dur = f.I16(4);
+    RecordFieldReader read{f, 2};
+    wire::InventorySlotFields(s, read);
     if (!f.ok())
         return false;
     ctx.state.Inventory[slot] = s;
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
@@ -127,7 +123,7 @@ bool HandlePlayerWornEquipment(HandlerContext& ctx, FieldReader& f) {
     ctx.state.SetPlayerEquipment(me, worn[1], 1);
     ctx.state.SetPlayerEquipment(me, worn[2], 3);
     ctx.state.SetPlayerEquipment(me, worn[3], 4);
-    Call(ctx.host.RefreshInventoryList);
+    ctx.host.RefreshInventoryList();
     return true;
 }
 
@@ -178,7 +174,7 @@ bool HandlePlayerData(HandlerContext& ctx, FieldReader& f) {
         s.HeldUp = s.HeldDown = s.HeldLeft = s.HeldRight = false;
     }
     StopStep(s.Player[i]);
-    Call(ctx.host.RebuildMapPlayerList);
+    ctx.host.RebuildMapPlayerList();
     return true;
 }
 
@@ -256,19 +252,16 @@ bool HandleNpcAttack(HandlerContext& ctx, FieldReader& f) {
 
 bool HandleSpawnMapNpc(HandlerContext& ctx, FieldReader& f) {
     const int n = fields::MapNpcIndex(f, 1);
-    const int num = f.U8(2);
-    const int x = fields::TileX(f, 3);
-    const int y = fields::TileY(f, 4);
-    const int dir = fields::Dir(f, 5);
+    // Attack state and spell animations of the instance are kept.
+    MapNpcRecord m = f.ok() ? ctx.state.MapNpc[n] : MapNpcRecord{};
+    RecordFieldReader read{f, 2};
+    wire::MapNpcFields(m, read);
+    if (!IsOnMap(m.X, m.Y) || m.Dir > DIR_RIGHT)
+        f.fail();
     if (!f.ok())
         return false;
-    // Attack state and spell animations of the instance are kept.
-    MapNpcRecord& m = ctx.state.MapNpc[n];
-    m.Num = static_cast<std::uint8_t>(num);
-    m.X = static_cast<std::uint8_t>(x);
-    m.Y = static_cast<std::uint8_t>(y);
-    m.Dir = static_cast<std::uint8_t>(dir);
-    StopStep(m);
+    ctx.state.MapNpc[n] = m;
+    StopStep(ctx.state.MapNpc[n]);
     return true;
 }
 
@@ -285,7 +278,7 @@ bool HandlePlayerLeft(HandlerContext& ctx, FieldReader& f) {
     if (!f.ok())
         return false;
     ctx.state.ClearPlayer(i);
-    Call(ctx.host.RebuildMapPlayerList);
+    ctx.host.RebuildMapPlayerList();
     return true;
 }
 

@@ -88,16 +88,20 @@ TEST_F(DialogsTest, TradeWithNoOffersSendsNothing) {
     EXPECT_TRUE(sink.packets.isEmpty());
 }
 
-TEST_F(DialogsTest, EachTradeOpensWithAFreshListAndOffersArrivingMeanwhileAreAdded) {
+TEST_F(DialogsTest, EachTradeOpensWithAFreshListAndOffersArrivingMeanwhileAreDropped) {
     const QByteArray trade = "50" S "1" S "1" + Offers({{3, 2, 1, 50}});
+    const QByteArray noFix = "50" S "1" S "0" + Offers({{3, 2, 1, 50}, {3, 1, 1, 20}});
     int rowsSeen = 0;
+    bool fixShown = false;
     WhenModal(QStringLiteral("frmTrade"), [&](QWidget* dialog) {
-        Receive(trade); // no second window: the open one takes the lines
+        Receive(noFix); // no second window, and the open one stays as it is
         rowsSeen = Child<QListWidget>(dialog, "lstTrade")->count();
+        fixShown = !Child(dialog, "lblFixItem")->isHidden();
         Click(Child(dialog, "lblCancel"));
     });
     Receive(trade);
-    EXPECT_EQ(rowsSeen, 2);
+    EXPECT_EQ(rowsSeen, 1);
+    EXPECT_TRUE(fixShown);
     WhenModal(QStringLiteral("frmTrade"), [&](QWidget* dialog) {
         rowsSeen = Child<QListWidget>(dialog, "lstTrade")->count();
         Click(Child(dialog, "lblCancel"));

@@ -8,6 +8,7 @@
 #include "game/panels/Panels.h"
 #include "net/Dispatcher.h"
 #include "net/HandlerContext.h"
+#include "net/HookHost.h"
 #include "render/GameView.h"
 #include "render/PictureBox.h"
 
@@ -51,7 +52,7 @@ struct PanelRig : WithApplication, World {
     Panels& panels = game.panels();
     InventoryPanel& inv = panels.inventory();
     SpellPanel& spells = panels.spells();
-    HandlerHost host;
+    HookHost host;
     MapCache cache{QString()};
     HandlerContext ctx{state, host, senders, cache, clock};
     Dispatcher dispatcher{ctx};
@@ -59,7 +60,13 @@ struct PanelRig : WithApplication, World {
 
     PanelRig() {
         state.GameRunning = true;
-        game.WireHandlerHost(host);
+        host.RefreshInventoryList = [this] { panels.RefreshInventoryList(); };
+        host.RefreshSpellList = [this](const QStringList& lines) {
+            panels.RefreshSpellList(lines);
+        };
+        host.ShowTrade = [this](int shop, bool showFixItem, const QStringList& lines) {
+            game.dialogs().ShowTrade(shop, showFixItem, lines);
+        };
         game.dialogs().prompter = &prompter;
         SetItem(1, "Gold", ITEM_TYPE_CURRENCY);
         SetItem(2, "Iron Sword", ITEM_TYPE_WEAPON);

@@ -5,6 +5,7 @@
 #include "data/MapCache.h"
 #include "net/FieldReader.h"
 #include "net/HandlerContext.h"
+#include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 #include "net/handlers/Handlers.h"
@@ -53,7 +54,7 @@ public:
 // Every hook set to note its call, with its arguments, in `calls`.
 struct RecordingHost {
     RecordingHost();
-    HandlerHost host;
+    HookHost host;
     QStringList calls;
     // The lines of the last list-showing hook.
     QStringList lines;

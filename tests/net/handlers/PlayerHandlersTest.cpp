@@ -76,11 +76,27 @@ INSTANTIATE_TEST_SUITE_P(
                                 "80\x01"
                                 "0",
                                 80, 0, "0%"},
-                      VitalCase{"NegativeRoundsDown", HandlePlayerHp, VITAL_HP,
+                      // Out of range from the server: stored as sent, drawn 0% to 100%.
+                      VitalCase{"NegativeReadsZero", HandlePlayerHp, VITAL_HP,
                                 "10\x01"
                                 "3\x01"
                                 "-1",
-                                3, -1, "-34%"},
+                                3, -1, "0%"},
+                      VitalCase{"MostNegative", HandlePlayerMp, VITAL_MP,
+                                "11\x01"
+                                "100\x01"
+                                "-2147483648",
+                                100, INT32_MIN, "0%"},
+                      VitalCase{"FarOverMaximum", HandlePlayerSp, VITAL_SP,
+                                "12\x01"
+                                "1\x01"
+                                "2147483647",
+                                1, 1, "100%"},
+                      VitalCase{"MaximumZeroNegativeValue", HandlePlayerMp, VITAL_MP,
+                                "11\x01"
+                                "0\x01"
+                                "-7",
+                                0, -7, nullptr},
                       VitalCase{"MaximumZero", HandlePlayerHp, VITAL_HP,
                                 "10\x01"
                                 "0\x01"

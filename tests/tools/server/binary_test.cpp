@@ -1,6 +1,6 @@
 // The tolvar-server program itself: options, --grant, and a clean stop.
 
-#include "map_file.h"
+#include "protocol/MapFile.h"
 #include "scripted_client.h"
 
 #include <QCoreApplication>
@@ -112,10 +112,9 @@ TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
     // client cached from an earlier world are asked for again.
     QFile mapFile(data + QStringLiteral("/maps/map1.map"));
     ASSERT_TRUE(mapFile.open(QIODevice::ReadOnly));
-    const std::optional<tolvar::server::GameMap> town =
-        tolvar::server::decodeMapFile(mapFile.readAll());
-    ASSERT_TRUE(town);
-    EXPECT_GT(town->revision, 100000000);
+    tolvar::MapRecord town;
+    ASSERT_TRUE(tolvar::DecodeMapFile(mapFile.readAll(), town));
+    EXPECT_GT(town.Revision, 100000000);
 
     const RunResult granted = run({"--data", data, "--grant", "ALICE", "3"});
     EXPECT_EQ(granted.code, 0) << granted.err.toStdString();

@@ -22,6 +22,10 @@ struct RefusedAccount {
     QByteArray answer;
 };
 
+void PrintTo(const RefusedAccount& r, std::ostream* os) {
+    *os << r.name;
+}
+
 class AccountRefusals : public ServerTest, public ::testing::WithParamInterface<RefusedAccount> {};
 
 TEST_P(AccountRefusals, AnswerWithAnAlert) {
@@ -32,25 +36,26 @@ TEST_P(AccountRefusals, AnswerWithAnAlert) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, AccountRefusals,
-    ::testing::Values(RefusedAccount{"short_name",
-                                     "2\x01"
-                                     "a\x01secret\x02",
-                                     "1\x01"
-                                     "Account names must be 2 to 20 printable characters."},
-                      RefusedAccount{"long_name",
-                                     "2\x01"
-                                     "abcdefghijklmnopqrstu\x01secret\x02",
-                                     "1\x01"
-                                     "Account names must be 2 to 20 printable characters."},
-                      RefusedAccount{"high_ascii_name",
-                                     "2\x01"
-                                     "J\xf6rg\x01secret\x02",
-                                     "1\x01"
-                                     "Account names must be 2 to 20 printable characters."},
-                      RefusedAccount{"short_password",
-                                     "2\x01"
-                                     "bob\x01x\x02",
-                                     "1\x01Passwords must be 2 to 64 characters long."}),
+    ::testing::Values(
+        RefusedAccount{.name = "short_name",
+                       .packet = "2\x01"
+                                 "a\x01secret\x02",
+                       .answer = "1\x01"
+                                 "Account names must be 2 to 20 printable characters."},
+        RefusedAccount{.name = "long_name",
+                       .packet = "2\x01"
+                                 "abcdefghijklmnopqrstu\x01secret\x02",
+                       .answer = "1\x01"
+                                 "Account names must be 2 to 20 printable characters."},
+        RefusedAccount{.name = "high_ascii_name",
+                       .packet = "2\x01"
+                                 "J\xf6rg\x01secret\x02",
+                       .answer = "1\x01"
+                                 "Account names must be 2 to 20 printable characters."},
+        RefusedAccount{.name = "short_password",
+                       .packet = "2\x01"
+                                 "bob\x01x\x02",
+                       .answer = "1\x01Passwords must be 2 to 64 characters long."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class LoginRefusals : public ServerTest {
@@ -62,46 +67,69 @@ protected:
     }
 };
 
-TEST_F(LoginRefusals, WrongPassword) {
-    auto c = connectClient();
-    c->send("4\x01"
-            "alice\x01wrong\x01"
-            "4\x01"
-            "0\x01"
-            "0\x02");
-    EXPECT_EQ(c->next(), QByteArray("1\x01Wrong account name or password."));
+// One request on a fresh link, refused with an alert; some rows have alice
+// in the game on another link first.
+struct Refusal {
+    const char* name;
+    bool aliceLoggedIn = false;
+    QByteArray packet;
+    QByteArray answer;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
 }
 
-TEST_F(LoginRefusals, UnknownAccountGetsTheSameAnswer) {
+class LoginRefused : public LoginRefusals, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(LoginRefused, WithTheAlert) {
+    std::unique_ptr<ScriptedClient> alice;
+    if (GetParam().aliceLoggedIn) {
+        alice = connectClient();
+        login(*alice, "alice", "secret");
+    }
     auto c = connectClient();
-    c->send("4\x01nobody\x01secret\x01"
-            "4\x01"
-            "0\x01"
-            "0\x02");
-    EXPECT_EQ(c->next(), QByteArray("1\x01Wrong account name or password."));
+    c->send(GetParam().packet);
+    EXPECT_EQ(c->next(), GetParam().answer);
 }
 
-TEST_F(LoginRefusals, WrongVersion) {
-    auto c = connectClient();
-    c->send("4\x01"
-            "alice\x01secret\x01"
-            "3\x01"
-            "9\x01"
-            "9\x02");
-    EXPECT_EQ(c->next(), QByteArray("1\x01This server needs client version 4.0.0."));
-}
-
-TEST_F(LoginRefusals, SecondSessionOfOneAccount) {
-    auto first = connectClient();
-    login(*first, "alice", "secret");
-    auto second = connectClient();
-    second->send("4\x01"
-                 "ALICE\x01secret\x01"
-                 "4\x01"
-                 "0\x01"
-                 "0\x02");
-    EXPECT_EQ(second->next(), QByteArray("1\x01That account is already logged in."));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LoginRefused,
+    ::testing::Values(Refusal{.name = "wrong_password",
+                              .packet = "4\x01"
+                                        "alice\x01wrong\x01"
+                                        "4\x01"
+                                        "0\x01"
+                                        "0\x02",
+                              .answer = "1\x01Wrong account name or password."},
+                      // An unknown name gets the same answer as a wrong password.
+                      Refusal{.name = "unknown_account",
+                              .packet = "4\x01nobody\x01secret\x01"
+                                        "4\x01"
+                                        "0\x01"
+                                        "0\x02",
+                              .answer = "1\x01Wrong account name or password."},
+                      Refusal{.name = "wrong_version",
+                              .packet = "4\x01"
+                                        "alice\x01secret\x01"
+                                        "3\x01"
+                                        "9\x01"
+                                        "9\x02",
+                              .answer = "1\x01This server needs client version 4.0.0."},
+                      Refusal{.name = "second_session_of_one_account",
+                              .aliceLoggedIn = true,
+                              .packet = "4\x01"
+                                        "ALICE\x01secret\x01"
+                                        "4\x01"
+                                        "0\x01"
+                                        "0\x02",
+                              .answer = "1\x01That account is already logged in."},
+                      Refusal{.name = "deleting_an_account_in_use",
+                              .aliceLoggedIn = true,
+                              .packet = "3\x01"
+                                        "alice\x01secret\x02",
+                              .answer = "1\x01That account is logged in right now."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginRefusals, AfterARefusalTheSameLinkCanLogIn) {
     auto c = connectClient();
@@ -163,15 +191,6 @@ TEST_F(LoginRefusals, DeletingAnAccountNeedsItsPassword) {
             "0\x01"
             "0\x02");
     EXPECT_EQ(c->next(), QByteArray("1\x01Wrong account name or password."));
-}
-
-TEST_F(LoginRefusals, AnAccountInUseCannotBeDeleted) {
-    auto player = connectClient();
-    login(*player, "alice", "secret");
-    auto c = connectClient();
-    c->send("3\x01"
-            "alice\x01secret\x02");
-    EXPECT_EQ(c->next(), QByteArray("1\x01That account is logged in right now."));
 }
 
 using CharacterTest = ServerTest;

@@ -1,30 +1,32 @@
 // The 2926-byte map file layout, byte by byte.
 
-#include "map_file.h"
+#include "protocol/MapFile.h"
 
 #include <gtest/gtest.h>
 
-using namespace tolvar::server;
+using namespace tolvar;
 
 namespace {
 
-GameMap sampleMap() {
-    GameMap m;
-    m.name = QStringLiteral("Town");
-    m.revision = 0x01020304;
-    m.moral = 1;
-    m.tileSet = 2;
-    m.up = 3;
-    m.down = -1;
-    m.right = 7;
-    m.music = 5;
-    m.bootMap = 1;
-    m.bootX = 9;
-    m.bootY = 6;
-    m.shop = 1;
-    m.tile(3, 2) = {0x0102, 5, 9, 13, 5, 17, 1, -2};
-    m.tile(15, 11).ground = 42;
-    m.npc = {3, 0, 7, 0, 255};
+MapRecord sampleMap() {
+    MapRecord m;
+    m.Name.set(QStringLiteral("Town"));
+    m.Revision = 0x01020304;
+    m.Moral = 1;
+    m.TileSet = 2;
+    m.Up = 3;
+    m.Down = -1;
+    m.Right = 7;
+    m.Music = 5;
+    m.BootMap = 1;
+    m.BootX = 9;
+    m.BootY = 6;
+    m.Shop = 1;
+    m.Tile(3, 2) = {0x0102, 5, 9, 13, 5, 17, 1, -2};
+    m.Tile(15, 11).Ground = 42;
+    m.Npc[1] = 3;
+    m.Npc[3] = 7;
+    m.Npc[5] = 255;
     return m;
 }
 
@@ -33,7 +35,7 @@ quint16 u16At(const QByteArray& b, int offset) {
 }
 
 TEST(MapFile, HeaderLayout) {
-    const QByteArray b = encodeMapFile(sampleMap());
+    const QByteArray b = EncodeMapFile(sampleMap());
     ASSERT_EQ(b.size(), 2926);
     EXPECT_EQ(b.left(20), QByteArray("Town                "));
     EXPECT_EQ(b.mid(20, 4), QByteArray("\x04\x03\x02\x01"));
@@ -51,7 +53,7 @@ TEST(MapFile, HeaderLayout) {
 }
 
 TEST(MapFile, TilesAreStoredRowByRow) {
-    const QByteArray b = encodeMapFile(sampleMap());
+    const QByteArray b = EncodeMapFile(sampleMap());
     // Column 3 of row 2: 41 + 15 * (16 * 2 + 3).
     EXPECT_EQ(b.mid(566, 15),
               QByteArray("\x02\x01\x05\x00\x09\x00\x0d\x00\x05\x11\x00\x01\x00\xfe\xff", 15));
@@ -59,18 +61,19 @@ TEST(MapFile, TilesAreStoredRowByRow) {
 }
 
 TEST(MapFile, RoundTripKeepsEveryField) {
-    const GameMap m = sampleMap();
-    const std::optional<GameMap> back = decodeMapFile(encodeMapFile(m));
-    ASSERT_TRUE(back);
-    EXPECT_EQ(*back, m);
+    const MapRecord m = sampleMap();
+    MapRecord back;
+    ASSERT_TRUE(DecodeMapFile(EncodeMapFile(m), back));
+    EXPECT_EQ(back, m);
 }
 
 TEST(MapFile, LongNamesAreCutAndWrongSizesRefused) {
-    GameMap m;
-    m.name = QStringLiteral("A name far longer than twenty");
-    EXPECT_EQ(encodeMapFile(m).left(20), QByteArray("A name far longer th"));
-    EXPECT_FALSE(decodeMapFile(QByteArray(2925, '\0')));
-    EXPECT_FALSE(decodeMapFile(QByteArray(2927, '\0')));
+    MapRecord m;
+    m.Name.set(QStringLiteral("A name far longer than twenty"));
+    EXPECT_EQ(EncodeMapFile(m).left(20), QByteArray("A name far longer th"));
+    MapRecord back;
+    EXPECT_FALSE(DecodeMapFile(QByteArray(2925, '\0'), back));
+    EXPECT_FALSE(DecodeMapFile(QByteArray(2927, '\0'), back));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <gtest/gtest.h>
 
+using namespace tolvar;
 using namespace tolvar::server;
 
 namespace {
@@ -19,19 +20,19 @@ struct StepCase {
 
 class StepRules : public ::testing::TestWithParam<StepCase> {
 protected:
-    static GameMap map() {
-        GameMap m;
-        m.tile(5, 4).type = TILE_TYPE_BLOCKED;
-        m.tile(6, 5).type = TILE_TYPE_KEY;
-        m.tile(4, 5).type = TILE_TYPE_WARP;
-        m.tile(5, 6).type = TILE_TYPE_NPCAVOID;
+    static MapRecord map() {
+        MapRecord m;
+        m.Tile(5, 4).Type = TILE_TYPE_BLOCKED;
+        m.Tile(6, 5).Type = TILE_TYPE_KEY;
+        m.Tile(4, 5).Type = TILE_TYPE_WARP;
+        m.Tile(5, 6).Type = TILE_TYPE_NPCAVOID;
         return m;
     }
 };
 
 TEST_P(StepRules, MatchTheClient) {
     const StepCase& c = GetParam();
-    const GameMap m = map();
+    const MapRecord m = map();
     const StepCheck check = checkStep(
         m, c.x, c.y, c.dir, [&](int, int) { return c.doorOpen; },
         [](int x, int y) { return x == 10 && y == 10; }); // someone stands on (10, 10)

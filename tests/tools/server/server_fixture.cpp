@@ -39,6 +39,10 @@ void ServerTest::restartServer() {
     options.passwordIterations = 1000;
     options.doorOpenMs = 300;
     options.firstMapRevision = 1;
+    // Every test client comes from one address, and some run many players.
+    options.limits.connectionsPerAddress = 1000;
+    options.limits.loginAttemptsPerMinute = 100000;
+    options.limits.outputFlushMs = 0;
     server_ = std::make_unique<GameServer>(options);
     QString error;
     ASSERT_TRUE(server_->start(&error)) << error.toStdString();

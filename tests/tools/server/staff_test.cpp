@@ -1,6 +1,6 @@
 // Staff commands: refused for ordinary players, effective for staff.
 
-#include "map_file.h"
+#include "protocol/MapFile.h"
 #include "server_fixture.h"
 
 #include <QFile>
@@ -143,12 +143,11 @@ TEST_F(Staff, MapEditorUploadRaisesTheRevisionAndResendsTheMap) {
 
     QFile file(dataDir() + QStringLiteral("/data/maps/map1.map"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<tolvar::server::GameMap> stored =
-        tolvar::server::decodeMapFile(file.readAll());
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->revision, 2);
-    EXPECT_EQ(stored->name, QStringLiteral("Edited Town"));
-    EXPECT_EQ(stored->tile(0, 5).type, 1); // the sixth tile sent is column 0, row 5
+    tolvar::MapRecord stored;
+    ASSERT_TRUE(tolvar::DecodeMapFile(file.readAll(), stored));
+    EXPECT_EQ(stored.Revision, 2);
+    EXPECT_EQ(stored.Name.trimmed(), QStringLiteral("Edited Town"));
+    EXPECT_EQ(stored.Tile(0, 5).Type, 1); // the sixth tile sent is column 0, row 5
 }
 
 TEST_F(Staff, WarpsToMapsAndPlayers) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace tolvar;
 using namespace tolvar::server;
 
 namespace {
@@ -151,21 +152,23 @@ TEST(PacketReading, UnknownPacketNumberTextIsRejected) {
 }
 
 TEST(PacketWriting, WritesNumberFieldsAndTerminator) {
-    EXPECT_EQ(PacketWriter(29).add(5).add(3).bytes(), QByteArray("29\x01"
-                                                                 "5\x01"
-                                                                 "3\x02"));
-    EXPECT_EQ(PacketWriter(26).bytes(), QByteArray("26\x02"));
-    EXPECT_EQ(PacketWriter(10).add(-4).add(QString()).bytes(), QByteArray("10\x01-4\x01\x02"));
+    EXPECT_EQ(PacketWriter(ServerMsg(29)).add(5).add(3).bytes(), QByteArray("29\x01"
+                                                                            "5\x01"
+                                                                            "3\x02"));
+    EXPECT_EQ(PacketWriter(ServerMsg(26)).bytes(), QByteArray("26\x02"));
+    EXPECT_EQ(PacketWriter(ServerMsg(10)).add(-4).add(QString()).bytes(),
+              QByteArray("10\x01-4\x01\x02"));
 }
 
 TEST(PacketWriting, FramingCodesInTextsCannotBreakThePacket) {
     const QString text = QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(2);
-    EXPECT_EQ(PacketWriter(1).add(text).bytes(), QByteArray("1\x01"
-                                                            "a?b?\x02"));
+    EXPECT_EQ(PacketWriter(ServerMsg(1)).add(text).bytes(), QByteArray("1\x01"
+                                                                       "a?b?\x02"));
 }
 
 TEST(PacketWriting, CharactersBeyondLatin1BecomeQuestionMarks) {
-    EXPECT_EQ(PacketWriter(1).add(QString::fromUtf8("é€")).bytes(), QByteArray("1\x01\xe9?\x02"));
+    EXPECT_EQ(PacketWriter(ServerMsg(1)).add(QString::fromUtf8("é€")).bytes(),
+              QByteArray("1\x01\xe9?\x02"));
 }
 
 } // namespace

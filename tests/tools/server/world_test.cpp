@@ -2,7 +2,7 @@
 
 #include "asset_manifest.h"
 #include "game_content.h"
-#include "map_file.h"
+#include "protocol/MapFile.h"
 #include "world.h"
 #include "world_builder.h"
 
@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace tolvar;
 using namespace tolvar::server;
 
 void ensureCoreApplication();
@@ -36,27 +37,27 @@ protected:
 
 TEST_F(BuiltWorld, FiveMapsWithTheirSheetsMusicAndFlags) {
     ASSERT_EQ(world->mapNumbers(), (QList<int>{1, 2, 3, 4, 5}));
-    const GameMap* town = world->map(MAP_TOWN);
-    EXPECT_EQ(town->tileSet, 2);
-    EXPECT_NE(town->shop, 0);
-    EXPECT_EQ(town->moral, MAP_MORAL_SAFE);
-    EXPECT_EQ(world->map(MAP_FIELDS)->tileSet, 1);
-    EXPECT_EQ(world->map(MAP_FOREST)->tileSet, 1);
-    EXPECT_EQ(world->map(MAP_DUNGEON)->tileSet, 3);
+    const MapRecord* town = world->map(MAP_TOWN);
+    EXPECT_EQ(town->TileSet, 2);
+    EXPECT_NE(town->Shop, 0);
+    EXPECT_EQ(town->Moral, MAP_MORAL_SAFE);
+    EXPECT_EQ(world->map(MAP_FIELDS)->TileSet, 1);
+    EXPECT_EQ(world->map(MAP_FOREST)->TileSet, 1);
+    EXPECT_EQ(world->map(MAP_DUNGEON)->TileSet, 3);
     QList<int> music;
     for (int n : world->mapNumbers()) {
-        music.append(world->map(n)->music);
-        EXPECT_EQ(world->map(n)->revision, 1);
-        EXPECT_FALSE(world->map(n)->name.isEmpty());
+        music.append(world->map(n)->Music);
+        EXPECT_EQ(world->map(n)->Revision, 1);
+        EXPECT_FALSE(world->map(n)->Name.trimmed().isEmpty());
     }
     EXPECT_EQ(music, (QList<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(BuiltWorld, EdgesLinkBothWaysAndOpenOnWalkableTiles) {
     for (int n : world->mapNumbers()) {
-        const GameMap* m = world->map(n);
+        const MapRecord* m = world->map(n);
         for (int dir : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
-            const int next = m->neighbour(dir);
+            const int next = mapNeighbour(*m, dir);
             if (next == 0)
                 continue;
             ASSERT_TRUE(world->exists(next)) << n << " dir " << dir;
@@ -64,7 +65,7 @@ TEST_F(BuiltWorld, EdgesLinkBothWaysAndOpenOnWalkableTiles) {
                              : dir == DIR_DOWN ? DIR_UP
                              : dir == DIR_LEFT ? DIR_RIGHT
                                                : DIR_LEFT;
-            EXPECT_EQ(world->map(next)->neighbour(back), n) << n << " dir " << dir;
+            EXPECT_EQ(mapNeighbour(*world->map(next), back), n) << n << " dir " << dir;
             // Some tile on this edge can be walked off, onto a walkable tile.
             bool open = false;
             for (int i = 0; i < (dir <= DIR_DOWN ? MAP_WIDTH : MAP_HEIGHT); ++i) {
@@ -72,8 +73,8 @@ TEST_F(BuiltWorld, EdgesLinkBothWaysAndOpenOnWalkableTiles) {
                 const int y = dir == DIR_UP ? 0 : dir == DIR_DOWN ? MAX_MAPY : i;
                 const int ax = dir == DIR_LEFT ? MAX_MAPX : dir == DIR_RIGHT ? 0 : x;
                 const int ay = dir == DIR_UP ? MAX_MAPY : dir == DIR_DOWN ? 0 : y;
-                if (m->tile(x, y).type == TILE_TYPE_WALKABLE &&
-                    world->map(next)->tile(ax, ay).type == TILE_TYPE_WALKABLE)
+                if (m->Tile(x, y).Type == TILE_TYPE_WALKABLE &&
+                    world->map(next)->Tile(ax, ay).Type == TILE_TYPE_WALKABLE)
                     open = true;
             }
             EXPECT_TRUE(open) << "map " << n << " edge " << dir;
@@ -84,16 +85,16 @@ TEST_F(BuiltWorld, EdgesLinkBothWaysAndOpenOnWalkableTiles) {
 TEST_F(BuiltWorld, WarpsLeadToWalkableTilesOfExistingMaps) {
     int warps = 0;
     for (int n : world->mapNumbers()) {
-        const GameMap* m = world->map(n);
+        const MapRecord* m = world->map(n);
         for (int x = 0; x < MAP_WIDTH; ++x) {
             for (int y = 0; y < MAP_HEIGHT; ++y) {
-                const MapTile& t = m->tile(x, y);
-                if (t.type != TILE_TYPE_WARP)
+                const TileRecord& t = m->Tile(x, y);
+                if (t.Type != TILE_TYPE_WARP)
                     continue;
                 ++warps;
-                ASSERT_TRUE(world->exists(t.data1)) << n << " " << x << "," << y;
-                ASSERT_TRUE(GameMap::onMap(t.data2, t.data3));
-                EXPECT_EQ(world->map(t.data1)->tile(t.data2, t.data3).type, TILE_TYPE_WALKABLE);
+                ASSERT_TRUE(world->exists(t.Data1)) << n << " " << x << "," << y;
+                ASSERT_TRUE(IsOnMap(t.Data2, t.Data3));
+                EXPECT_EQ(world->map(t.Data1)->Tile(t.Data2, t.Data3).Type, TILE_TYPE_WALKABLE);
             }
         }
     }
@@ -101,40 +102,40 @@ TEST_F(BuiltWorld, WarpsLeadToWalkableTilesOfExistingMaps) {
 }
 
 TEST_F(BuiltWorld, TheDungeonHasADoorForTheIronKey) {
-    const GameMap* d = world->map(MAP_DUNGEON);
+    const MapRecord* d = world->map(MAP_DUNGEON);
     int doors = 0;
     for (int x = 0; x < MAP_WIDTH; ++x)
         for (int y = 0; y < MAP_HEIGHT; ++y)
-            if (d->tile(x, y).type == TILE_TYPE_KEY) {
+            if (d->Tile(x, y).Type == TILE_TYPE_KEY) {
                 ++doors;
-                EXPECT_EQ(d->tile(x, y).data1, content.itemNumber(QStringLiteral("Iron Key")));
-                EXPECT_EQ(d->tile(x, y).mask, assets.tile(3, QStringLiteral("keydoor_closed")));
+                EXPECT_EQ(d->Tile(x, y).Data1, content.itemNumber(QStringLiteral("Iron Key")));
+                EXPECT_EQ(d->Tile(x, y).Mask, assets.tile(3, QStringLiteral("keydoor_closed")));
             }
     EXPECT_EQ(doors, 1);
-    EXPECT_EQ(content.item(content.itemNumber(QStringLiteral("Iron Key")))->type, ITEM_TYPE_KEY);
+    EXPECT_EQ(content.item(content.itemNumber(QStringLiteral("Iron Key")))->Type, ITEM_TYPE_KEY);
 }
 
 TEST_F(BuiltWorld, TilesComeFromTheManifestNames) {
-    const GameMap* forest = world->map(MAP_FOREST);
+    const MapRecord* forest = world->map(MAP_FOREST);
     const int trunk = assets.tile(1, QStringLiteral("tree_trunk"));
     const int crown = assets.tile(1, QStringLiteral("tree_crown"));
-    ASSERT_EQ(forest->tile(0, 5).mask, trunk);
-    EXPECT_EQ(forest->tile(0, 4).fringe, crown);
-    EXPECT_EQ(world->map(MAP_FIELDS)->tile(3, 2).anim,
+    ASSERT_EQ(forest->Tile(0, 5).Mask, trunk);
+    EXPECT_EQ(forest->Tile(0, 4).Fringe, crown);
+    EXPECT_EQ(world->map(MAP_FIELDS)->Tile(3, 2).Anim,
               assets.tile(1, QStringLiteral("water_anim")));
-    EXPECT_EQ(world->map(MAP_TOWN)->tile(1, 1).fringe, assets.tile(2, QStringLiteral("roof")));
+    EXPECT_EQ(world->map(MAP_TOWN)->Tile(1, 1).Fringe, assets.tile(2, QStringLiteral("roof")));
 }
 
 TEST_F(BuiltWorld, NpcsAndTheStartStandOnFreeTiles) {
-    const GameMap* town = world->map(START_MAP);
-    EXPECT_EQ(town->tile(START_X, START_Y).type, TILE_TYPE_WALKABLE);
+    const MapRecord* town = world->map(START_MAP);
+    EXPECT_EQ(town->Tile(START_X, START_Y).Type, TILE_TYPE_WALKABLE);
     for (int n : world->mapNumbers()) {
         int placed = 0;
         for (const MapNpc& npc : world->npcs(n)) {
-            if (npc.num == 0)
+            if (npc.Num == 0)
                 continue;
             ++placed;
-            EXPECT_EQ(world->map(n)->tile(npc.x, npc.y).type, TILE_TYPE_WALKABLE) << n;
+            EXPECT_EQ(world->map(n)->Tile(npc.X, npc.Y).Type, TILE_TYPE_WALKABLE) << n;
         }
         EXPECT_GE(placed, 2) << n;
     }
@@ -147,8 +148,8 @@ TEST_F(BuiltWorld, StoredMapsReloadUnchanged) {
     for (int n : world->mapNumbers()) {
         EXPECT_EQ(*reloaded.map(n), *world->map(n));
         for (int k = 0; k < MAX_MAP_NPCS; ++k) {
-            EXPECT_EQ(reloaded.npcs(n)[k].x, world->npcs(n)[k].x);
-            EXPECT_EQ(reloaded.npcs(n)[k].y, world->npcs(n)[k].y);
+            EXPECT_EQ(reloaded.npcs(n)[k].X, world->npcs(n)[k].X);
+            EXPECT_EQ(reloaded.npcs(n)[k].Y, world->npcs(n)[k].Y);
         }
         QFile file(QDir(dir.path()).filePath(QStringLiteral("maps/map%1.map").arg(n)));
         EXPECT_EQ(file.size(), MAP_FILE_SIZE);
@@ -156,18 +157,18 @@ TEST_F(BuiltWorld, StoredMapsReloadUnchanged) {
 }
 
 TEST_F(BuiltWorld, ReplacingAMapRaisesItsRevisionAndRewritesTheFile) {
-    GameMap edited = *world->map(MAP_FIELDS);
-    edited.name = QStringLiteral("Edited Fields");
-    edited.revision = 77; // whatever the editor holds, the server counts on
+    MapRecord edited = *world->map(MAP_FIELDS);
+    edited.Name.set(QStringLiteral("Edited Fields"));
+    edited.Revision = 77; // whatever the editor holds, the server counts on
     QString error;
     ASSERT_TRUE(world->replace(MAP_FIELDS, edited, &error));
-    EXPECT_EQ(world->map(MAP_FIELDS)->revision, 2);
+    EXPECT_EQ(world->map(MAP_FIELDS)->Revision, 2);
     QFile file(QDir(dir.path()).filePath(QStringLiteral("maps/map2.map")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<GameMap> stored = decodeMapFile(file.readAll());
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->revision, 2);
-    EXPECT_EQ(stored->name, QStringLiteral("Edited Fields"));
+    tolvar::MapRecord stored;
+    ASSERT_TRUE(tolvar::DecodeMapFile(file.readAll(), stored));
+    EXPECT_EQ(stored.Revision, 2);
+    EXPECT_EQ(stored.Name.trimmed(), QStringLiteral("Edited Fields"));
 }
 
 TEST_F(BuiltWorld, AMisSizedMapFileIsSkipped) {

@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "shell/ClientFixture.h"
 
 #include "shell/ClickLabel.h"
 #include "shell/MenuScreens.h"
@@ -258,9 +258,9 @@ TEST_F(EndToEnd, LogInToTheFirstMapAndLoseTheLink) {
 // The same with the art the build generates beside the program: every
 // picture the first map needs loads, and nothing is reported missing.
 TEST_F(EndToEnd, LogInWithTheGeneratedArt) {
-    const QString programDir = QStringLiteral(TOLVAR_BUILD_PROGRAM_DIR);
-    if (!QFileInfo(programDir + "/gfx/tiles1.bmp").isFile())
-        GTEST_SKIP() << "no generated art in " << programDir.toStdString();
+    const QString programDir = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
+    ASSERT_TRUE(QFileInfo(programDir + "/gfx/tiles1.bmp").isFile())
+        << "no generated art in " << programDir.toStdString();
     options.DataDir = programDir;
     const Outcome o = Run(Drop::Never);
     ExpectFullGame(o);

@@ -12,7 +12,9 @@ QByteArray ToWireText(const QString& text) {
     return out;
 }
 
-QString FromWireText(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+QString FromWireText(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
 
 QString FromWireText(const char* data, qsizetype size) {
     return QString::fromLatin1(data, size);

@@ -3,6 +3,7 @@
 #include "game/GameWindow.h"
 #include "net/Dispatcher.h"
 #include "net/HandlerContext.h"
+#include "net/HookHost.h"
 #include "support/WorldScript.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include <QTest>
 
 // Last: it defines the S and E wire macros.
-#include "GameTestSupport.h"
+#include "game/GameTestSupport.h"
 
 using namespace tolvar;
 using namespace tolvar::testing;
@@ -36,7 +37,7 @@ TEST_P(AfterMapDone, HoldingTheRightArrowWalksOrRuns) {
     Senders senders(sink, state);
     RecordingChatLog log;
     MapCache cache(cacheDir.path());
-    HandlerHost host;
+    HookHost host;
     HandlerContext ctx{state, host, senders, cache, clock};
     Dispatcher dispatcher(ctx);
     Game game(state, view, clock, senders, log);
