@@ -41,7 +41,7 @@ int FuzzIngest(const std::uint8_t* data, std::size_t size) {
     HandlerContext ctx{state, host, senders, ScratchCache(), clock};
     Dispatcher dispatcher(ctx);
     PacketCutter cutter;
-    const PacketCutter::Dispatch dispatch = [&](const QByteArray& packet) {
+    const PacketCutter::Dispatch dispatch = [&](QByteArrayView packet) {
         dispatcher.DispatchServerPacket(packet);
     };
 

@@ -114,7 +114,7 @@ struct Receiver {
     HandlerContext ctx{state, host, senders, cache, clock};
     Dispatcher dispatcher{ctx};
     PacketCutter cutter;
-    PacketCutter::Dispatch dispatch = [this](const QByteArray& p) {
+    PacketCutter::Dispatch dispatch = [this](QByteArrayView p) {
         dispatcher.DispatchServerPacket(p);
     };
 };
@@ -142,11 +142,10 @@ void Ingest(benchmark::State& st, const Case* c) {
 // The framing alone: cutting and field splitting, no handlers.
 void Cut(benchmark::State& st, const Case* c) {
     PacketCutter cutter;
-    QList<QByteArrayView> fields;
-    qsizetype total = 0;
-    const PacketCutter::Dispatch split = [&](const QByteArray& p) {
-        SplitFields(p, fields);
-        total += fields.size();
+    FieldSplitter splitter;
+    std::size_t total = 0;
+    const PacketCutter::Dispatch split = [&](QByteArrayView p) {
+        total += splitter.Split(p).size();
     };
     for (auto _ : st) {
         cutter.Append(c->bytes);

@@ -81,44 +81,37 @@ Dispatcher::Dispatcher(HandlerContext& ctx) : ctx_(ctx) {
         table_[route.number] = route.handler;
 }
 
-int Dispatcher::PacketNumber(QByteArrayView element0) {
-    // The same as comparing with "1" .. "55" as text: no sign, no blanks, no
-    // leading zero.
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    int number = 0;
-    if (element0.size() == 1 && digit(element0[0]))
-        number = element0[0] - '0';
-    else if (element0.size() == 2 && digit(element0[0]) && element0[0] != '0' && digit(element0[1]))
-        number = (element0[0] - '0') * 10 + (element0[1] - '0');
-    return number >= 1 && number <= SERVER_MSG_COUNT ? number : 0;
+void Dispatcher::noteDebug(const QString& line) {
+    ctx_.host.AppendDebugLine(line);
 }
 
-void Dispatcher::DispatchServerPacket(const QByteArray& packetText) {
+void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
     // A handler may run the event loop and with it this dispatcher again;
-    // each depth keeps its own field list.
-    if (static_cast<std::size_t>(depth_) >= fields_.size())
-        fields_.emplace_back();
-    QList<QByteArrayView>& fields = fields_[static_cast<std::size_t>(depth_)];
+    // each depth keeps its own fields.
+    const auto level = static_cast<std::size_t>(depth_);
+    if (level > nested_.size())
+        nested_.emplace_back();
+    FieldSplitter& splitter = level == 0 ? splitter_ : nested_[level - 1];
     struct Depth {
         int& d;
         explicit Depth(int& depth) : d(depth) { ++d; }
         ~Depth() { --d; }
     } depth(depth_);
 
-    SplitFields(packetText, fields);
+    const std::span<const QByteArrayView> fields = splitter.Split(packetText);
     const QByteArrayView element0 = fields.front();
-    if (ctx_.state.PacketDebugMode)
-        ctx_.host.AppendDebugLine(QStringLiteral("((( Processed Packet ") +
-                                            FromWireText(element0.data(), element0.size()) +
-                                            QStringLiteral(" )))"));
+    const bool debug = ctx_.state.PacketDebugMode;
+    if (debug) [[unlikely]]
+        noteDebug(QStringLiteral("((( Processed Packet ") +
+                  FromWireText(element0.data(), element0.size()) + QStringLiteral(" )))"));
 
     const int number = PacketNumber(element0);
     if (number == 0)
         return;
     FieldReader reader(fields);
     const bool wellFormed = table_[number](ctx_, reader);
-    if (!wellFormed && ctx_.state.PacketDebugMode)
-        ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
+    if (!wellFormed && ctx_.state.PacketDebugMode) [[unlikely]]
+        noteDebug(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
 }
 
 } // namespace tolvar

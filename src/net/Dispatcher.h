@@ -3,9 +3,9 @@
 #include "HandlerContext.h"
 #include "Messages.h"
 
-#include <QByteArray>
+#include "Framing.h"
+
 #include <QByteArrayView>
-#include <QList>
 
 #include <deque>
 
@@ -35,16 +35,30 @@ public:
     // echoed to the debug window before the handler runs, known or not. A
     // handler that finds the packet malformed changes nothing; the packet is
     // dropped, with a note in the debug window in debug mode.
-    void DispatchServerPacket(const QByteArray& packetText);
+    void DispatchServerPacket(QByteArrayView packetText);
 
     // The packet number that element 0 names exactly, or 0.
-    static int PacketNumber(QByteArrayView element0);
+    static int PacketNumber(QByteArrayView element0) {
+        // The same as comparing with "1" .. "55" as text: no sign, no blanks,
+        // no leading zero.
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        int number = 0;
+        if (element0.size() == 1 && digit(element0[0]))
+            number = element0[0] - '0';
+        else if (element0.size() == 2 && digit(element0[0]) && element0[0] != '0' &&
+                 digit(element0[1]))
+            number = (element0[0] - '0') * 10 + (element0[1] - '0');
+        return number >= 1 && number <= SERVER_MSG_COUNT ? number : 0;
+    }
 
 private:
+    void noteDebug(const QString& line);
+
     HandlerContext& ctx_;
     PacketHandler table_[SERVER_MSG_COUNT + 1] = {}; // by packet number; 0 unused
     int depth_ = 0;
-    std::deque<QList<QByteArrayView>> fields_; // one field list per nesting depth
+    FieldSplitter splitter_;           // for the outermost packet
+    std::deque<FieldSplitter> nested_; // one per deeper nesting level
 };
 
 } // namespace tolvar

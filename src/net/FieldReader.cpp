@@ -21,7 +21,7 @@ QString FieldReader::Text(int n) {
         ok_ = false;
         return {};
     }
-    const QByteArrayView v = elements_[n];
+    const QByteArrayView v = elements()[static_cast<std::size_t>(n)];
     return FromWireText(v.data(), v.size());
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 namespace tolvar {
 
@@ -17,10 +18,14 @@ namespace tolvar {
 // ok() still holds.
 class FieldReader {
 public:
-    explicit FieldReader(const QList<QByteArrayView>& elements) : elements_(elements) {}
+    // The elements must outlive the reader.
+    explicit FieldReader(std::span<const QByteArrayView> elements) : span_(elements) {}
+    // The list is read as it is at each read, so it may be filled after the
+    // reader is made.
+    explicit FieldReader(const QList<QByteArrayView>& elements) : list_(&elements) {}
 
     // Fields after the packet number.
-    int count() const { return static_cast<int>(elements_.size()) - 1; }
+    int count() const { return static_cast<int>(elements().size()) - 1; }
     bool ok() const { return ok_; }
     // Marks the packet malformed for a reason the types cannot see (an index
     // outside its table, a count that does not match the fields).
@@ -45,7 +50,14 @@ private:
     // cost as much as the parsing.
     long long integer(int n, long long lo, long long hi);
 
-    const QList<QByteArrayView>& elements_;
+    std::span<const QByteArrayView> elements() const {
+        return list_ ? std::span<const QByteArrayView>(list_->constData(),
+                                                       static_cast<std::size_t>(list_->size()))
+                     : span_;
+    }
+
+    std::span<const QByteArrayView> span_;
+    const QList<QByteArrayView>* list_ = nullptr;
     bool ok_ = true;
 };
 
@@ -94,7 +106,8 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
 
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
     long long v = 0;
-    if (n < 1 || n > count() || !ParseDecimal(elements_[n], lo, hi, v)) {
+    const std::span<const QByteArrayView> e = elements();
+    if (n < 1 || static_cast<std::size_t>(n) >= e.size() || !ParseDecimal(e[n], lo, hi, v)) {
         ok_ = false;
         return 0;
     }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace tolvar {
 
@@ -30,16 +31,39 @@ inline std::uint64_t Repeat(char byte) {
     return 0x0101010101010101ULL * static_cast<unsigned char>(byte);
 }
 
-inline std::uint64_t MatchMask(const char* p, std::uint64_t pattern) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
+inline std::uint64_t MatchMaskOf(std::uint64_t word, std::uint64_t pattern) {
     const std::uint64_t v = word ^ pattern;
     return ~(((v & LOW7) + LOW7) | v | LOW7);
 }
 
+inline std::uint64_t MatchMask(const char* p, std::uint64_t pattern) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return MatchMaskOf(word, pattern);
+}
+
+// The n < 8 bytes at p in the low bytes of a word, the rest zero, with at
+// most two loads and no loop.
+inline std::uint64_t LoadPartial(const char* p, std::size_t n) {
+    const auto byte = [p](std::size_t i) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
+    };
+    if (n >= 4) {
+        std::uint32_t lo;
+        std::uint32_t hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        // The overlap, if any, holds the same bytes in both halves.
+        return lo | static_cast<std::uint64_t>(hi) << (8 * (n - 4));
+    }
+    if (n == 0)
+        return 0;
+    return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+}
+
 // Most packets are a few dozen bytes, where the word loop beats the set-up
 // of memchr; past that memchr's wide compares win.
-const char* FindByte(const char* from, const char* end, char byte) {
+[[gnu::always_inline]] inline const char* FindByte(const char* from, const char* end, char byte) {
     const std::uint64_t pattern = Repeat(byte);
     const char* const wordEnd = end - from > 64 ? from + 64 : end;
     for (; wordEnd - from >= 8; from += 8) {
@@ -49,24 +73,16 @@ const char* FindByte(const char* from, const char* end, char byte) {
     if (end - from > 16)
         return static_cast<const char*>(
             std::memchr(from, byte, static_cast<std::size_t>(end - from)));
-    for (; from < end; ++from) {
-        if (*from == byte)
-            return from;
+    if (end - from >= 8) {
+        if (const std::uint64_t mask = MatchMask(from, pattern))
+            return from + std::countr_zero(mask) / 8;
+        from += 8;
     }
+    // Zero padding never matches: no packet byte value searched for is 0.
+    if (const std::uint64_t mask =
+            MatchMaskOf(LoadPartial(from, static_cast<std::size_t>(end - from)), pattern))
+        return from + std::countr_zero(mask) / 8;
     return nullptr;
-}
-
-qsizetype CountByte(const char* p, const char* end, char byte) {
-    const std::uint64_t pattern = Repeat(byte);
-    qsizetype count = 0;
-    for (; end - p >= 8; p += 8) {
-        // One top bit per match: gather them into the top byte and read it.
-        count +=
-            static_cast<qsizetype>(((MatchMask(p, pattern) >> 7) * 0x0101010101010101ULL) >> 56);
-    }
-    for (; p != end; ++p)
-        count += *p == byte;
-    return count;
 }
 
 const char* FindLastByte(const char* begin, const char* end, char byte) {
@@ -114,37 +130,38 @@ QByteArray PacketWriter::Finish() const {
     return packet;
 }
 
-QList<QByteArrayView> SplitFields(QByteArrayView packet) {
-    QList<QByteArrayView> fields;
-    SplitFields(packet, fields);
-    return fields;
-}
+// One word holds at most eight separators. Room for them and the last field
+// is made once per word, never per field.
+constexpr std::size_t WORD_ROOM = 9;
 
-void SplitFields(QByteArrayView packet, QList<QByteArrayView>& out) {
+FieldSplitter::FieldSplitter() : fields_(4 * WORD_ROOM) {}
+
+std::span<const QByteArrayView> FieldSplitter::Split(QByteArrayView packet) {
     const char* const begin = packet.data();
     const char* const end = begin + packet.size();
-    // Counting first lets the list be sized once and filled in place, which
-    // costs far less than growing it field by field.
-    qsizetype count = 1 + CountByte(begin, end, FIELD_SEP);
-    out.resize(count);
-    QByteArrayView* field = out.data();
+    QByteArrayView* field = fields_.data();
+    QByteArrayView* roomEnd = field + fields_.size() - WORD_ROOM;
     const char* start = begin;
-    const char* p = begin;
-    const std::uint64_t pattern = Repeat(FIELD_SEP);
-    for (; end - p >= 8; p += 8) {
-        for (std::uint64_t mask = MatchMask(p, pattern); mask; mask &= mask - 1) {
-            const char* sep = p + std::countr_zero(mask) / 8;
+    const auto cutAt = [&](const char* word, std::uint64_t mask) {
+        if (field > roomEnd) {
+            const std::ptrdiff_t used = field - fields_.data();
+            fields_.resize(fields_.size() * 2);
+            field = fields_.data() + used;
+            roomEnd = fields_.data() + fields_.size() - WORD_ROOM;
+        }
+        for (; mask; mask &= mask - 1) {
+            const char* sep = word + std::countr_zero(mask) / 8;
             *field++ = QByteArrayView(start, sep - start);
             start = sep + 1;
         }
-    }
-    for (; p != end; ++p) {
-        if (*p == FIELD_SEP) {
-            *field++ = QByteArrayView(start, p - start);
-            start = p + 1;
-        }
-    }
-    *field = QByteArrayView(start, end - start);
+    };
+    const std::uint64_t pattern = Repeat(FIELD_SEP);
+    const char* p = begin;
+    for (; end - p >= 8; p += 8)
+        cutAt(p, MatchMask(p, pattern));
+    cutAt(p, MatchMaskOf(LoadPartial(p, static_cast<std::size_t>(end - p)), pattern));
+    *field++ = QByteArrayView(start, end - start);
+    return {fields_.data(), static_cast<std::size_t>(field - fields_.data())};
 }
 
 void PacketCutter::Append(QByteArrayView bytes) {
@@ -197,7 +214,7 @@ void PacketCutter::Append(QByteArrayView bytes) {
     tail_ = after;
 }
 
-bool PacketCutter::TakePacket(QByteArray& packet) {
+bool PacketCutter::TakePacket(QByteArrayView& packet) {
     for (;;) {
         const char* const base = buffer_.constData();
         const char* const end = base + buffer_.size();
@@ -216,27 +233,22 @@ bool PacketCutter::TakePacket(QByteArray& packet) {
             ++dropped_;
             continue;
         }
-        // Reuses the packet's storage when nobody else holds it.
-        packet.resize(length);
-        std::memcpy(packet.data(), base + start, static_cast<std::size_t>(length));
-        if (head_ == buffer_.size()) {
-            buffer_.truncate(0);
-            head_ = 0;
-        }
+        // The buffer is emptied by the next Append, not here: the view must
+        // stay valid until then.
+        packet = QByteArrayView(base + start, length);
         return true;
     }
 }
 
 void PacketCutter::DispatchComplete(const Dispatch& dispatch) {
-    if (static_cast<std::size_t>(depth_) >= scratch_.size())
-        scratch_.emplace_back();
-    QByteArray& packet = scratch_[static_cast<std::size_t>(depth_)];
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(depth_);
+    // Shares the bytes the current packet points into. A nested call that
+    // appends while this one dispatches then makes the buffer detach, and the
+    // packet keeps its bytes until its dispatch returns.
+    QByteArray held;
+    QByteArrayView packet;
     while (TakePacket(packet)) {
+        if (held.constData() != buffer_.constData())
+            held = buffer_;
         if (dispatch)
             dispatch(packet);
     }

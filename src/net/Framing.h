@@ -9,8 +9,9 @@
 #include <QList>
 #include <QString>
 
-#include <deque>
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace tolvar {
 
@@ -49,16 +50,25 @@ struct RecordFieldWriter {
     template <int N> void operator()(const FixedText<N>& text) { w.TrimmedText(text.raw()); }
 };
 
-// Splits one packet text at every FIELD_SEP, keeping empty fields; element 0
-// is the packet number. The views point into `packet`.
-QList<QByteArrayView> SplitFields(QByteArrayView packet);
-// The same into an existing list, reusing its storage.
-void SplitFields(QByteArrayView packet, QList<QByteArrayView>& out);
+// The fields of one packet at a time, split at every FIELD_SEP with empty
+// fields kept; element 0 is the packet number. The views point into the
+// packet text, and the storage is kept from one packet to the next, so a
+// split allocates nothing once it has seen a packet with as many fields.
+class FieldSplitter {
+public:
+    FieldSplitter();
+
+    // The fields of `packet`, valid until the next Split.
+    std::span<const QByteArrayView> Split(QByteArrayView packet);
+
+private:
+    std::vector<QByteArrayView> fields_;
+};
 
 // The receive side: bytes go in as they arrive, complete packets come out in
-// arrival order. Work is linear in the bytes received: packets are taken from
-// a moving read position instead of cutting the front off the buffer each
-// time.
+// arrival order as views into the received bytes, never copied. Work is
+// linear in the bytes received: packets are taken from a moving read
+// position instead of cutting the front off the buffer each time.
 //
 // A packet text longer than MAX_PACKET_LENGTH, or a run of more than that
 // many bytes without a terminator, is dropped whole: its bytes are thrown
@@ -66,20 +76,22 @@ void SplitFields(QByteArrayView packet, QList<QByteArrayView>& out);
 // a peer that never ends its packet cannot grow the buffer without bound.
 class PacketCutter {
 public:
-    using Dispatch = std::function<void(const QByteArray& packet)>;
+    using Dispatch = std::function<void(QByteArrayView packet)>;
 
     void Append(QByteArrayView bytes);
 
-    // Removes the next complete, non-empty packet from the buffer and puts it
-    // (without its terminator) in `packet`. Empty pieces, from a terminator at
-    // the start or two in a row, are skipped. False when no complete packet
-    // is waiting.
-    bool TakePacket(QByteArray& packet);
+    // Points `packet` at the next complete, non-empty packet (without its
+    // terminator) and moves past it. Empty pieces, from a terminator at the
+    // start or two in a row, are skipped. False when no complete packet is
+    // waiting. The view is valid until the next Append or Clear.
+    bool TakePacket(QByteArrayView& packet);
 
     // Hands every complete packet to `dispatch`, in order. Re-entrant: the
     // dispatch may run the event loop, and a nested call that appends and
-    // drains the same buffer is fine, because each packet leaves the buffer
-    // before it is dispatched and the loop looks again after each dispatch.
+    // drains the same buffer is fine: each packet is taken before it is
+    // dispatched, the loop looks again after each dispatch, and the packet
+    // being dispatched stays valid because this call keeps a reference to the
+    // bytes it points into, so an append meanwhile writes to a copy.
     void DispatchComplete(const Dispatch& dispatch);
 
     // Forgets everything not yet cut, including a packet being dropped.
@@ -103,8 +115,6 @@ private:
     qsizetype tail_ = 0;         // bytes at the end after the last terminator
     bool discarding_ = false;
     int dropped_ = 0;
-    int depth_ = 0;
-    std::deque<QByteArray> scratch_; // one packet buffer per nesting depth
 };
 
 } // namespace tolvar

@@ -19,7 +19,7 @@ void Link::SetStatusHook(std::function<void(const QString&)> hook) {
     statusHook_ = std::move(hook);
 }
 
-void Link::SetDispatch(std::function<void(const QByteArray&)> dispatch) {
+void Link::SetDispatch(std::function<void(QByteArrayView)> dispatch) {
     dispatch_ = std::move(dispatch);
 }
 
@@ -144,7 +144,7 @@ void Link::ReceiveLinkData() {
     // Cleared first: bytes that arrive while a packet is being handled post
     // a new call, which then runs nested inside that handler's event loop.
     dispatchPosted_ = false;
-    cutter_.DispatchComplete([this](const QByteArray& packet) {
+    cutter_.DispatchComplete([this](QByteArrayView packet) {
         // A handler may open an event loop of its own (the game loop, a
         // message box) and stay in it; the socket does not signal the bytes
         // already received behind this packet again. Queue their dispatch,

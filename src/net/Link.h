@@ -36,8 +36,9 @@ public:
 
     // Shows a status text and yields once (ShowStatus).
     void SetStatusHook(std::function<void(const QString&)> hook);
-    // Receives every packet without its terminator; never empty.
-    void SetDispatch(std::function<void(const QByteArray&)> dispatch);
+    // Receives every packet without its terminator; never empty. The view
+    // points into the inbound buffer and is valid during the call only.
+    void SetDispatch(std::function<void(QByteArrayView)> dispatch);
 
     // Sets the server's address and port. False when the address is refused
     // by IsValidServerAddress; the caller then tells the user
@@ -73,7 +74,7 @@ private:
     quint16 port_ = DEFAULT_PORT;
     bool dispatchPosted_ = false;
     std::function<void(const QString&)> statusHook_;
-    std::function<void(const QByteArray&)> dispatch_;
+    std::function<void(QByteArrayView)> dispatch_;
 };
 
 // True when that player slot holds a player (its name is not empty). False

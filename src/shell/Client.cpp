@@ -60,8 +60,7 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
     menus_->shutdownClient = [this] { ShutdownClient(); };
 
     link_.SetStatusHook([this](const QString& text) { ShowStatus(text); });
-    link_.SetDispatch(
-        [this](const QByteArray& packet) { dispatcher_.DispatchServerPacket(packet); });
+    link_.SetDispatch([this](QByteArrayView packet) { dispatcher_.DispatchServerPacket(packet); });
     // The editors open their windows from inside a packet handler: the
     // packets behind it go on being handled from inside those windows.
     editors_->beforeModal = [this] { KeepReceiving(); };

@@ -103,7 +103,7 @@ TEST_P(Cutting, DispatchesCompletePacketsInOrder) {
     std::vector<QByteArray> got;
     for (const QByteArray& chunk : row.chunks) {
         cutter.Append(chunk);
-        cutter.DispatchComplete([&](const QByteArray& p) { got.push_back(p); });
+        cutter.DispatchComplete([&](QByteArrayView p) { got.push_back(p.toByteArray()); });
     }
     EXPECT_EQ(got, row.packets);
     EXPECT_EQ(cutter.Pending(), row.pending);
@@ -115,7 +115,7 @@ TEST_P(Cutting, SameResultWhenAllChunksArriveBeforeTheDispatch) {
     std::vector<QByteArray> got;
     for (const QByteArray& chunk : row.chunks)
         cutter.Append(chunk);
-    cutter.DispatchComplete([&](const QByteArray& p) { got.push_back(p); });
+    cutter.DispatchComplete([&](QByteArrayView p) { got.push_back(p.toByteArray()); });
     EXPECT_EQ(got, row.packets);
     EXPECT_EQ(cutter.Pending(), row.pending);
 }
@@ -133,7 +133,7 @@ TEST(Cutting, BufferNeverHoldsMoreThanOnePacketOfAnEndlessRun) {
     cutter.Clear();
     cutter.Append(Wire("6" E));
     std::vector<QByteArray> got;
-    cutter.DispatchComplete([&](const QByteArray& p) { got.push_back(p); });
+    cutter.DispatchComplete([&](QByteArrayView p) { got.push_back(p.toByteArray()); });
     EXPECT_EQ(got, (std::vector<QByteArray>{"6"}));
 }
 
@@ -142,8 +142,8 @@ TEST(Cutting, BufferNeverHoldsMoreThanOnePacketOfAnEndlessRun) {
 TEST(Cutting, NestedDispatchConsumesTheSharedBuffer) {
     PacketCutter cutter;
     std::vector<QByteArray> got;
-    PacketCutter::Dispatch dispatch = [&](const QByteArray& p) {
-        got.push_back(p);
+    PacketCutter::Dispatch dispatch = [&](QByteArrayView p) {
+        got.push_back(p.toByteArray());
         if (p == "6") {
             // More bytes arrive while the join handler runs the game loop.
             cutter.Append(Wire("14" S "1" E "15"));
@@ -165,7 +165,7 @@ TEST(Cutting, ClearForgetsTheIncompletePacket) {
     cutter.Clear();
     cutter.Append(Wire("26" E));
     std::vector<QByteArray> got;
-    cutter.DispatchComplete([&](const QByteArray& p) { got.push_back(p); });
+    cutter.DispatchComplete([&](QByteArrayView p) { got.push_back(p.toByteArray()); });
     EXPECT_EQ(got, (std::vector<QByteArray>{"26"}));
 }
 
@@ -176,7 +176,7 @@ TEST(Cutting, ManyPacketsInOneChunkLeaveNothingBehind) {
         chunk += Wire("17" S "3" E);
     cutter.Append(chunk + "1");
     int count = 0;
-    cutter.DispatchComplete([&](const QByteArray& p) {
+    cutter.DispatchComplete([&](QByteArrayView p) {
         EXPECT_EQ(p, Wire("17" S "3"));
         ++count;
     });
@@ -197,10 +197,18 @@ void PrintTo(const SplitRow& row, std::ostream* os) {
 class Splitting : public ::testing::TestWithParam<SplitRow> {};
 
 TEST_P(Splitting, KeepsEveryField) {
-    std::vector<QByteArray> got;
-    for (QByteArrayView v : SplitFields(GetParam().packet))
-        got.push_back(v.toByteArray());
-    EXPECT_EQ(got, GetParam().fields);
+    const QByteArray& packet = GetParam().packet;
+    FieldSplitter splitter;
+    // Once into fresh storage, once into storage a longer packet left.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<QByteArray> got;
+        for (QByteArrayView v : splitter.Split(packet)) {
+            EXPECT_TRUE(v.data() >= packet.data() && v.data() + v.size() <= packet.end());
+            got.push_back(v.toByteArray());
+        }
+        EXPECT_EQ(got, GetParam().fields);
+        splitter.Split(QByteArray(300, '\x01'));
+    }
 }
 
 const SplitRow SPLIT_ROWS[] = {
@@ -208,7 +216,34 @@ const SplitRow SPLIT_ROWS[] = {
     {"TwoFields", Wire("29" S "5" S "3"), {"29", "5", "3"}},
     {"EmptyFieldsStay", Wire("2" S S "x" S), {"2", "", "x", ""}},
     {"OnlySeparators", Wire(S S), {"", "", ""}},
+    {"SeparatorsAtWordEdges",
+     Wire("1234567" S "9abcdef" S S "12345" S "7"),
+     {"1234567", "9abcdef", "", "12345", "7"}},
+    {"LastWordPartlySeen", Wire("12" S "4567" S "9" S "b"), {"12", "4567", "9", "b"}},
+    {"EightSeparatorsInOneWord",
+     Wire("0" S S S S S S S S "x"),
+     {"0", "", "", "", "", "", "", "", "x"}},
+    {"SeventeenFields",
+     Wire("23" S "1" S "2" S "3" S "4" S "5" S "6" S "7" S "8" S "9" S "10" S "11" S "12" S "13" S
+          "14" S "15" S "16"),
+     {"23", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"}},
+    {"FieldsHoldOtherBytes",
+     Wire("1" S "\x02\0\xff" S "\x81\x01"),
+     {"1", Wire("\x02\0\xff"), "\x81", ""}},
 };
+
+// A packet with far more fields than the storage starts with.
+TEST(Splitting, ManyFieldsGrowTheStorage) {
+    QByteArray packet = "23";
+    for (int k = 0; k < 1555; ++k)
+        packet += S + QByteArray::number(k % 10);
+    FieldSplitter splitter;
+    const auto fields = splitter.Split(packet);
+    ASSERT_EQ(fields.size(), 1556u);
+    EXPECT_EQ(fields[0], "23");
+    EXPECT_EQ(fields[1], "0");
+    EXPECT_EQ(fields[1555], "4");
+}
 
 INSTANTIATE_TEST_SUITE_P(Framing, Splitting, ::testing::ValuesIn(SPLIT_ROWS),
                          [](const auto& info) { return std::string(info.param.name); });

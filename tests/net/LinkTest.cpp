@@ -103,8 +103,8 @@ protected:
             statuses.append(text);
             QCoreApplication::processEvents();
         });
-        link.SetDispatch([this](const QByteArray& p) {
-            received.append(p);
+        link.SetDispatch([this](QByteArrayView p) {
+            received.append(p.toByteArray());
             if (onPacket)
                 onPacket(p);
         });
@@ -130,7 +130,7 @@ protected:
     QTcpServer server;
     QStringList statuses;
     QList<QByteArray> received;
-    std::function<void(const QByteArray&)> onPacket;
+    std::function<void(QByteArrayView)> onPacket;
 };
 
 TEST_F(LinkSocket, ConnectsToAListeningPeerOnceAndSendsExactBytes) {
@@ -217,9 +217,9 @@ TEST_F(LinkSocket, PacketsArriveNestedInsideAHandlerThatRunsTheEventLoop) {
     ASSERT_NE(peer, nullptr);
     QList<QByteArray> nested;
     bool inJoin = false;
-    onPacket = [&](const QByteArray& p) {
+    onPacket = [&](QByteArrayView p) {
         if (inJoin)
-            nested.append(p);
+            nested.append(p.toByteArray());
         if (p != "6")
             return;
         inJoin = true;
@@ -229,6 +229,7 @@ TEST_F(LinkSocket, PacketsArriveNestedInsideAHandlerThatRunsTheEventLoop) {
         peer->write(Wire("20" S "10" E "62" E));
         peer->flush();
         WaitFor([&] { return nested.size() >= 3; });
+        EXPECT_EQ(p, "6"); // still the join packet, after the bytes behind it were cut
         inJoin = false;
     };
     peer->write(Wire("6" E));
@@ -248,7 +249,7 @@ TEST_F(LinkSocket, PacketsBehindAHandlerThatStaysInItsLoopAreHandledInsideIt) {
     QTcpSocket* peer = Accept();
     ASSERT_NE(peer, nullptr);
     bool handledInside = false;
-    onPacket = [&](const QByteArray& p) {
+    onPacket = [&](QByteArrayView p) {
         if (p != "6")
             return;
         handledInside = WaitFor([&] { return received.size() >= 3; });
