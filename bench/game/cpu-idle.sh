@@ -53,5 +53,6 @@ for run in $(seq "$runs"); do
   peer=""
   rm -rf "$cache" "$peer_out"
 done
-awk '{v[NR] = $(NF - 3)} END {n = asort(v); m = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2;
-  printf "median of %d runs: %.2f %% of one core (goal <= 1.5)\n", n, m}' "$results"
+awk '{print $(NF - 4)}' "$results" | sort -n | awk '{v[NR] = $1} END {
+  m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+  printf "median of %d runs: %.2f %% of one core (goal <= 1.5)\n", NR, m }'
