@@ -163,7 +163,8 @@ void Client::StartClient() {
     // the chat line knows the global admin prefix itself. Qt seeds its
     // random generator on its own.
     game_->window().hide();
-    text_->CreateTextFont();
+    // The overlay font is made by the first text drawn in the game, not
+    // before the first window.
 
     ShowStatus(QStringLiteral("Initializing TCP settings..."));
     if (shutDown_)
