@@ -40,6 +40,7 @@ void ServerTest::restartServer() {
     options.doorOpenMs = 300;
     options.firstMapRevision = 1;
     server_ = std::make_unique<GameServer>(options);
+    server_->setRules(rules);
     QString error;
     ASSERT_TRUE(server_->start(&error)) << error.toStdString();
 }
