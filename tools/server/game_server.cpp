@@ -52,7 +52,7 @@ int GameServer::saveAll() {
     int saved = 0;
     for (Session* s : std::as_const(sessions_)) {
         if (s->stage == Stage::InGame) {
-            savePlace(s);
+            saveCharacter(s);
             ++saved;
         }
     }
@@ -83,6 +83,10 @@ bool GameServer::start(QString* error) {
                                       << assets_.unknownNames().join(QStringLiteral(", "));
 
     world_ = std::make_unique<World>(options_.dataDir);
+    world_->setNpcHp([this](int number) {
+        const NpcRecord* npc = content_->npc(number);
+        return npc ? npcMaxHp(rules_, *npc) : 1;
+    });
     if (!world_->load(error))
         return false;
     if (world_->isEmpty()) {
@@ -110,6 +114,9 @@ bool GameServer::start(QString* error) {
         return false;
     }
     doorTimer_.start();
+    tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
+    connect(&gameTimer_, &QTimer::timeout, this, &GameServer::gameTick);
+    gameTimer_.start(rules_.tickMs);
     qCInfo(lcServer).noquote() << "listening on"
                                << tcp_.serverAddress().toString() + u':' +
                                       QString::number(tcp_.serverPort());
@@ -190,11 +197,14 @@ void GameServer::buildRoutes() {
 
     // Features of a later release: checked like every packet, then answered
     // with a notice.
-    for (ClientMsg n :
-         {ClientMsg::Attack, ClientMsg::TrainStat, ClientMsg::PickUpItem, ClientMsg::DropItem,
-          ClientMsg::RequestTrade, ClientMsg::TradeDeal, ClientMsg::FixItem, ClientMsg::SearchTile,
-          ClientMsg::PartyInvite, ClientMsg::JoinParty, ClientMsg::LeaveParty,
-          ClientMsg::RequestSpellList, ClientMsg::CastSpell})
+    route(ClientMsg::PickUpItem, game, 0, &GameServer::handlePickUpItem);
+    route(ClientMsg::DropItem, game, 0, &GameServer::handleDropItem);
+    route(ClientMsg::Attack, game, 0, &GameServer::handleAttack);
+    route(ClientMsg::TrainStat, game, 0, &GameServer::handleTrainStat);
+
+    for (ClientMsg n : {ClientMsg::RequestTrade, ClientMsg::TradeDeal, ClientMsg::FixItem,
+                        ClientMsg::SearchTile, ClientMsg::PartyInvite, ClientMsg::JoinParty,
+                        ClientMsg::LeaveParty, ClientMsg::RequestSpellList, ClientMsg::CastSpell})
         route(n, game, 0, &GameServer::handleUnavailable);
     for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,
                         ClientMsg::RequestNpcEditor, ClientMsg::EditNpc, ClientMsg::SaveNpc,
@@ -408,7 +418,7 @@ QByteArray GameServer::playerDataPacket(const Session* s) const {
         .add(c.y)
         .add(c.dir)
         .add(s->access)
-        .add(0)
+        .add(c.pk ? 1 : 0)
         .bytes();
 }
 
@@ -418,11 +428,6 @@ QByteArray GameServer::highIndexPacket() const {
         if (players_[i])
             high = i;
     return PacketWriter(ServerMsg::HighIndex).add(high).bytes();
-}
-
-void GameServer::savePlace(Session* s) {
-    if (!characters_->savePlace(s->character))
-        qCWarning(lcServer).noquote() << "could not save" << s->character.name;
 }
 
 } // namespace tolvar::server

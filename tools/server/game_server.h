@@ -6,7 +6,10 @@
 #include "connection_guard.h"
 #include "digest_queue.h"
 #include "game_content.h"
+#include "game_rules.h"
+#include "game_tick.h"
 #include "packet_reader.h"
+#include "play_rules.h"
 #include "server_options.h"
 #include "session.h"
 #include "world.h"
@@ -26,7 +29,7 @@ namespace tolvar::server {
 // The game server: accepts connections, checks every packet against the
 // sender's stage and access level, and runs accounts, characters, the map
 // exchange, movement, chat and the staff commands.
-class GameServer : public QObject {
+class GameServer : public QObject, private TickOutput {
     Q_OBJECT
 public:
     explicit GameServer(ServerOptions options, QObject* parent = nullptr);
@@ -44,6 +47,10 @@ public:
     static bool grantAccess(const QString& dataDir, const QString& account, int level,
                             QString* message);
     static QString databasePath(const QString& dataDir);
+
+    // The game's rules; set them before start().
+    void setRules(const GameRules& rules) { rules_ = rules; }
+    const GameRules& rules() const { return rules_; }
 
 private:
     using Handler = void (GameServer::*)(Session*, PacketReader&);
@@ -85,13 +92,12 @@ private:
     void handleMoveStep(Session* s, PacketReader& r);
     void handleFaceDirection(Session* s, PacketReader& r);
     void handleRequestAdjacentMap(Session* s, PacketReader& r);
-    void handleUseItem(Session* s, PacketReader& r);
     void handleQuitGame(Session* s, PacketReader& r);
     void joinMap(Session* s, int map, int x, int y);
     void finishMapExchange(Session* s, bool sendMapData);
     void closeExpiredDoors();
     QByteArray mapDataPacket(int number) const;
-    QByteArray mapItemListPacket() const;
+    QByteArray mapItemListPacket(int number) const;
     QByteArray mapNpcListPacket(int number) const;
     bool playerAt(int map, int x, int y, const Session* except) const;
 
@@ -138,7 +144,46 @@ private:
     Session* playerByName(const QString& name) const;
     QList<Session*> playersOn(int map) const;
     QList<Session*> playersInGame() const;
-    void savePlace(Session* s);
+    void saveCharacter(Session* s);
+
+    // Play: items, equipment, fights, experience, the game tick
+    // (item_handlers.cpp, combat.cpp, play_state.cpp).
+    // What the game tick asks of the server.
+    void toMap(int map, const QByteArray& packet) override;
+    void toPlayer(int index, const QByteArray& packet) override;
+    void playerHit(int index, int damage, const NpcRecord& by) override;
+    void save(int index) override;
+    void handlePickUpItem(Session* s, PacketReader& r);
+    void handleDropItem(Session* s, PacketReader& r);
+    void handleUseItem(Session* s, PacketReader& r);
+    void handleAttack(Session* s, PacketReader& r);
+    void handleTrainStat(Session* s, PacketReader& r);
+    void useKey(Session* s, int slot);
+    void usePotion(Session* s, int slot, const ItemRecord& item);
+    void toggleWorn(Session* s, int slot, const ItemRecord& item);
+    int giveItem(Session* s, const InventorySlot& item); // the slot, 0 when full
+    void clearInventorySlot(Session* s, int slot);
+    void wearOut(Session* s, int equipmentSlot);
+    void attackNpc(Session* s, int slot, MapNpc& npc);
+    void attackPlayer(Session* s, Session* target);
+    void hitPlayer(Session* s, int damage, const QString& by, bool byPlayer);
+    void killPlayer(Session* s, const QString& by);
+    void gainExperience(Session* s, int amount);
+    void startPlay(Session* s);
+    void sendVitals(Session* s);
+    void sendStats(Session* s);
+    void sendWorn(Session* s);
+    void sendInventorySlot(Session* s, int slot);
+    void sayNpc(Session* s, const NpcRecord& npc);
+    Vitals maxVitalsOf(const Session* s) const;
+    Session* player(int index) const;
+    qint64 now() const { return clock_.elapsed(); }
+    void gameTick();
+
+    GameRules rules_;
+    std::unique_ptr<GameTick> tick_;
+    QTimer gameTimer_;
+    QElapsedTimer clock_;
 
     ServerOptions options_;
     QString connectionName_;
@@ -153,7 +198,6 @@ private:
     std::array<Route, CLIENT_MSG_COUNT + 1> routes_{};
     ConnectionGuard guard_;
     DigestQueue digests_;
-    QElapsedTimer clock_;
     QTimer doorTimer_;
     quint64 nextSessionId_ = 1;
 };

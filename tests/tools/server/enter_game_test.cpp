@@ -25,7 +25,7 @@ TEST_F(EnterGame, SendsTheLocalPlayerAndTheDefinitionsBeforeJoining) {
     QByteArray inventory = "7\x01"
                            "1\x01"
                            "0\x01"
-                           "100\x01"
+                           "400\x01"
                            "11\x01"
                            "0\x01"
                            "0\x01"
@@ -44,6 +44,11 @@ TEST_F(EnterGame, SendsTheLocalPlayerAndTheDefinitionsBeforeJoining) {
                      "0\x01"
                      "0";
     EXPECT_EQ(c->next(), inventory);
+    EXPECT_EQ(c->next(), QByteArray("9\x01"
+                                    "0\x01"
+                                    "0\x01"
+                                    "0\x01"
+                                    "0"));
     EXPECT_EQ(c->next(), QByteArray("10\x01"
                                     "120\x01"
                                     "120"));
