@@ -6,6 +6,7 @@
 #include "connection_guard.h"
 #include "digest_queue.h"
 #include "game_content.h"
+#include "output_flusher.h"
 #include "packet_reader.h"
 #include "server_options.h"
 #include "session.h"
@@ -153,6 +154,7 @@ private:
     std::array<Route, CLIENT_MSG_COUNT + 1> routes_{};
     ConnectionGuard guard_;
     DigestQueue digests_;
+    OutputFlusher output_;
     QElapsedTimer clock_;
     QTimer doorTimer_;
     quint64 nextSessionId_ = 1;
