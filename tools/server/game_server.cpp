@@ -26,7 +26,8 @@ GameServer::GameServer(ServerOptions options, QObject* parent)
       connectionName_(QStringLiteral("tolvar-server-") +
                       QUuid::createUuid().toString(QUuid::WithoutBraces)),
       guard_(options_.limits.connectionsPerAddress, options_.limits.loginAttemptsPerMinute),
-      digests_(options_.limits.digestThreads, options_.limits.digestQueue) {
+      digests_(options_.limits.digestThreads, options_.limits.digestQueue),
+      output_(options_.limits.outputFlushMs) {
     clock_.start();
     buildRoutes();
     connect(&tcp_, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
@@ -38,7 +39,9 @@ GameServer::~GameServer() {
     digests_.stop();
     tcp_.close();
     saveAll();
-    for (Session* s : std::as_const(sessions_)) {
+    // Closed sessions still waiting for their deferred delete go too, while
+    // the output flusher they know is alive.
+    for (Session* s : findChildren<Session*>(Qt::FindDirectChildrenOnly)) {
         s->disconnect(this);
         delete s;
     }
@@ -239,7 +242,7 @@ void GameServer::onNewConnection() {
             });
             continue;
         }
-        auto* s = new Session(nextSessionId_++, socket, options_.limits, this);
+        auto* s = new Session(nextSessionId_++, socket, options_.limits, &output_, this);
         sessions_.insert(s->id(), s);
         connect(s, &Session::packetReceived, this, &GameServer::onPacket);
         connect(s, &Session::closed, this, &GameServer::onSessionClosed);

@@ -8,6 +8,7 @@
 #include "game_content.h"
 #include "game_rules.h"
 #include "game_tick.h"
+#include "output_flusher.h"
 #include "packet_reader.h"
 #include "play_rules.h"
 #include "server_options.h"
@@ -198,6 +199,7 @@ private:
     std::array<Route, CLIENT_MSG_COUNT + 1> routes_{};
     ConnectionGuard guard_;
     DigestQueue digests_;
+    OutputFlusher output_;
     QTimer doorTimer_;
     quint64 nextSessionId_ = 1;
 };

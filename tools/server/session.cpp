@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "output_flusher.h"
 #include "server_log.h"
 #include "server_options.h"
 
@@ -18,12 +19,12 @@ constexpr int CLOSE_GRACE_MS = 3000;
 constexpr qsizetype MAX_BUFFERED_BYTES = 1024 * 1024;
 } // namespace
 
-Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, QObject* parent)
+Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, OutputFlusher* flusher,
+                 QObject* parent)
     : QObject(parent),
       requestPace(limits.requestsPerSecond, limits.requestBurst, limits.floodKickAfter),
       chatPace(limits.chatPerSecond, limits.chatBurst, limits.floodKickAfter), id_(id),
-      socket_(socket), address_(socket->peerAddress()),
-      flushMs_(std::max(0, limits.outputFlushMs)) {
+      socket_(socket), address_(socket->peerAddress()), flusher_(flusher) {
     socket->setParent(this);
     peer_ = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -33,9 +34,6 @@ Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, QOb
         if (socket_ && socket_->state() != QAbstractSocket::ConnectedState)
             onDisconnected();
     });
-    flushTimer_.setSingleShot(true);
-    flushTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&flushTimer_, &QTimer::timeout, this, &Session::flush);
     loginDeadline_.setSingleShot(true);
     connect(&loginDeadline_, &QTimer::timeout, this, [this] {
         qCInfo(lcServer).noquote() << peer_ << "did not log in in time; closing";
@@ -43,6 +41,10 @@ Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, QOb
     });
     if (limits.loginTimeoutMs > 0)
         loginDeadline_.start(limits.loginTimeoutMs);
+}
+
+Session::~Session() {
+    flusher_->forget(this);
 }
 
 void Session::send(const QByteArray& packet) {
@@ -56,32 +58,17 @@ void Session::send(const QByteArray& packet) {
         onDisconnected();
         return;
     }
+    if (out_.isEmpty())
+        flusher_->schedule(this);
     out_.append(packet);
-    scheduleFlush();
-}
-
-// The first output after a quiet spell leaves in this pass; what follows
-// within the interval is gathered and leaves in one write.
-void Session::scheduleFlush() {
-    if (flushPosted_ || flushTimer_.isActive())
-        return;
-    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : flushMs_;
-    if (since >= flushMs_) {
-        flushPosted_ = true;
-        QMetaObject::invokeMethod(this, &Session::flush, Qt::QueuedConnection);
-    } else {
-        flushTimer_.start(int(flushMs_ - since));
-    }
 }
 
 void Session::flush() {
-    flushPosted_ = false;
-    flushTimer_.stop();
     if (!socket_ || out_.isEmpty())
         return;
+    flusher_->forget(this);
     socket_->write(out_);
     out_.clear();
-    sinceFlush_.start();
 }
 
 void Session::close() {
@@ -161,7 +148,6 @@ void Session::onDisconnected() {
     closedEmitted_ = true;
     closing_ = true;
     loginDeadline_.stop();
-    flushTimer_.stop();
     if (faults_ > LOGGED_FAULTS)
         qCWarning(lcServer).noquote()
             << peer_ << "had" << faults_ - LOGGED_FAULTS << "more packets dropped, not logged";
