@@ -279,7 +279,13 @@ void Client::BackToMenu() {
 }
 
 void Client::GameEndedForGood() {
+    // A closed game window leaves the link up; only a lost one is news.
+    const bool linkLost = !link_.IsLinkConnected();
     game_->window().hide();
+    if (linkLost) {
+        prompter_.Inform(LINK_LOST_MESSAGE, ApplicationTitle());
+        exitCode_ = LINK_LOST_EXIT_CODE;
+    }
     status_->ShowWindow();
     ShowStatus(QStringLiteral("Destroying game data..."));
     ShutdownClient();
@@ -296,7 +302,7 @@ void Client::ShutdownClient() {
     UnloadAllWindows();
     settings_.Sync();
     if (exitProcess_)
-        exitProcess_(0);
+        exitProcess_(exitCode_);
 }
 
 void Client::UnloadAllWindows() {

@@ -97,6 +97,12 @@ public:
     const ClientOptions& options() const { return options_; }
     bool IsShutDown() const { return shutDown_; }
 
+    // The game ended because the link was lost: said in a message box, and
+    // the process ends with LINK_LOST_EXIT_CODE instead of 0.
+    inline static const QString LINK_LOST_MESSAGE =
+        QStringLiteral("The connection to the server was lost.");
+    static constexpr int LINK_LOST_EXIT_CODE = 1;
+
 private:
     void createWindows();
     void wireHandlerHost();
@@ -148,6 +154,7 @@ private:
     std::unique_ptr<MenuFlow> menus_;
 
     bool shutDown_ = false;
+    int exitCode_ = 0;
 };
 
 } // namespace tolvar
