@@ -90,6 +90,8 @@ void Client::createWindows() {
          FindDataFile(dir, QStringLiteral("gfx/interface/button_train.bmp")),
          FindDataFile(dir, QStringLiteral("gfx/interface/button_trade.bmp")),
          FindDataFile(dir, QStringLiteral("gfx/interface/button_quit.bmp"))});
+    game_->window().UseEmptySlotPicture(
+        FindDataFile(dir, QStringLiteral("gfx/interface/slot_empty.bmp")));
     status_ = std::make_unique<StatusWindow>(dir);
     mainMenu_ = std::make_unique<MainMenuWindow>(dir);
     login_ = std::make_unique<LoginWindow>(dir);

@@ -91,6 +91,7 @@ public:
     Game& game() { return *game_; }
     Editors& editors() { return *editors_; }
     SurfaceStore& surfaces() { return *store_; }
+    Previews& previews() { return *previews_; }
     Music& music() { return *music_; }
     MessageLog& messageLog() { return log_; }
     ClientSettings& settings() { return settings_; }
