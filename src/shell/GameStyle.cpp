@@ -66,7 +66,7 @@ QString GameStyleSheet(const QString& dataDir) {
     sheet += QStringLiteral("tolvar--GameDialog tolvar--PictureButton "
                             "{ %1 color: %2; background: transparent; }\n"
                             "tolvar--FloatingPanel tolvar--PictureButton "
-                            "{ %3 color: %2; background: transparent; }\n")
+                            "{ %3 color: %2; background: transparent; font-size: 7pt; }\n")
                  .arg(button, text, thinButton);
     sheet += QStringLiteral("tolvar--FloatingPanel, QWidget#picMapEditor "
                             "{ %1 background-color: %2; color: %3; }\n")
