@@ -2,6 +2,7 @@
 #include "shell/ClientSettings.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayScale.h"
+#include "shell/GameStyle.h"
 #include "shell/MessageBoxPrompter.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char* argv[]) {
     const tolvar::CommandLine cmd =
         tolvar::ParseCommandLine(arguments, QCoreApplication::applicationDirPath(), password);
 
+    tolvar::ApplyGameStyle(cmd.Options.DataDir);
     QSettings settings;
     tolvar::MessageBoxPrompter prompter;
     // The process ends at once, from wherever the shutdown is called (deep

@@ -66,6 +66,8 @@ void MapEditor::buildPanel() {
     GameWindow& window = game_.window();
     picMapEditor = new QWidget(&window);
     picMapEditor->setObjectName(QStringLiteral("picMapEditor"));
+    // A style sheet may frame it.
+    picMapEditor->setAttribute(Qt::WA_StyledBackground);
     picMapEditor->setGeometry(664, 8, 265, 499);
     picMapEditor->hide();
     QWidget* p = picMapEditor;

@@ -54,6 +54,18 @@ QPixmap ButtonFace(const QString& caption) {
     return face;
 }
 
+// The empty place of a hidden button: a recessed frame with nothing in it.
+QPixmap EmptyFace() {
+    QPixmap face(kButtonSize, kButtonSize);
+    face.fill(QColor(24, 24, 32));
+    QPainter p(&face);
+    p.setPen(QColor(90, 90, 110));
+    p.drawRect(0, 0, kButtonSize - 1, kButtonSize - 1);
+    p.setPen(QColor(50, 50, 64));
+    p.drawRect(2, 2, kButtonSize - 5, kButtonSize - 5);
+    return face;
+}
+
 // A picture with its key colour (the top-left pixel) made transparent.
 QPixmap KeyedPicture(const QString& file) {
     QImage image;
@@ -159,7 +171,13 @@ void GameWindow::buildControls() {
         *b.member = button;
         ++index;
     }
-    // Only a map with a shop offers trading.
+    // Only a map with a shop offers trading; without it an empty frame
+    // keeps its place.
+    picTradeEmpty = new QLabel(picGUI);
+    picTradeEmpty->setObjectName(QStringLiteral("picTradeEmpty"));
+    picTradeEmpty->setGeometry(picTradeButton->geometry());
+    picTradeEmpty->setPixmap(EmptyFace());
+    picTradeEmpty->lower();
     picTradeButton->hide();
 
     QLabel** values[] = {&lblHP, &lblMP, &lblSP};
@@ -201,6 +219,12 @@ void GameWindow::UseInterfacePictures(const QString& panelFile, const QStringLis
     }
 }
 
+void GameWindow::UseEmptySlotPicture(const QString& file) {
+    const QPixmap face = KeyedPicture(file);
+    if (!face.isNull())
+        picTradeEmpty->setPixmap(face);
+}
+
 void GameWindow::FocusChatLine() {
     if (txtMyChat)
         txtMyChat->setFocus(Qt::OtherFocusReason);
@@ -224,6 +248,7 @@ void GameWindow::SetVitalCaption(int vital, const QString& caption) {
 
 void GameWindow::SetTradeButtonVisible(bool visible) {
     picTradeButton->setVisible(visible);
+    picTradeEmpty->setVisible(!visible);
 }
 
 void GameWindow::ClearChat() {

@@ -48,6 +48,7 @@ public:
     PictureButton* picTrainButton = nullptr;
     PictureButton* picTradeButton = nullptr;
     PictureButton* picQuitButton = nullptr;
+    QLabel* picTradeEmpty = nullptr;
     QLabel* lblName = nullptr;
     QLabel* lblHP = nullptr;
     QLabel* lblMP = nullptr;
@@ -86,6 +87,8 @@ public:
     // trade, quit). Their key colour (top-left pixel) is transparent. A
     // missing file keeps the plain face.
     void UseInterfacePictures(const QString& panelFile, const QStringList& buttonFiles);
+    // The face of the empty place a hidden trade button leaves (picTradeEmpty).
+    void UseEmptySlotPicture(const QString& file);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -91,6 +91,8 @@ void Client::createWindows() {
          FindDataFile(dir, QStringLiteral("gfx/interface/button_train.bmp")),
          FindDataFile(dir, QStringLiteral("gfx/interface/button_trade.bmp")),
          FindDataFile(dir, QStringLiteral("gfx/interface/button_quit.bmp"))});
+    game_->window().UseEmptySlotPicture(
+        FindDataFile(dir, QStringLiteral("gfx/interface/slot_empty.bmp")));
     status_ = std::make_unique<StatusWindow>(dir);
     mainMenu_ = std::make_unique<MainMenuWindow>(dir);
     login_ = std::make_unique<LoginWindow>(dir);
@@ -359,7 +361,13 @@ void Client::BackToMenu() {
 }
 
 void Client::GameEndedForGood() {
+    // A closed game window leaves the link up; only a lost one is news.
+    const bool linkLost = !link_.IsLinkConnected();
     game_->window().hide();
+    if (linkLost) {
+        prompter_.Inform(LINK_LOST_MESSAGE, ApplicationTitle());
+        exitCode_ = LINK_LOST_EXIT_CODE;
+    }
     status_->ShowWindow();
     ShowStatus(QStringLiteral("Destroying game data..."));
     ShutdownClient();
@@ -376,7 +384,7 @@ void Client::ShutdownClient() {
     UnloadAllWindows();
     settings_.Sync();
     if (exitProcess_)
-        exitProcess_(0);
+        exitProcess_(exitCode_);
 }
 
 void Client::UnloadAllWindows() {

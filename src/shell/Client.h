@@ -92,12 +92,19 @@ public:
     Game& game() { return *game_; }
     Editors& editors() { return *editors_; }
     SurfaceStore& surfaces() { return *store_; }
+    Previews& previews() { return *previews_; }
     Music& music() { return *music_; }
     MessageLog& messageLog() { return log_; }
     ClientSettings& settings() { return settings_; }
     const ClientOptions& options() const { return options_; }
     bool IsShutDown() const { return shutDown_; }
     const AlertQueue& alerts() const { return alerts_; }
+
+    // The game ended because the link was lost: said in a message box, and
+    // the process ends with LINK_LOST_EXIT_CODE instead of 0.
+    inline static const QString LINK_LOST_MESSAGE =
+        QStringLiteral("The connection to the server was lost.");
+    static constexpr int LINK_LOST_EXIT_CODE = 1;
 
 private:
     void createWindows();
@@ -178,6 +185,7 @@ private:
     AlertQueue alerts_;
     bool shutDown_ = false;
     bool fatalShown_ = false;
+    int exitCode_ = 0;
 };
 
 } // namespace tolvar

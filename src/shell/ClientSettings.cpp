@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace tolvar {
 
 namespace {
@@ -43,6 +45,15 @@ int ClientSettings::Scale() const {
 
 void ClientSettings::SetScale(int factor) {
     store_.setValue(SCALE_KEY, factor);
+}
+
+int ClientSettings::LoginAnswerTimeoutMs() const {
+    bool ok = false;
+    const double seconds = store_.value(QStringLiteral("login/answerTimeout")).toDouble(&ok);
+    // A day at most: the timer counts milliseconds in an int.
+    if (!ok || !(seconds > 0) || seconds > 86400)
+        return 20000;
+    return std::max(1, static_cast<int>(seconds * 1000));
 }
 
 void ClientSettings::Sync() {

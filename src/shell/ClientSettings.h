@@ -23,6 +23,9 @@ public:
     // The display scale chosen with --scale (1..4); 0 when none was chosen.
     int Scale() const;
     void SetScale(int factor);
+    // How long the status window waits for the answer to a log-in
+    // ("login/answerTimeout", seconds, default 20), in milliseconds.
+    int LoginAnswerTimeoutMs() const;
     // Writes pending changes to disk (the process ends without the usual
     // clean-up).
     void Sync();

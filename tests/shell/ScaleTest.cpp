@@ -4,12 +4,13 @@
 #include "shell/CommandLine.h"
 #include "shell/DisplayScale.h"
 
-#include <QApplication>
 #include <QTest>
 #include <QWindow>
 
 // Last: it defines the S and E wire macros.
 #include "../game/GameTestSupport.h"
+
+int ProcessScale(); // DisplayTestMain.cpp
 
 namespace tolvar::test {
 namespace {
@@ -82,13 +83,6 @@ TEST(DisplayScale, ScaleOption) {
     }
 }
 
-// The factor this process was started with (TOLVAR_TEST_SCALE, set by the
-// test's registration; 1 without it).
-int ProcessScale() {
-    const int factor = qEnvironmentVariableIntValue("TOLVAR_TEST_SCALE");
-    return factor >= 1 ? factor : 1;
-}
-
 struct ScaledRig : World {
     Game game{state, view, clock, senders, log};
     GameWindow& w = game.window();
@@ -147,14 +141,3 @@ TEST(ScaledWindow, AGoldenFrameIsThe1xFrameEnlargedPixelForPixel) {
 
 } // namespace
 } // namespace tolvar::test
-
-// The factor is set before the application object exists, as the client does.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    tolvar::ApplyScale(tolvar::test::ProcessScale());
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
