@@ -65,4 +65,10 @@ function(tolvar_test_target target)
   target_link_libraries(${target} PRIVATE ${TOLVAR_TEST_QT_LIBS} GTest::gtest)
   target_compile_options(${target} PRIVATE ${TOLVAR_TEST_COMPILE_OPTIONS})
   tolvar_use_pch(tolvar_pch_test ${target})
+  if(TOLVAR_TEST_UNITY)
+    # Included into one another, test files that derive a test from a fixture
+    # in their anonymous namespace read to GCC like headers doing so.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
