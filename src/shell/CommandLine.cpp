@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "AssetPaths.h"
+
 #include "net/Senders.h"
 
 #include <QCommandLineParser>
@@ -66,12 +68,13 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
         QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption dataDir(
         QStringLiteral("data-dir"),
-        QStringLiteral("The folder that holds gfx/ and music/ (default: the program's folder)."),
+        QStringLiteral("The folder that holds gfx/ and music/ (default: the program's folder, "
+                       "or share/tolvar when installed)."),
         QStringLiteral("DIR"));
     const QCommandLineOption cacheDir(
         QStringLiteral("cache-dir"),
         QStringLiteral("The folder that holds maps/, created when missing (default: the "
-                       "program's folder)."),
+                       "program's folder, or the user's cache folder when installed)."),
         QStringLiteral("DIR"));
     const QCommandLineOption user(
         QStringLiteral("user"), QStringLiteral("Pre-fill the login name."), QStringLiteral("NAME"));
@@ -116,8 +119,9 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
         if (!ParseServer(parser.value(server), o.ServerHost, o.ServerPort, error))
             return Failure(error);
     }
-    o.DataDir = parser.isSet(dataDir) ? parser.value(dataDir) : programDir;
-    o.CacheDir = parser.isSet(cacheDir) ? parser.value(cacheDir) : programDir;
+    const ProgramFolders folders = DefaultFolders(programDir);
+    o.DataDir = parser.isSet(dataDir) ? parser.value(dataDir) : folders.DataDir;
+    o.CacheDir = parser.isSet(cacheDir) ? parser.value(cacheDir) : folders.CacheDir;
     if (parser.isSet(dataDir) && o.DataDir.isEmpty())
         return Failure(QStringLiteral("--data-dir needs a folder."));
     if (parser.isSet(cacheDir) && o.CacheDir.isEmpty())
