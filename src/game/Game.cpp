@@ -65,7 +65,7 @@ Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, Ch
 Game::~Game() = default;
 
 void Game::QuitGame() {
-    state_.BackToMenuRequested = true;
+    frameLoop_.RequestBackToMenu();
     state_.GameRunning = false;
     Call(frameLoop_.StopMusic);
     senders_.SendQuitGame();

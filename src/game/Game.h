@@ -45,7 +45,7 @@ public:
     // are the composition root's to set.
     GameDialogs& dialogs() { return *dialogs_; }
 
-    // Quit button: BackToMenuRequested, GameRunning false, StopMusic (the
+    // Quit button: RequestBackToMenu, GameRunning false, StopMusic (the
     // frame loop's hook), QuitGame sent, then closeLink.
     std::function<void()> closeLink;
     void QuitGame();
