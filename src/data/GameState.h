@@ -7,9 +7,10 @@
 
 namespace tolvar {
 
-// Everything the client mirrors of the world, plus the flags several
-// subsystems share. One instance is owned by the client object and passed
-// by reference, so each test starts from a fresh state.
+// Everything the client mirrors of the world, plus the few flags of the
+// session that the packet handlers read or write. One instance is owned by
+// the client object and passed by reference, so each test starts from a
+// fresh state.
 struct GameState {
     GameState();
 
@@ -30,7 +31,6 @@ struct GameState {
     std::int32_t LocalPlayerIndex = 0;
     std::int16_t PlayerHighIndex = 0;
     bool GameRunning = false;
-    bool BackToMenuRequested = false;
     bool MapPending = false;
     bool MovementEnabled = false;
     bool PacketDebugMode = false;

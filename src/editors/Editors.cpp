@@ -34,6 +34,10 @@ void Editors::CloseMapEditor() {
 }
 
 void Editors::ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) {
+    // Over an open editor, the index's Ok would change the record number
+    // that editor saves to.
+    if (current_)
+        return;
     view_.EditorMode = static_cast<std::uint8_t>(editorMode);
     if (!index_->InModalLoop())
         Call(beforeModal);

@@ -58,13 +58,16 @@ void IndexWindow::Ok() {
 }
 
 void IndexWindow::Delete() {
-    if (lstIndex->currentRow() < 0)
+    // The record the question was about: a refresh while the box is open
+    // refills the list and moves the selection.
+    const int row = lstIndex->currentRow();
+    if (row < 0)
         return;
     if (!prompter_.Confirm(QStringLiteral("Are you sure you wish to delete this data?"),
                            ApplicationTitle()))
         return;
-    if (TakeSelection())
-        senders_.SendDeleteContent(view_.EditorMode, state_.EditedNumber);
+    state_.EditedNumber = row + 1;
+    senders_.SendDeleteContent(view_.EditorMode, state_.EditedNumber);
 }
 
 void IndexWindow::Cancel() {

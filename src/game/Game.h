@@ -2,6 +2,7 @@
 
 #include "ChatCommands.h"
 #include "FrameLoop.h"
+#include "GameWindowEvents.h"
 #include "InputState.h"
 #include "Keyboard.h"
 #include "Movement.h"
@@ -27,7 +28,7 @@ struct ViewState;
 // keyboard, movement, chat line, frame loop, panels and in-game dialogs.
 // The composition root owns one and sets the hooks that reach outside
 // (link, drawing, music, shell).
-class Game {
+class Game : private GameWindowEvents, private ChatCommandTargets {
 public:
     Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, ChatLog& log);
     ~Game();
@@ -46,7 +47,7 @@ public:
     // are the composition root's to set.
     GameDialogs& dialogs() { return *dialogs_; }
 
-    // Quit button: BackToMenuRequested, GameRunning false, StopMusic (the
+    // Quit button: RequestBackToMenu, GameRunning false, StopMusic (the
     // frame loop's hook), QuitGame sent, then closeLink.
     std::function<void()> closeLink;
     void QuitGame();
@@ -60,6 +61,26 @@ public:
     static constexpr int WINDOW_WIDTH_EDITING = 945;
 
 private:
+    // The chat commands' effects.
+    void ClearChatLine() override;
+    void ToggleInventoryPanel() override;
+    void OpenTrainingDialog() override;
+    void ResetPanels() override;
+    // The game window's keys, view and buttons.
+    void OnChatKey(int code) override;
+    void OnEscapeReleased() override;
+    void OnF1Released() override;
+    void OnF3Released() override;
+    void OnF4Released() override;
+    void OnViewMouseMoved(QPoint pos) override;
+    void OnViewPressed(QPoint pos, Qt::MouseButton button) override;
+    void OnQuitClicked() override;
+    void OnInventoryClicked() override;
+    void OnSpellsClicked() override;
+    void OnStatsClicked() override;
+    void OnTrainClicked() override;
+    void OnTradeClicked() override;
+
     GameState& state_;
     ViewState& view_;
     Senders& senders_;

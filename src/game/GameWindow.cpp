@@ -7,7 +7,6 @@
 #include "data/GameState.h"
 #include "data/Ports.h"
 #include "data/ViewState.h"
-#include "net/HandlerHost.h"
 #include "render/GameView.h"
 
 #include <QApplication>
@@ -85,8 +84,8 @@ QPixmap KeyedPicture(const QString& file) {
 } // namespace
 
 GameWindow::GameWindow(GameState& state, ViewState& view, InputState& input, KeyStateTable& keys,
-                       QWidget* parent)
-    : QWidget(parent), state_(state), view_(view), input_(input), keys_(keys) {
+                       GameWindowEvents& events, QWidget* parent)
+    : QWidget(parent), state_(state), view_(view), input_(input), keys_(keys), events_(events) {
     setObjectName(QStringLiteral("frmTolvar"));
     setWindowTitle(ApplicationTitle());
     buildControls();
@@ -146,15 +145,16 @@ void GameWindow::buildControls() {
         PictureButton** member;
         const char* name;
         const char* tip;
-        std::function<void()> GameWindow::*hook;
+        void (GameWindowEvents::*clicked)();
     };
     const SideButton buttons[] = {
-        {&picInventoryButton, "picInventoryButton", "Inventory", &GameWindow::onInventoryClicked},
-        {&picSpellsButton, "picSpellsButton", "Spells", &GameWindow::onSpellsClicked},
-        {&picStatsButton, "picStatsButton", "Stats", &GameWindow::onStatsClicked},
-        {&picTrainButton, "picTrainButton", "Train", &GameWindow::onTrainClicked},
-        {&picTradeButton, "picTradeButton", "Trade", &GameWindow::onTradeClicked},
-        {&picQuitButton, "picQuitButton", "Quit", &GameWindow::onQuitClicked},
+        {&picInventoryButton, "picInventoryButton", "Inventory",
+         &GameWindowEvents::OnInventoryClicked},
+        {&picSpellsButton, "picSpellsButton", "Spells", &GameWindowEvents::OnSpellsClicked},
+        {&picStatsButton, "picStatsButton", "Stats", &GameWindowEvents::OnStatsClicked},
+        {&picTrainButton, "picTrainButton", "Train", &GameWindowEvents::OnTrainClicked},
+        {&picTradeButton, "picTradeButton", "Trade", &GameWindowEvents::OnTradeClicked},
+        {&picQuitButton, "picQuitButton", "Quit", &GameWindowEvents::OnQuitClicked},
     };
     const int left = 18;
     const int pitch = kButtonSize + 8;
@@ -166,8 +166,8 @@ void GameWindow::buildControls() {
         button->setPixmap(ButtonFace(QString::fromLatin1(b.tip)));
         button->setGeometry(left + (index % 2) * pitch, 44 + (index / 2) * pitch, kButtonSize,
                             kButtonSize);
-        const auto hook = b.hook;
-        connect(button, &PictureButton::clicked, this, [this, hook] { Call(this->*hook); });
+        const auto clicked = b.clicked;
+        connect(button, &PictureButton::clicked, this, [this, clicked] { (events_.*clicked)(); });
         *b.member = button;
         ++index;
     }
@@ -196,9 +196,9 @@ void GameWindow::buildControls() {
     connect(txtMyChat, &QLineEdit::textChanged, this,
             [this](const QString& text) { input_.ChatLineText = text; });
     connect(picScreen, &GameView::MouseMovedTo, this,
-            [this](QPoint pos) { Call(onViewMouseMoved, pos); });
+            [this](QPoint pos) { events_.OnViewMouseMoved(pos); });
     connect(picScreen, &GameView::MousePressed, this, [this](QPoint pos, Qt::MouseButton button) {
-        Call(onViewPressed, pos, button);
+        events_.OnViewPressed(pos, button);
         FocusChatLine();
     });
 }
@@ -304,7 +304,7 @@ bool GameWindow::previewKeyPress(QKeyEvent* event) {
     // The chat line's text as it stands, whatever an earlier key that did
     // not change it left in ChatLineText.
     input_.ChatLineText = txtMyChat->text();
-    Call(onChatKey, code);
+    events_.OnChatKey(code);
     // The editor's undo comes before the chat line's own.
     if (editorHistoryKey(event))
         return true;
@@ -335,16 +335,16 @@ void GameWindow::previewKeyRelease(QKeyEvent* event) {
         return;
     switch (event->key()) {
     case Qt::Key_Escape:
-        Call(onEscapeReleased);
+        events_.OnEscapeReleased();
         break;
     case Qt::Key_F1:
-        Call(onF1Released);
+        events_.OnF1Released();
         break;
     case Qt::Key_F3:
-        Call(onF3Released);
+        events_.OnF3Released();
         break;
     case Qt::Key_F4:
-        Call(onF4Released);
+        events_.OnF4Released();
         break;
     default:
         break;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "GameWindowEvents.h"
+
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -25,13 +25,13 @@ struct ViewState;
 //
 // It previews every key typed into it (whatever child has the focus): key
 // presses and releases feed the key-state table (auto-repeat ignored),
-// typed characters go to onChatKey first, and Escape and Enter stop there.
+// typed characters go to OnChatKey first, and Escape and Enter stop there.
 // Losing the focus clears the key-state table.
 class GameWindow : public QWidget {
     Q_OBJECT
 public:
     GameWindow(GameState& state, ViewState& view, InputState& input, KeyStateTable& keys,
-               QWidget* parent = nullptr);
+               GameWindowEvents& events, QWidget* parent = nullptr);
     ~GameWindow() override;
 
     static constexpr int WINDOW_WIDTH = 672;
@@ -53,21 +53,6 @@ public:
     QLabel* lblHP = nullptr;
     QLabel* lblMP = nullptr;
     QLabel* lblSP = nullptr;
-
-    // Hooks set by whoever wires the game together (Game does).
-    std::function<void(int code)> onChatKey;          // HandleChatKey
-    std::function<void()> onEscapeReleased;           // hide inventory and spell panels
-    std::function<void()> onF1Released;               // search the own tile
-    std::function<void()> onF3Released;               // CastSelectedSpell
-    std::function<void()> onF4Released;               // UseSelectedItem
-    std::function<void(QPoint pos)> onViewMouseMoved; // in view pixels
-    std::function<void(QPoint pos, Qt::MouseButton button)> onViewPressed;
-    std::function<void()> onQuitClicked;
-    std::function<void()> onInventoryClicked;
-    std::function<void()> onSpellsClicked;
-    std::function<void()> onStatsClicked;
-    std::function<void()> onTrainClicked;
-    std::function<void()> onTradeClicked;
 
     // The open map editor's undo and redo keys go to `editing` (null: none).
     void SetMapEditing(MapEditing* editing) { editing_ = editing; }
@@ -112,6 +97,7 @@ private:
     Qt::MouseButtons viewButtons_;
     MapEditing* editing_ = nullptr;
     bool placed_ = false;
+    GameWindowEvents& events_;
 };
 
 } // namespace tolvar

@@ -39,7 +39,7 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
                ExitProcess exitProcess, Clock* clock)
     : options_(options), prompter_(prompter), settings_(settings),
       exitProcess_(std::move(exitProcess)), clock_(PickClock(clock, systemClock_)),
-      cache_(options.CacheDir), link_(clock_),
+      cache_(options.CacheDir), link_(clock_, *this),
       senders_(link_, state_), context_{state_, *this, senders_, cache_, clock_},
       dispatcher_(context_) {
     store_ = std::make_unique<SurfaceStore>(options_.DataDir, clock_);
@@ -59,8 +59,6 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
         std::make_unique<MenuFlow>(windows_, state_, link_, senders_, prompter_, settings_, this);
     menus_->shutdownClient = [this] { ShutdownClient(); };
 
-    link_.SetStatusHook([this](const QString& text) { ShowStatus(text); });
-    link_.SetDispatch([this](QByteArrayView packet) { dispatcher_.DispatchServerPacket(packet); });
     // The editors open their windows from inside a packet handler: the
     // packets behind it go on being handled from inside those windows.
     editors_->beforeModal = [this] { KeepReceiving(); };
@@ -351,6 +349,10 @@ void Client::ShowTrade(int shop, bool showFixItem, const QStringList& lines) {
 
 void Client::RefreshSpellList(const QStringList& lines) {
     game_->panels().RefreshSpellList(lines);
+}
+
+void Client::DispatchServerPacket(QByteArrayView packet) {
+    dispatcher_.DispatchServerPacket(packet);
 }
 
 void Client::BackToMenu() {

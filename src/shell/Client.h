@@ -49,7 +49,7 @@ class TextOverlay;
 // dispatch, every window and the subsystems, and wires the hooks through
 // which the lower layers reach the windows. Everything runs on the GUI
 // thread; the game runs nested inside the join-game packet's dispatch.
-class Client : public QObject, private HandlerHost {
+class Client : public QObject, private HandlerHost, private LinkEvents {
     Q_OBJECT
 public:
     // Ends the process; the program passes one that never returns, tests
@@ -67,7 +67,7 @@ public:
     // ShutdownClient.
     void StartClient();
     // Status text plus one yield; does not show the status window.
-    void ShowStatus(const QString& text);
+    void ShowStatus(const QString& text) override;
     // From the menus to the game window (the join-game packet).
     void EnterGame();
     // The one way the process ends: link, surfaces, windows, then the exit.
@@ -115,6 +115,7 @@ private:
     // that loop.
     void KeepReceiving();
     void BackToMenu();
+    void DispatchServerPacket(QByteArrayView packet) override;
 
     // What the packet handlers ask for.
     // The alert's message box; never more than one open (AlertQueue).

@@ -354,7 +354,7 @@ TEST_F(EndToEnd, QuitReturnsToTheMainMenuAndTheNextGameStartsAfresh) {
         EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
         EXPECT_TRUE(client->gameWindow().txtChat->toPlainText().isEmpty());
         EXPECT_TRUE(client->state().MapPending);
-        EXPECT_FALSE(client->state().BackToMenuRequested);
+        EXPECT_FALSE(client->game().frameLoop().BackToMenuRequested());
         EXPECT_TRUE(WaitUntil([&] { return !peer.hasClient(); }));
         peer.clearReceived();
     }

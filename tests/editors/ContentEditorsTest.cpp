@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 // Last: it defines the S and E wire macros.
 #include "EditorsFixture.h"
@@ -130,6 +131,44 @@ TEST_F(ContentEditorsTest, IndexDeleteAsksFirstAndCancelLeavesTheEditors) {
     EXPECT_EQ(w.state.EditedNumber, 5);
     EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
     EXPECT_FALSE(index.isVisible());
+}
+
+TEST_F(ContentEditorsTest, DeleteRemovesTheRecordAskedAboutWhateverArrivesMeanwhile) {
+    IndexWindow& index = w.editors->indexWindow();
+    WhenModal([&] {
+        index.lstIndex->setCurrentRow(6);
+        w.prompter.answers = {true};
+        w.prompter.whileOpen = [&] {
+            w.host.RefreshEditorIndex({QStringLiteral("1: A"), QStringLiteral("2: B")});
+        };
+        index.cmdDelete->click();
+        EXPECT_EQ(index.lstIndex->count(), 2) << "the refresh did arrive";
+        index.cmdCancel->click();
+    });
+    w.host.ShowEditorIndex(EDITOR_ITEM, QStringLiteral("Item Index"),
+                           QStringList(255, QStringLiteral("n: ")));
+    EXPECT_EQ(w.sink.packets, QList<QByteArray>{QByteArray("49" S "1" S "7" E)});
+}
+
+TEST_F(ContentEditorsTest, NoIndexOpensOverAnOpenEditor) {
+    w.state.Item[2].Name.set(QStringLiteral("Axe"));
+    Edit<ItemEditor>(EDITOR_ITEM, 2, [&](ItemEditor& e) {
+        // Fires only from inside an index opened over the editor.
+        bool indexOpened = false;
+        QTimer closeIndex;
+        closeIndex.setSingleShot(true);
+        QObject::connect(&closeIndex, &QTimer::timeout, [&] {
+            indexOpened = true;
+            w.editors->indexWindow().hide();
+        });
+        closeIndex.start(0);
+        w.host.ShowEditorIndex(EDITOR_NPC, QStringLiteral("NPC Index"), {QStringLiteral("1: ")});
+        EXPECT_FALSE(indexOpened);
+        EXPECT_EQ(w.view.EditorMode, EDITOR_ITEM);
+        e.cmdSave->click();
+    });
+    ASSERT_EQ(w.sink.packets.size(), 1);
+    EXPECT_TRUE(w.sink.packets[0].startsWith("39" S "2" S "Axe")) << w.sink.packets[0].data();
 }
 
 TEST_F(ContentEditorsTest, IndexEscapeIsCancel) {

@@ -198,7 +198,7 @@ TEST(GameWindow, TheQuitButtonLeavesForTheMenu) {
         calls << QStringLiteral("close link after %1 packets").arg(rig.sink.packets.size());
     };
     QTest::mouseClick(rig.w.picQuitButton, Qt::LeftButton);
-    EXPECT_TRUE(rig.state.BackToMenuRequested);
+    EXPECT_TRUE(rig.game.frameLoop().BackToMenuRequested());
     EXPECT_FALSE(rig.state.GameRunning);
     EXPECT_EQ(rig.sink.packets, QList<QByteArray>{"62" E});
     EXPECT_EQ(calls, (QStringList{"stop music", "close link after 1 packets"}));
@@ -209,7 +209,7 @@ TEST(GameWindow, TheCloseBoxEndsTheGame) {
     rig.Show();
     rig.w.close();
     EXPECT_FALSE(rig.state.GameRunning);
-    EXPECT_FALSE(rig.state.BackToMenuRequested);
+    EXPECT_FALSE(rig.game.frameLoop().BackToMenuRequested());
 }
 
 // After map done: the arrow held in the game window walks the local player

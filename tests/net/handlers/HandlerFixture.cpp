@@ -198,8 +198,8 @@ QString DumpState(const GameState& s) {
         d << r.Name << r.Str << r.Def << r.Speed << r.Magi << r.Hp << r.Mp << r.Sp;
     }
     d.Line("flags");
-    d << s.LocalPlayerIndex << s.PlayerHighIndex << s.GameRunning << s.BackToMenuRequested
-      << s.MapPending << s.MovementEnabled << s.PacketDebugMode << s.EditedNumber << s.MapNpcCount
+    d << s.LocalPlayerIndex << s.PlayerHighIndex << s.GameRunning << s.MapPending
+      << s.MovementEnabled << s.PacketDebugMode << s.EditedNumber << s.MapNpcCount
       << s.MapPlayerCount << s.CurrentMusicFile;
     for (auto n : s.MapPlayerList)
         d << n;
