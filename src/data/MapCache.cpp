@@ -120,7 +120,7 @@ bool DecodeCachedMap(int mapNumber, const QByteArray& fileBytes, const QByteArra
 // Writes map files now or from a thread of its own; see MapCache.
 class MapCache::Writer {
 public:
-    Writer(QString mapsDir, WriteMode mode) : mapsDir_(std::move(mapsDir)) {
+    Writer(QString mapsDir, WriteMode mode) : mapsDir_(std::move(mapsDir)), mode_(mode) {
         if (mode == WriteBehind)
             thread_ = std::thread([this] { run(); });
     }
@@ -137,7 +137,11 @@ public:
     }
 
     bool save(int mapNumber, QByteArray bytes) {
-        if (!thread_.joinable()) {
+        if (mode_ == KeepInMemory) {
+            queue_[mapNumber] = std::move(bytes);
+            return true;
+        }
+        if (mode_ == WriteNow) {
             const bool ok = write(mapNumber, bytes);
             failed_ = failed_ || !ok;
             return ok;
@@ -152,7 +156,7 @@ public:
 
     // The bytes of a save not yet on disk: waiting or being written.
     std::optional<QByteArray> queued(int mapNumber) const {
-        if (!thread_.joinable())
+        if (mode_ == WriteNow)
             return std::nullopt;
         const std::lock_guard lock(mutex_);
         if (const auto it = queue_.find(mapNumber); it != queue_.end())
@@ -163,6 +167,8 @@ public:
     }
 
     bool flush() {
+        if (mode_ == KeepInMemory)
+            return true;
         std::unique_lock lock(mutex_);
         drained_.wait(lock, [this] { return queue_.empty() && writingNumber_ == 0; });
         return !std::exchange(failed_, false);
@@ -207,11 +213,12 @@ private:
     }
 
     const QString mapsDir_;
+    const WriteMode mode_;
     bool folderMade_ = false; // only the writing thread touches it
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;
-    std::map<int, QByteArray> queue_; // at most one waiting save per map
+    std::map<int, QByteArray> queue_; // at most one waiting save per map, or all kept in memory
     int writingNumber_ = 0;           // 0: none (map numbers start at 1)
     QByteArray writingBytes_;
     bool stop_ = false;

@@ -45,10 +45,12 @@ bool DecodeCachedMap(int mapNumber, const QByteArray& fileBytes, const QByteArra
 // With WriteBehind, SaveMapCache only queues the bytes; one writer thread
 // writes them, keeping at most one waiting write per map (a newer save of the
 // same map replaces the waiting one). Reads see the queued bytes at once, and
-// the destructor writes everything still queued.
+// the destructor writes everything still queued. With KeepInMemory nothing
+// is written at all and reads see every save: for the fuzzer, whose inputs
+// would otherwise spend most of their time in file writes.
 class MapCache {
 public:
-    enum WriteMode { WriteNow, WriteBehind };
+    enum WriteMode { WriteNow, WriteBehind, KeepInMemory };
 
     explicit MapCache(QString cacheDir, WriteMode mode = WriteNow);
     ~MapCache();

@@ -181,6 +181,23 @@ TEST(MapCache, WriteBehindReadsItsOwnSavesAtOnceAndFlushesAtTheEnd) {
     EXPECT_EQ(back.Revision, 50);
 }
 
+TEST(MapCache, KeptInMemoryReadsBackAndWritesNothing) {
+    QTemporaryDir dir;
+    MapCache cache(dir.path(), MapCache::KeepInMemory);
+    MapRecord m = PossibleMap();
+    ASSERT_TRUE(cache.SaveMapCache(4, m));
+    m.Tile(0, 0).Ground = -1; // impossible: refused on the way out
+    ASSERT_TRUE(cache.SaveMapCache(5, m));
+    MapRecord back;
+    EXPECT_TRUE(cache.HasMap(4));
+    EXPECT_TRUE(cache.LoadMapCache(4, back));
+    EXPECT_EQ(back.Name.trimmed(), QStringLiteral("Town"));
+    EXPECT_FALSE(cache.LoadMapCache(5, back));
+    EXPECT_FALSE(cache.HasMap(6));
+    EXPECT_TRUE(cache.Flush());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("maps"))));
+}
+
 TEST(MapCache, WriteBehindReportsAFailedWriteAndForgetsTheMap) {
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("maps")));
