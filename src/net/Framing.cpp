@@ -42,16 +42,16 @@ void AppendDecimal(QByteArray& out, long long value) {
 static_assert(std::endian::native == std::endian::little);
 constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
 
-inline std::uint64_t Repeat(char byte) {
+[[gnu::always_inline]] inline std::uint64_t Repeat(char byte) {
     return 0x0101010101010101ULL * static_cast<unsigned char>(byte);
 }
 
-inline std::uint64_t MatchMaskOf(std::uint64_t word, std::uint64_t pattern) {
+[[gnu::always_inline]] inline std::uint64_t MatchMaskOf(std::uint64_t word, std::uint64_t pattern) {
     const std::uint64_t v = word ^ pattern;
     return ~(((v & LOW7) + LOW7) | v | LOW7);
 }
 
-inline std::uint64_t MatchMask(const char* p, std::uint64_t pattern) {
+[[gnu::always_inline]] inline std::uint64_t MatchMask(const char* p, std::uint64_t pattern) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return MatchMaskOf(word, pattern);
@@ -59,7 +59,7 @@ inline std::uint64_t MatchMask(const char* p, std::uint64_t pattern) {
 
 // The n < 8 bytes at p in the low bytes of a word, the rest zero, with at
 // most two loads and no loop.
-inline std::uint64_t LoadPartial(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline std::uint64_t LoadPartial(const char* p, std::size_t n) {
     const auto byte = [p](std::size_t i) {
         return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
     };
