@@ -9,9 +9,8 @@
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 
-#include <QTemporaryDir>
-
 #include <algorithm>
+#include <optional>
 
 namespace tolvar {
 
@@ -22,37 +21,52 @@ public:
     void SendPacket(const QByteArray&) override {}
 };
 
-// The map handlers read and write the cache; one scratch folder serves the
-// whole run and is removed at exit.
-MapCache& ScratchCache() {
-    static QTemporaryDir dir;
-    static MapCache cache(dir.path());
-    return cache;
-}
+// Everything an input runs against, made once: building a game state and
+// its tables for every input cost more than most inputs themselves. The map
+// cache keeps its maps in memory: the handlers save and load through it as
+// in the client, but file writes would set the pace. Each input ends by
+// putting back a copy of the fresh state and an empty cache, so the next runs
+// the same wherever it comes in a run, and what an input allocated is freed
+// within it (libFuzzer runs an input that seems to leak a second time, under
+// the leak checker).
+struct Receiver {
+    void Reset() {
+        state = fresh;
+        clock.Set(0);
+        cutter.Clear();
+        cache.emplace(NO_FOLDER, MapCache::KeepInMemory);
+    }
 
-} // namespace
+    inline static const QString NO_FOLDER = QStringLiteral("/nonexistent-tolvar-fuzz");
 
-int FuzzIngest(const std::uint8_t* data, std::size_t size) {
+    const GameState fresh;
     GameState state;
     HookHost host;
     DiscardingSink sink;
-    Senders senders(sink, state);
+    Senders senders{sink, state};
     ManualClock clock;
-    HandlerContext ctx{state, host, senders, ScratchCache(), clock};
-    Dispatcher dispatcher(ctx);
+    // Remade in the same place for each input, so the context's reference holds.
+    std::optional<MapCache> cache{std::in_place, NO_FOLDER, MapCache::KeepInMemory};
+    HandlerContext ctx{state, host, senders, *cache, clock};
+    Dispatcher dispatcher{ctx};
     PacketCutter cutter;
-    const PacketCutter::Dispatch dispatch = [&](QByteArrayView packet) {
+    const PacketCutter::Dispatch dispatch = [this](QByteArrayView packet) {
         dispatcher.DispatchServerPacket(packet);
     };
+};
+
+void Feed(Receiver& r, const std::uint8_t* data, std::size_t size) {
+    PacketCutter& cutter = r.cutter;
+    const PacketCutter::Dispatch& dispatch = r.dispatch;
 
     const char* bytes = reinterpret_cast<const char*>(data);
     if (size < 2) {
         cutter.Append(QByteArrayView(bytes, static_cast<qsizetype>(size)));
         cutter.DispatchComplete(dispatch);
-        return 0;
+        return;
     }
     const unsigned shift = data[0] & 0x0F;
-    state.PacketDebugMode = (data[0] & 0x80) != 0;
+    r.state.PacketDebugMode = (data[0] & 0x80) != 0;
     std::uint32_t x = 0x9E3779B9u ^ (static_cast<std::uint32_t>(data[0]) << 8 | data[1]);
     const auto next = [&x] {
         x ^= x << 13;
@@ -73,6 +87,14 @@ int FuzzIngest(const std::uint8_t* data, std::size_t size) {
             cutter.DispatchComplete(dispatch);
     }
     cutter.DispatchComplete(dispatch);
+}
+
+} // namespace
+
+int FuzzIngest(const std::uint8_t* data, std::size_t size) {
+    static Receiver r;
+    Feed(r, data, size);
+    r.Reset();
     return 0;
 }
 

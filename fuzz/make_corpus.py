@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus: well-formed server packets of every number, a log-in
-and a map transfer as the server sends them, and a few damaged ones.
+"""Writes the seed corpora.
 
-Each file starts with the two chunking bytes the fuzz entry reads (see
-IngestFuzz.h), then the bytes as received."""
+corpus/: well-formed server packets of every number, a log-in and a map
+transfer as the server sends them, and a few damaged ones. Each file starts
+with the two chunking bytes the fuzz entry reads (see IngestFuzz.h), then the
+bytes as received.
 
+corpus-mapcache/: cache files as MapCacheFuzz.cpp reads them: the map number
+byte, the digest when bit 7 of it is set, then the file."""
+
+import hashlib
 import os
+import struct
 import sys
 
 SEP = b"\x01"
@@ -119,6 +125,42 @@ def main():
     seeds["bad_numbers"] = b"\x00\x00" + packet(10, "1e3", "-") + packet(15, 71, 1, 1, 1, 1) + packet(17, 1, 4)
     seeds["bad_element0"] = b"\x80\x00" + packet(" 7") + packet("07") + packet("1 ", "x") + packet(99, 1)
     seeds["bad_oversized"] = b"\x0c\x01" + b"1" + SEP + b"x" * 33000 + END + cat["26_map_done"]
+    for name, data in seeds.items():
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(data)
+    print("wrote %d seeds to %s" % (len(seeds), out_dir))
+    write_mapcache_seeds(os.path.join(os.path.dirname(out_dir.rstrip("/")) or ".", "corpus-mapcache"))
+
+
+def map_file(tiles=None):
+    """The 2926-byte cache file of a map named Town at revision 3."""
+    b = b"Town".ljust(20, b" ")
+    b += struct.pack("<iBhhhhhBhBBB", 3, 1, 1, 2, 0, 0, 4, 5, 0, 3, 4, 2)
+    for y in range(12):
+        for x in range(16):
+            t = (tiles or {}).get((x, y), (x + y, 0, 0, 0, 0, 0, 0, 0))
+            b += struct.pack("<hhhhBhhh", *t)
+    b += bytes([1, 2, 0, 0, 0])
+    assert len(b) == 2926
+    return b
+
+
+def digest(number, data):
+    return hashlib.sha256(struct.pack("<i", number) + data).digest()
+
+
+def write_mapcache_seeds(out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    # A warp, an item, a key and a door opener: every checked kind of tile.
+    good = map_file({(3, 0): (1, 0, 0, 0, 2, 2, 4, 5), (4, 4): (2, 0, 0, 0, 3, 9, 1, 0),
+                     (5, 5): (3, 0, 0, 0, 5, 9, 1, 0), (6, 6): (4, 0, 0, 0, 6, 5, 5, 0)})
+    seeds = {
+        "own_file": bytes([7]) + good,
+        "own_file_with_digest": bytes([0x80 | 7]) + digest(7, good) + good,
+        "digest_of_another_map": bytes([0x80 | 7]) + digest(8, good) + good,
+        "tile_below_zero": bytes([7]) + map_file({(0, 0): (-1, 0, 0, 0, 0, 0, 0, 0)}),
+        "short_file": bytes([7]) + good[:2925],
+    }
     for name, data in seeds.items():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)

@@ -100,7 +100,7 @@ QByteArray MapPackets(int count) {
 
 // One client's worth of state and the real table.
 struct Receiver {
-    explicit Receiver(const QString& cacheDir) : cache(cacheDir) {
+    explicit Receiver(const QString& cacheDir) : cache(cacheDir, MapCache::WriteBehind) {
         state.LocalPlayerIndex = 1;
         state.PlayerHighIndex = 70;
         state.Player[1].MaxHp = 250;

@@ -13,6 +13,21 @@ namespace tolvar {
 
 namespace {
 
+// The byte scans run word by word over every received byte. Under the
+// fuzzer's coverage tracing each compare in them became a call, which cost
+// more than all the rest of an input; they are left untraced, and kept out
+// of line there so the traced code around them does not take them in.
+#if defined(__has_feature)
+#if __has_feature(coverage_sanitizer)
+#define TOLVAR_UNTRACED __attribute__((no_sanitize("coverage")))
+#define TOLVAR_SCAN TOLVAR_UNTRACED __attribute__((noinline))
+#endif
+#endif
+#ifndef TOLVAR_UNTRACED
+#define TOLVAR_UNTRACED
+#define TOLVAR_SCAN [[gnu::always_inline]] inline
+#endif
+
 void AppendDecimal(QByteArray& out, long long value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
@@ -27,16 +42,16 @@ void AppendDecimal(QByteArray& out, long long value) {
 static_assert(std::endian::native == std::endian::little);
 constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
 
-inline std::uint64_t Repeat(char byte) {
+[[gnu::always_inline]] inline std::uint64_t Repeat(char byte) {
     return 0x0101010101010101ULL * static_cast<unsigned char>(byte);
 }
 
-inline std::uint64_t MatchMaskOf(std::uint64_t word, std::uint64_t pattern) {
+[[gnu::always_inline]] inline std::uint64_t MatchMaskOf(std::uint64_t word, std::uint64_t pattern) {
     const std::uint64_t v = word ^ pattern;
     return ~(((v & LOW7) + LOW7) | v | LOW7);
 }
 
-inline std::uint64_t MatchMask(const char* p, std::uint64_t pattern) {
+[[gnu::always_inline]] inline std::uint64_t MatchMask(const char* p, std::uint64_t pattern) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return MatchMaskOf(word, pattern);
@@ -44,7 +59,7 @@ inline std::uint64_t MatchMask(const char* p, std::uint64_t pattern) {
 
 // The n < 8 bytes at p in the low bytes of a word, the rest zero, with at
 // most two loads and no loop.
-inline std::uint64_t LoadPartial(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline std::uint64_t LoadPartial(const char* p, std::size_t n) {
     const auto byte = [p](std::size_t i) {
         return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
     };
@@ -63,7 +78,7 @@ inline std::uint64_t LoadPartial(const char* p, std::size_t n) {
 
 // Most packets are a few dozen bytes, where the word loop beats the set-up
 // of memchr; past that memchr's wide compares win.
-[[gnu::always_inline]] inline const char* FindByte(const char* from, const char* end, char byte) {
+TOLVAR_SCAN const char* FindByte(const char* from, const char* end, char byte) {
     const std::uint64_t pattern = Repeat(byte);
     const char* const wordEnd = end - from > 64 ? from + 64 : end;
     for (; wordEnd - from >= 8; from += 8) {
@@ -85,13 +100,29 @@ inline std::uint64_t LoadPartial(const char* p, std::size_t n) {
     return nullptr;
 }
 
-const char* FindLastByte(const char* begin, const char* end, char byte) {
-    for (const char* p = end; p != begin;) {
-        --p;
-        if (*p == byte)
+TOLVAR_SCAN const char* FindLastByte(const char* begin, const char* end, char byte) {
+    const std::uint64_t pattern = Repeat(byte);
+    const char* p = end;
+    for (; p - begin >= 8;) {
+        p -= 8;
+        if (const std::uint64_t mask = MatchMask(p, pattern))
+            return p + (63 - std::countl_zero(mask)) / 8;
+    }
+    while (p != begin) {
+        if (*--p == byte)
             return p;
     }
     return nullptr;
+}
+
+// The fields that end in one word of a packet.
+[[gnu::always_inline]] inline void CutWord(const char* word, std::uint64_t mask, const char*& start,
+                                           QByteArrayView*& field) {
+    for (; mask; mask &= mask - 1) {
+        const char* sep = word + std::countr_zero(mask) / 8;
+        *field++ = QByteArrayView(start, sep - start);
+        start = sep + 1;
+    }
 }
 
 // Buffers smaller than this are not worth moving to reclaim consumed bytes.
@@ -136,30 +167,27 @@ constexpr std::size_t WORD_ROOM = 9;
 
 FieldSplitter::FieldSplitter() : fields_(4 * WORD_ROOM) {}
 
-std::span<const QByteArrayView> FieldSplitter::Split(QByteArrayView packet) {
+TOLVAR_UNTRACED std::span<const QByteArrayView> FieldSplitter::Split(QByteArrayView packet) {
     const char* const begin = packet.data();
     const char* const end = begin + packet.size();
     QByteArrayView* field = fields_.data();
     QByteArrayView* roomEnd = field + fields_.size() - WORD_ROOM;
     const char* start = begin;
-    const auto cutAt = [&](const char* word, std::uint64_t mask) {
+    const std::uint64_t pattern = Repeat(FIELD_SEP);
+    const char* p = begin;
+    for (;; p += 8) {
         if (field > roomEnd) {
             const std::ptrdiff_t used = field - fields_.data();
             fields_.resize(fields_.size() * 2);
             field = fields_.data() + used;
             roomEnd = fields_.data() + fields_.size() - WORD_ROOM;
         }
-        for (; mask; mask &= mask - 1) {
-            const char* sep = word + std::countr_zero(mask) / 8;
-            *field++ = QByteArrayView(start, sep - start);
-            start = sep + 1;
-        }
-    };
-    const std::uint64_t pattern = Repeat(FIELD_SEP);
-    const char* p = begin;
-    for (; end - p >= 8; p += 8)
-        cutAt(p, MatchMask(p, pattern));
-    cutAt(p, MatchMaskOf(LoadPartial(p, static_cast<std::size_t>(end - p)), pattern));
+        if (end - p < 8)
+            break;
+        CutWord(p, MatchMask(p, pattern), start, field);
+    }
+    CutWord(p, MatchMaskOf(LoadPartial(p, static_cast<std::size_t>(end - p)), pattern), start,
+            field);
     *field++ = QByteArrayView(start, end - start);
     return {fields_.data(), static_cast<std::size_t>(field - fields_.data())};
 }
@@ -255,7 +283,7 @@ void PacketCutter::DispatchComplete(const Dispatch& dispatch) {
 }
 
 void PacketCutter::Clear() {
-    buffer_.clear();
+    buffer_.truncate(0); // keeps the storage for the next bytes
     head_ = 0;
     scanned_ = 0;
     tail_ = 0;

@@ -39,7 +39,7 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
                ExitProcess exitProcess, Clock* clock)
     : options_(options), prompter_(prompter), settings_(settings),
       exitProcess_(std::move(exitProcess)), clock_(PickClock(clock, systemClock_)),
-      cache_(options.CacheDir), link_(clock_, *this),
+      cache_(options.CacheDir, MapCache::WriteBehind), link_(clock_, *this),
       senders_(link_, state_), context_{state_, *this, senders_, cache_, clock_},
       dispatcher_(context_) {
     store_ = std::make_unique<SurfaceStore>(options_.DataDir, clock_);
@@ -385,6 +385,7 @@ void Client::ShutdownClient() {
     store_->ReleaseAllSurfaces();
     UnloadAllWindows();
     settings_.Sync();
+    cache_.Flush(); // the map saves still queued: the exit below skips destructors
     if (exitProcess_)
         exitProcess_(exitCode_);
 }

@@ -44,6 +44,21 @@ MapRecord SampleMap() {
     return m;
 }
 
+// A map whose every value is possible, for the cache, which refuses others.
+MapRecord PossibleMap() {
+    MapRecord m = SampleMap();
+    m.Up = 1;
+    for (int x = 0; x <= MAX_MAPX; ++x)
+        for (int y = 0; y <= MAX_MAPY; ++y) {
+            TileRecord& t = m.Tile(x, y);
+            t.Mask = static_cast<std::int16_t>(x);
+            t.Data1 = static_cast<std::int16_t>(x);
+            t.Data2 = static_cast<std::int16_t>(y);
+            t.Data3 = static_cast<std::int16_t>(y);
+        }
+    return m;
+}
+
 std::int16_t I16At(const QByteArray& b, int offset) {
     return qFromLittleEndian<std::int16_t>(b.constData() + offset);
 }
@@ -105,7 +120,7 @@ TEST(MapCache, SavesIntoMapsFolderCreatingItAndOverwritesInFull) {
     QTemporaryDir dir;
     MapCache cache(dir.path());
     EXPECT_FALSE(cache.HasMap(12));
-    MapRecord m = SampleMap();
+    MapRecord m = PossibleMap();
     ASSERT_TRUE(cache.SaveMapCache(12, m));
     const QString path = dir.filePath(QStringLiteral("maps/map12.map"));
     EXPECT_EQ(cache.MapFilePath(12), path);
@@ -118,9 +133,91 @@ TEST(MapCache, SavesIntoMapsFolderCreatingItAndOverwritesInFull) {
     MapRecord back;
     ASSERT_TRUE(cache.LoadMapCache(12, back));
     EXPECT_EQ(back.Name.trimmed(), QStringLiteral("Fields"));
-    // Nothing but the map file is left behind.
+    // Nothing but the map file and its digest is left behind.
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("maps"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("map12.map")});
+              (QStringList{QStringLiteral("map12.map"), QStringLiteral("map12.sum")}));
+}
+
+// Only maps 1..100 get files: a server cannot fill the disk with numbers.
+TEST(MapCache, KeepsOnlyMapNumbersOfTheMapTable) {
+    QTemporaryDir dir;
+    MapCache cache(dir.path());
+    for (int n : {0, -1, 101, 2147483647})
+        EXPECT_FALSE(cache.SaveMapCache(n, PossibleMap())) << n;
+    EXPECT_TRUE(cache.SaveMapCache(100, PossibleMap()));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("maps"))).entryList(QDir::Files),
+              (QStringList{QStringLiteral("map100.map"), QStringLiteral("map100.sum")}));
+}
+
+// Written behind: the map reads back at once, the newest save of a map wins,
+// and the destructor leaves every save on disk.
+TEST(MapCache, WriteBehindReadsItsOwnSavesAtOnceAndFlushesAtTheEnd) {
+    QTemporaryDir dir;
+    MapRecord m = PossibleMap();
+    {
+        MapCache cache(dir.path(), MapCache::WriteBehind);
+        for (int revision = 1; revision <= 50; ++revision) {
+            m.Revision = revision;
+            ASSERT_TRUE(cache.SaveMapCache(9, m));
+            ASSERT_TRUE(cache.SaveMapCache(10 + revision % 3, m));
+            MapRecord back;
+            ASSERT_TRUE(cache.HasMap(9));
+            ASSERT_TRUE(cache.LoadMapCache(9, back));
+            ASSERT_EQ(back.Revision, revision);
+        }
+        EXPECT_TRUE(cache.Flush());
+        m.Name.set(QStringLiteral("Last"));
+        ASSERT_TRUE(cache.SaveMapCache(9, m));
+    }
+    QFile file(dir.filePath(QStringLiteral("maps/map9.map")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 2926);
+    EXPECT_EQ(bytes.left(20), QByteArray("Last                "));
+    EXPECT_EQ(bytes.mid(20, 4), QByteArray("\x32\0\0\0", 4));
+    MapCache again(dir.path());
+    MapRecord back;
+    ASSERT_TRUE(again.LoadMapCache(12, back));
+    EXPECT_EQ(back.Revision, 50);
+}
+
+TEST(MapCache, KeptInMemoryReadsBackAndWritesNothing) {
+    QTemporaryDir dir;
+    MapCache cache(dir.path(), MapCache::KeepInMemory);
+    MapRecord m = PossibleMap();
+    ASSERT_TRUE(cache.SaveMapCache(4, m));
+    m.Tile(0, 0).Ground = -1; // impossible: refused on the way out
+    ASSERT_TRUE(cache.SaveMapCache(5, m));
+    MapRecord back;
+    EXPECT_TRUE(cache.HasMap(4));
+    EXPECT_TRUE(cache.LoadMapCache(4, back));
+    EXPECT_EQ(back.Name.trimmed(), QStringLiteral("Town"));
+    EXPECT_FALSE(cache.LoadMapCache(5, back));
+    EXPECT_FALSE(cache.HasMap(6));
+    EXPECT_TRUE(cache.Flush());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("maps"))));
+}
+
+TEST(MapCache, WriteBehindReportsAFailedWriteAndForgetsTheMap) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("maps")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MapCache cache(dir.path(), MapCache::WriteBehind);
+    EXPECT_TRUE(cache.SaveMapCache(1, PossibleMap()));
+    EXPECT_FALSE(cache.Flush());
+    EXPECT_FALSE(cache.HasMap(1));
+    EXPECT_TRUE(cache.Flush());
+}
+
+// The folder is made by the first save; one removed later is made again.
+TEST(MapCache, FolderRemovedWhileRunningIsMadeAgain) {
+    QTemporaryDir dir;
+    MapCache cache(dir.path());
+    ASSERT_TRUE(cache.SaveMapCache(2, PossibleMap()));
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("maps"))).removeRecursively());
+    EXPECT_TRUE(cache.SaveMapCache(2, PossibleMap()));
+    EXPECT_TRUE(cache.HasMap(2));
 }
 
 TEST(MapCache, FileOfTheWrongSizeCountsAsAbsent) {
@@ -132,7 +229,7 @@ TEST(MapCache, FileOfTheWrongSizeCountsAsAbsent) {
     f.write(QByteArray(100, 'x'));
     f.close();
     EXPECT_FALSE(cache.HasMap(3));
-    MapRecord m = SampleMap();
+    MapRecord m = PossibleMap();
     EXPECT_FALSE(cache.LoadMapCache(3, m));
     EXPECT_EQ(m.Name.trimmed(), QStringLiteral("Town"));
     EXPECT_FALSE(cache.LoadMapCache(4, m));
@@ -145,7 +242,7 @@ TEST(MapCache, UnwritableFolderIsReportedNotIgnored) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     MapCache cache(dir.path());
-    EXPECT_FALSE(cache.SaveMapCache(1, SampleMap()));
+    EXPECT_FALSE(cache.SaveMapCache(1, PossibleMap()));
 }
 
 TEST(FileExists, RelativeNamesWithBackslashesAndFoldersAreNotFiles) {

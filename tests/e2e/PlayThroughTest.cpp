@@ -357,9 +357,11 @@ TEST_F(PlayThrough, NewAccountNewCharacterEnterStepAndTheOtherPlayerSeesIt) {
             if (!s.MovementEnabled)
                 return false;
             mapPendingAfterDone = s.MapPending;
+            // The cache file is written behind the game thread: wait for it.
             QFile file(dir.filePath(QStringLiteral("cache/maps/map1.map")));
-            if (file.open(QIODevice::ReadOnly))
-                mapFile = file.readAll();
+            if (!file.open(QIODevice::ReadOnly) || file.size() != 2926)
+                return false;
+            mapFile = file.readAll();
             return true;
         },
         [&] {

@@ -6,6 +6,11 @@
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -140,6 +145,209 @@ TEST(DispatcherTable, HoldsEveryServerPacketOnce) {
     // The five chat numbers share one handler.
     for (int n = 28; n <= 31; ++n)
         EXPECT_EQ(table[n - 1].handler, table[27 - 1].handler);
+}
+
+// ---- the map check against the cache ----------------------------------------
+
+// Map 7, "Town", revision 5: a warp at tile (3, 0) to map 2, column 4, row 5,
+// and every other field 0.
+QByteArray TownMapData() {
+    QByteArray p = "23" S "7" S "Town" S "5";
+    for (int k = 4; k <= 1555; ++k) {
+        const int tile = k >= 15 && k < 1551 ? (k - 15) / 8 : -1;
+        const int member = (k - 15) % 8;
+        // The packet lists tiles column by column: (3, 0) is tile 36.
+        const char* value = "0";
+        if (tile == 36 && member == 4)
+            value = "2";
+        else if (tile == 36 && member >= 5)
+            value = member == 5 ? "2" : member == 6 ? "4" : "5";
+        p += S + QByteArray(value);
+    }
+    return p;
+}
+
+// The digest the cache keeps beside map N: SHA-256 of N as 4 little-endian
+// bytes and the file.
+QByteArray DigestOf(int mapNumber, const QByteArray& file) {
+    char number[4];
+    qToLittleEndian<std::int32_t>(mapNumber, number);
+    return QCryptographicHash::hash(QByteArray(number, 4) + file, QCryptographicHash::Sha256);
+}
+
+class CachedMapCheck : public ::testing::Test {
+protected:
+    QString MapsFile(const char* name) const {
+        return dir.filePath(QStringLiteral("maps/") + QLatin1String(name));
+    }
+    QByteArray Read(const char* name) const {
+        QFile f(MapsFile(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void Write(const char* name, const QByteArray& bytes) {
+        QFile f(MapsFile(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // The client's reply to the server's check of map 7 at revision 5.
+    QByteArray Check() {
+        sink.sent.clear();
+        dispatcher.DispatchServerPacket(Wire("22" S "7" S "5"));
+        return sink.sent.value(0);
+    }
+
+    QTemporaryDir dir;
+    GameState state;
+    HookHost host;
+    NullSink sink;
+    Senders senders{sink, state};
+    MapCache cache{dir.path()};
+    ManualClock clock;
+    HandlerContext ctx{state, host, senders, cache, clock};
+    Dispatcher dispatcher{ctx};
+};
+
+TEST_F(CachedMapCheck, TheClientsOwnFileIsCurrentAfterARestart) {
+    dispatcher.DispatchServerPacket(TownMapData());
+    const QByteArray file = Read("map7.map");
+    ASSERT_EQ(file.size(), 2926);
+    EXPECT_EQ(Read("map7.sum"), DigestOf(7, file));
+    GameState later;
+    MapCache again(dir.path());
+    HandlerContext ctx2{later, host, senders, again, clock};
+    Dispatcher restarted(ctx2);
+    restarted.DispatchServerPacket(Wire("22" S "7" S "5"));
+    EXPECT_EQ(sink.sent, QList<QByteArray>{"27" E});
+    EXPECT_EQ(later.Map.Name.trimmed(), QStringLiteral("Town"));
+    EXPECT_EQ(later.Map.Tile(3, 0).Data2, 4);
+}
+
+struct CorruptFile {
+    const char* name;
+    // Applied to the client's own file of map 7; `resum` writes a matching
+    // digest afterwards, so only the values can give the file away.
+    void (*damage)(QByteArray& file, QByteArray& sum);
+    bool resum;
+};
+
+void PrintTo(const CorruptFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void SetI16(QByteArray& b, int offset, std::int16_t v) {
+    qToLittleEndian(v, b.data() + offset);
+}
+
+// The tile at column x, row y starts at 41 + 15 * (16 * y + x).
+constexpr int Tile(int x, int y) {
+    return 41 + 15 * (16 * y + x);
+}
+
+const CorruptFile CORRUPT_FILES[] = {
+    {"GarbageTilesSameSizeAndRevision",
+     [](QByteArray& f, QByteArray&) {
+         for (int i = 41; i < 2921; ++i)
+             f[i] = static_cast<char>(i * 37);
+     },
+     false},
+    {"OneByteChanged", [](QByteArray& f, QByteArray&) { f[Tile(5, 5)] = 1; }, false},
+    {"DigestMissing", [](QByteArray&, QByteArray& s) { s.clear(); }, false},
+    {"DigestCut", [](QByteArray&, QByteArray& s) { s.chop(1); }, false},
+    {"DigestOfAnotherMap", [](QByteArray& f, QByteArray& s) { s = DigestOf(8, f); }, false},
+    {"FileCut", [](QByteArray& f, QByteArray&) { f.chop(1); }, true},
+    {"FileLonger", [](QByteArray& f, QByteArray&) { f.append('\0'); }, true},
+    {"TileNumberBelowZero", [](QByteArray& f, QByteArray&) { SetI16(f, Tile(0, 0), -1); }, true},
+    {"FringeBelowZero", [](QByteArray& f, QByteArray&) { SetI16(f, Tile(15, 11) + 6, -7); }, true},
+    {"TileTypePastTheLast", [](QByteArray& f, QByteArray&) { f[Tile(1, 1) + 8] = 7; }, true},
+    {"WarpColumnOffTheMap", [](QByteArray& f, QByteArray&) { SetI16(f, Tile(3, 0) + 11, 16); },
+     true},
+    {"WarpRowOffTheMap", [](QByteArray& f, QByteArray&) { SetI16(f, Tile(3, 0) + 13, 12); }, true},
+    {"WarpMapPastTheTable", [](QByteArray& f, QByteArray&) { SetI16(f, Tile(3, 0) + 9, 101); },
+     true},
+    {"ItemPastTheTable",
+     [](QByteArray& f, QByteArray&) {
+         f[Tile(2, 2) + 8] = 3;
+         SetI16(f, Tile(2, 2) + 9, 256);
+     },
+     true},
+    {"KeyItemBelowZero",
+     [](QByteArray& f, QByteArray&) {
+         f[Tile(2, 2) + 8] = 5;
+         SetI16(f, Tile(2, 2) + 9, -1);
+     },
+     true},
+    {"DoorColumnOffTheMap",
+     [](QByteArray& f, QByteArray&) {
+         f[Tile(2, 2) + 8] = 6;
+         SetI16(f, Tile(2, 2) + 9, 16);
+     },
+     true},
+    {"NeighbourPastTheTable", [](QByteArray& f, QByteArray&) { SetI16(f, 31, 101); }, true},
+    {"NeighbourBelowZero", [](QByteArray& f, QByteArray&) { SetI16(f, 27, -1); }, true},
+    {"BootMapPastTheTable", [](QByteArray& f, QByteArray&) { SetI16(f, 36, 101); }, true},
+    {"BootColumnOffTheMap", [](QByteArray& f, QByteArray&) { f[38] = 16; }, true},
+    {"BootRowOffTheMap", [](QByteArray& f, QByteArray&) { f[39] = 12; }, true},
+    {"ShopPastTheTable", [](QByteArray& f, QByteArray&) { f[40] = 51; }, true},
+};
+
+class CorruptCachedMap : public CachedMapCheck,
+                         public ::testing::WithParamInterface<CorruptFile> {};
+
+TEST_P(CorruptCachedMap, IsAskedForAgainAndReplaced) {
+    dispatcher.DispatchServerPacket(TownMapData());
+    ASSERT_EQ(Check(), "27" E);
+    QByteArray file = Read("map7.map");
+    QByteArray sum = Read("map7.sum");
+    GetParam().damage(file, sum);
+    if (GetParam().resum)
+        sum = DigestOf(7, file);
+    Write("map7.map", file);
+    Write("map7.sum", sum);
+
+    state.Map.Name.set(QStringLiteral("Before"));
+    EXPECT_EQ(Check(), "27" S "y" E);
+    EXPECT_EQ(state.Map.Name.trimmed(), QString()); // emptied, nothing loaded
+    dispatcher.DispatchServerPacket(TownMapData());
+    EXPECT_EQ(Check(), "27" E);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cache, CorruptCachedMap, ::testing::ValuesIn(CORRUPT_FILES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Numbers that name no file the client has stay legal: a tile sheet, a
+// music file, a moral the client does not know.
+TEST_F(CachedMapCheck, ValuesWithoutAFileStayCurrent) {
+    dispatcher.DispatchServerPacket(TownMapData());
+    QByteArray file = Read("map7.map");
+    SetI16(file, 25, 32767);         // TileSet
+    file[35] = '\xff';               // Music
+    file[24] = 9;                    // Moral
+    SetI16(file, Tile(4, 4), 32767); // Ground past any sheet
+    Write("map7.map", file);
+    Write("map7.sum", DigestOf(7, file));
+    EXPECT_EQ(Check(), "27" E);
+    EXPECT_EQ(state.Map.TileSet, 32767);
+}
+
+// Written behind the game thread: a check right after the map data still
+// finds the map just received.
+TEST(CachedMapWriteBehind, AnImmediateCheckFindsTheMapJustReceived) {
+    QTemporaryDir dir;
+    GameState state;
+    HookHost host;
+    NullSink sink;
+    Senders senders{sink, state};
+    ManualClock clock;
+    {
+        MapCache cache(dir.path(), MapCache::WriteBehind);
+        HandlerContext ctx{state, host, senders, cache, clock};
+        Dispatcher dispatcher(ctx);
+        dispatcher.DispatchServerPacket(TownMapData());
+        dispatcher.DispatchServerPacket(Wire("22" S "7" S "5"));
+        EXPECT_EQ(sink.sent, QList<QByteArray>{"27" E});
+        EXPECT_EQ(state.Map.Name.trimmed(), QStringLiteral("Town"));
+    }
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("maps/map7.map"))).size(), 2926);
 }
 
 } // namespace
