@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
             const double wall =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             std::printf("%.1f %.1f %ld\n", wall, CpuMs(child), RssKib(child));
+            std::fflush(stdout);
             status = 0;
             break;
         }
