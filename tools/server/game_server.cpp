@@ -227,7 +227,8 @@ void GameServer::onNewConnection() {
             });
             continue;
         }
-        qCDebug(lcServer).noquote() << addSession(socket)->peer() << "connected";
+        const Session* s = addSession(socket);
+        qCDebug(lcServer).noquote() << s->peer() << "connected";
     }
 }
 
