@@ -242,12 +242,21 @@ void GameServer::onNewConnection() {
             });
             continue;
         }
-        auto* s = new Session(nextSessionId_++, socket, options_.limits, &output_, this);
-        sessions_.insert(s->id(), s);
-        connect(s, &Session::packetReceived, this, &GameServer::onPacket);
-        connect(s, &Session::closed, this, &GameServer::onSessionClosed);
+        const Session* s = addSession(socket);
         qCDebug(lcServer).noquote() << s->peer() << "connected";
     }
+}
+
+Session* GameServer::openInMemory() {
+    return addSession(nullptr);
+}
+
+Session* GameServer::addSession(QTcpSocket* socket) {
+    auto* s = new Session(nextSessionId_++, socket, options_.limits, &output_, this);
+    sessions_.insert(s->id(), s);
+    connect(s, &Session::packetReceived, this, &GameServer::onPacket);
+    connect(s, &Session::closed, this, &GameServer::onSessionClosed);
+    return s;
 }
 
 bool GameServer::paced(Session* s, RequestPacer& pacer, qint64 now) {

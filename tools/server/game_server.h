@@ -41,6 +41,9 @@ public:
     bool start(QString* error);
     quint16 port() const { return tcp_.serverPort(); }
     int connectionCount() const { return int(sessions_.size()); }
+    int digestsPending() const { return digests_.pending(); }
+    // A connection without a socket, fed through Session::receive.
+    Session* openInMemory();
     // Saves every player's place (a clean stop); returns how many.
     int saveAll();
 
@@ -64,6 +67,7 @@ private:
     void buildRoutes();
     void route(ClientMsg number, Stage stage, int minAccess, Handler handler);
     void onNewConnection();
+    Session* addSession(QTcpSocket* socket);
     void onPacket(Session* session, const QStringList& fields);
     void onSessionClosed(Session* session);
     bool checked(Session* s, PacketReader& r);

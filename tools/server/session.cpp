@@ -24,7 +24,20 @@ Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, Out
     : QObject(parent),
       requestPace(limits.requestsPerSecond, limits.requestBurst, limits.floodKickAfter),
       chatPace(limits.chatPerSecond, limits.chatBurst, limits.floodKickAfter), id_(id),
-      socket_(socket), address_(socket->peerAddress()), flusher_(flusher) {
+      socket_(socket), flusher_(flusher), inMemory_(socket == nullptr) {
+    loginDeadline_.setSingleShot(true);
+    connect(&loginDeadline_, &QTimer::timeout, this, [this] {
+        qCInfo(lcServer).noquote() << peer_ << "did not log in in time; closing";
+        close();
+    });
+    if (limits.loginTimeoutMs > 0)
+        loginDeadline_.start(limits.loginTimeoutMs);
+    if (inMemory_) {
+        peer_ = QStringLiteral("in-memory-%1").arg(id);
+        address_ = QHostAddress::LocalHost;
+        return;
+    }
+    address_ = socket->peerAddress();
     socket->setParent(this);
     peer_ = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -34,13 +47,6 @@ Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, Out
         if (socket_ && socket_->state() != QAbstractSocket::ConnectedState)
             onDisconnected();
     });
-    loginDeadline_.setSingleShot(true);
-    connect(&loginDeadline_, &QTimer::timeout, this, [this] {
-        qCInfo(lcServer).noquote() << peer_ << "did not log in in time; closing";
-        close();
-    });
-    if (limits.loginTimeoutMs > 0)
-        loginDeadline_.start(limits.loginTimeoutMs);
 }
 
 Session::~Session() {
@@ -48,13 +54,14 @@ Session::~Session() {
 }
 
 void Session::send(const QByteArray& packet) {
-    if (closing_ || !socket_)
+    if (closing_ || (!socket_ && !inMemory_))
         return;
-    if (socket_->bytesToWrite() + out_.size() > MAX_QUEUED_BYTES) {
+    if ((socket_ ? socket_->bytesToWrite() : 0) + out_.size() > MAX_QUEUED_BYTES) {
         qCWarning(lcServer) << peer_ << "is not reading; dropping the connection";
         closing_ = true;
         out_.clear();
-        socket_->abort();
+        if (socket_)
+            socket_->abort();
         onDisconnected();
         return;
     }
@@ -64,19 +71,24 @@ void Session::send(const QByteArray& packet) {
 }
 
 void Session::flush() {
-    if (!socket_ || out_.isEmpty())
+    if (out_.isEmpty())
         return;
     flusher_->forget(this);
-    socket_->write(out_);
+    if (socket_)
+        socket_->write(out_);
     out_.clear();
 }
 
 void Session::close() {
-    if (closing_ || !socket_)
+    if (closing_ || (!socket_ && !inMemory_))
         return;
     flush();
     closing_ = true;
     loginDeadline_.stop();
+    if (inMemory_) {
+        QMetaObject::invokeMethod(this, &Session::onDisconnected, Qt::QueuedConnection);
+        return;
+    }
     socket_->disconnectFromHost();
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
         QTimer::singleShot(CLOSE_GRACE_MS, this, [this] {
@@ -99,9 +111,11 @@ void Session::fault(const QString& why) {
 }
 
 void Session::onReadyRead() {
-    if (!socket_)
-        return;
-    const QByteArray bytes = socket_->readAll();
+    if (socket_)
+        receive(socket_->readAll());
+}
+
+void Session::receive(const QByteArray& bytes) {
     if (closing_)
         return;
     if (framer_.append(bytes) == PacketFramer::Status::Overlong) {

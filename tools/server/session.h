@@ -28,6 +28,8 @@ class OutputFlusher;
 class Session : public QObject {
     Q_OBJECT
 public:
+    // Without a socket the session lives in memory: bytes come from
+    // receive() and output is discarded (the fuzz target).
     Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, OutputFlusher* flusher,
             QObject* parent = nullptr);
     ~Session() override;
@@ -41,6 +43,8 @@ public:
     void send(const QByteArray& packet);
     // Writes the gathered output to the socket.
     void flush();
+    // Bytes as they arrive from the peer.
+    void receive(const QByteArray& bytes);
     // Sends what is queued, then disconnects; nothing more is read.
     void close();
     bool isClosing() const { return closing_; }
@@ -84,6 +88,7 @@ private:
     PacketFramer framer_;
     QByteArray out_;
     OutputFlusher* flusher_;
+    bool inMemory_;
     QTimer loginDeadline_;
     bool closing_ = false;
     bool closedEmitted_ = false;
