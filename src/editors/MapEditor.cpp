@@ -10,7 +10,6 @@
 #include "game/Game.h"
 #include "game/GameWindow.h"
 #include "net/Senders.h"
-#include "render/GameView.h"
 #include "render/PictureBox.h"
 #include "render/Previews.h"
 #include "render/SurfaceStore.h"

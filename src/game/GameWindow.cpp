@@ -37,13 +37,20 @@ constexpr int kWindowHeight =
     kMargin + kViewHeight + 4 + kChatLineHeight + 4 + kChatBoxHeight + kMargin;
 static_assert(kWindowHeight == GameWindow::WINDOW_HEIGHT);
 
+// A plain button-sized face: a fill inside a one-pixel border.
+QPixmap FramedFace(QColor fill, QColor border) {
+    QPixmap face(kButtonSize, kButtonSize);
+    face.fill(fill);
+    QPainter p(&face);
+    p.setPen(border);
+    p.drawRect(0, 0, kButtonSize - 1, kButtonSize - 1);
+    return face;
+}
+
 // The side panel's button faces: a framed tile with the button's initial.
 QPixmap ButtonFace(const QString& caption) {
-    QPixmap face(kButtonSize, kButtonSize);
-    face.fill(QColor(40, 40, 56));
+    QPixmap face = FramedFace(QColor(40, 40, 56), QColor(150, 150, 190));
     QPainter p(&face);
-    p.setPen(QColor(150, 150, 190));
-    p.drawRect(0, 0, kButtonSize - 1, kButtonSize - 1);
     p.setPen(QColor(210, 210, 255));
     QFont font = p.font();
     font.setPixelSize(20);
@@ -55,11 +62,8 @@ QPixmap ButtonFace(const QString& caption) {
 
 // The empty place of a hidden button: a recessed frame with nothing in it.
 QPixmap EmptyFace() {
-    QPixmap face(kButtonSize, kButtonSize);
-    face.fill(QColor(24, 24, 32));
+    QPixmap face = FramedFace(QColor(24, 24, 32), QColor(90, 90, 110));
     QPainter p(&face);
-    p.setPen(QColor(90, 90, 110));
-    p.drawRect(0, 0, kButtonSize - 1, kButtonSize - 1);
     p.setPen(QColor(50, 50, 64));
     p.drawRect(2, 2, kButtonSize - 5, kButtonSize - 5);
     return face;

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include <memory>
+#include <vector>
 
 namespace tolvar {
 
@@ -34,10 +35,15 @@ int ChooseScale(int option, int setting, const std::function<QSize()>& available
     return FittingScale(available(), QSize(Game::WINDOW_WIDTH_EDITING, GameWindow::WINDOW_HEIGHT));
 }
 
-QSize ProbeAvailableArea(int& argc, char** argv) {
+QSize ProbeAvailableArea(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    const auto probe = std::make_unique<QGuiApplication>(argc, argv);
+    // A copy: the probe takes the Qt options out of what it is given, and
+    // the real application must still see them.
+    std::vector<char*> args(argv, argv + argc);
+    args.push_back(nullptr);
+    int count = argc;
+    const auto probe = std::make_unique<QGuiApplication>(count, args.data());
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry().size() : QSize();
 }

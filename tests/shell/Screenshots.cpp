@@ -11,8 +11,6 @@
 #include "game/Game.h"
 #include "game/GameWindow.h"
 #include "game/PictureButton.h"
-#include "game/panels/PanelWidgets.h"
-#include "game/panels/Panels.h"
 #include "shell/ClickLabel.h"
 #include "shell/Client.h"
 #include "shell/DisplayScale.h"
@@ -197,8 +195,6 @@ int main(int argc, char** argv) {
         [&] {
             Shot(&game, "game");
             Click(game.picInventoryButton);
-            Click(game.picSpellsButton);
-            client.game().panels().spells().move(180, 8);
             frames = 0;
             return true;
         },
