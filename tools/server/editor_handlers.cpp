@@ -22,6 +22,7 @@ template <> struct Editor<ItemRecord> {
     static constexpr ServerMsg index = ServerMsg::ItemEditorIndex;
     static constexpr int count = MAX_ITEMS;
     static constexpr const char* noun = "Item";
+    static constexpr const char* word = "item"; // within a sentence
     static const ItemRecord& get(const GameContent& c, int n) { return c.items()[n]; }
     static void set(GameContent& c, int n, const ItemRecord& r) { c.setItem(n, r); }
     template <typename F> static void fields(ItemRecord& r, F& f) { wire::ItemFields(r, f); }
@@ -34,6 +35,7 @@ template <> struct Editor<NpcRecord> {
     static constexpr ServerMsg index = ServerMsg::NpcEditorIndex;
     static constexpr int count = MAX_NPCS;
     static constexpr const char* noun = "NPC";
+    static constexpr const char* word = "NPC"; // within a sentence
     static const NpcRecord& get(const GameContent& c, int n) { return c.npcs()[n]; }
     static void set(GameContent& c, int n, const NpcRecord& r) { c.setNpc(n, r); }
     template <typename F> static void fields(NpcRecord& r, F& f) { wire::NpcFields(r, f); }
@@ -46,6 +48,7 @@ template <> struct Editor<ShopRecord> {
     static constexpr ServerMsg index = ServerMsg::ShopEditorIndex;
     static constexpr int count = MAX_SHOPS;
     static constexpr const char* noun = "Shop";
+    static constexpr const char* word = "shop"; // within a sentence
     static const ShopRecord& get(const GameContent& c, int n) { return c.shops()[n]; }
     static void set(GameContent& c, int n, const ShopRecord& r) { c.setShop(n, r); }
     template <typename F> static void fields(ShopRecord& r, F& f) { wire::ShopFields(r, f); }
@@ -58,6 +61,7 @@ template <> struct Editor<SpellRecord> {
     static constexpr ServerMsg index = ServerMsg::SpellEditorIndex;
     static constexpr int count = MAX_SPELLS;
     static constexpr const char* noun = "Spell";
+    static constexpr const char* word = "spell"; // within a sentence
     static const SpellRecord& get(const GameContent& c, int n) { return c.spells()[n]; }
     static void set(GameContent& c, int n, const SpellRecord& r) { c.setSpell(n, r); }
     template <typename F> static void fields(SpellRecord& r, F& f) { wire::SpellFields(r, f); }
@@ -161,7 +165,7 @@ void GameServer::handleDeleteContent(Session* s, PacketReader& r) {
         else
             sendChat(s,
                      QStringLiteral("There is no %1 number %2.")
-                         .arg(QString::fromLatin1(Editor<R>::noun).toLower())
+                         .arg(QLatin1String(Editor<R>::word))
                          .arg(number),
                      chatcolour::Refusal);
     };
@@ -195,7 +199,7 @@ template <typename R> void GameServer::storeRecord(Session* s, int number, const
     }
     Editor<R>::set(*content_, number, record);
     qCInfo(lcServer).noquote() << s->character.name << (record.Name.isBlank() ? "deleted" : "saved")
-                               << noun.toLower() << number << record.Name.trimmed();
+                               << Editor<R>::word << number << record.Name.trimmed();
     sendToAll(Editor<R>::summary(number, record));
     const QByteArray refresh = PacketWriter(ServerMsg::RefreshEditorIndex).bytes();
     for (auto it = editorIndexOpen_.begin(); it != editorIndexOpen_.end();) {
