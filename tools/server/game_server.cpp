@@ -3,6 +3,7 @@
 #include "database.h"
 #include "packet_writer.h"
 #include "server_log.h"
+#include "starter_content.h"
 #include "world_builder.h"
 
 #include <QDateTime>
@@ -81,6 +82,10 @@ bool GameServer::start(QString* error) {
     if (!warning.isEmpty())
         qCWarning(lcServer).noquote() << warning;
     content_ = std::make_unique<GameContent>(assets_);
+    addStarterShopsAndSpells(*content_, assets_);
+    contentStore_ = std::make_unique<ContentStore>(connectionName_);
+    if (!contentStore_->open(*content_, error))
+        return false;
     if (!assets_.unknownNames().isEmpty())
         qCWarning(lcServer).noquote() << "names missing from the asset manifest:"
                                       << assets_.unknownNames().join(QStringLiteral(", "));
@@ -209,12 +214,7 @@ void GameServer::buildRoutes() {
                         ClientMsg::SearchTile, ClientMsg::PartyInvite, ClientMsg::JoinParty,
                         ClientMsg::LeaveParty, ClientMsg::RequestSpellList, ClientMsg::CastSpell})
         route(n, game, 0, &GameServer::handleUnavailable);
-    for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,
-                        ClientMsg::RequestNpcEditor, ClientMsg::EditNpc, ClientMsg::SaveNpc,
-                        ClientMsg::RequestShopEditor, ClientMsg::EditShop, ClientMsg::SaveShop,
-                        ClientMsg::RequestSpellEditor, ClientMsg::EditSpell, ClientMsg::SaveSpell,
-                        ClientMsg::DeleteContent})
-        route(n, game, 3, &GameServer::handleUnavailable);
+    buildEditorRoutes();
 }
 
 void GameServer::onNewConnection() {
@@ -320,6 +320,7 @@ bool GameServer::checked(Session* s, PacketReader& r) {
 
 void GameServer::onSessionClosed(Session* s) {
     digests_.cancel(s->id());
+    editorIndexOpen_.remove(s->id());
     guard_.release(s->address(), clock_.elapsed());
     if (s->stage == Stage::InGame)
         leaveGame(s);

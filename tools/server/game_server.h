@@ -4,6 +4,7 @@
 #include "asset_manifest.h"
 #include "character_store.h"
 #include "connection_guard.h"
+#include "content_store.h"
 #include "digest_queue.h"
 #include "game_content.h"
 #include "game_rules.h"
@@ -138,6 +139,14 @@ private:
     void handleUnavailable(Session* s, PacketReader& r);
     void disconnectWithAlert(Session* target, const QString& text);
 
+    // Content editors (editor_handlers.cpp).
+    void buildEditorRoutes();
+    template <typename R> void handleEditorIndex(Session* s, PacketReader& r);
+    template <typename R> void handleEditRecord(Session* s, PacketReader& r);
+    template <typename R> void handleSaveRecord(Session* s, PacketReader& r);
+    void handleDeleteContent(Session* s, PacketReader& r);
+    template <typename R> void storeRecord(Session* s, int number, const R& record);
+
     // Sending.
     void sendAlert(Session* s, const QString& text);
     void sendChat(Session* s, const QString& text, int colour);
@@ -198,6 +207,8 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<CharacterStore> characters_;
+    std::unique_ptr<ContentStore> contentStore_;
+    QHash<quint64, int> editorIndexOpen_; // session id: the EditorMode its index window lists
     QHash<quint64, Session*> sessions_;
     std::array<Session*, MAX_PLAYERS + 1> players_{};
     std::array<Route, CLIENT_MSG_COUNT + 1> routes_{};
