@@ -47,6 +47,8 @@ public:
     // The game's rules; set them before start().
     void setRules(const GameRules& rules) { rules_ = rules; }
     const GameRules& rules() const { return rules_; }
+    // The content in play (after start()).
+    GameContent& content() { return *content_; }
 
 private:
     using Handler = void (GameServer::*)(Session*, PacketReader&);
