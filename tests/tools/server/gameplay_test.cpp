@@ -217,16 +217,7 @@ TEST_F(Gameplay, PotionsAreCappedAndUsedUp) {
 
 TEST_F(Gameplay, WearingAndTakingOff) {
     startWith(0);
-    auto a = warrior("alice", "Arn");
-    a->send("16\x01"
-            "1\x02");
-    EXPECT_EQ(a->next(), QByteArray("9\x01"
-                                    "1\x01"
-                                    "0\x01"
-                                    "0\x01"
-                                    "0"));
-    EXPECT_EQ(a->next(), QByteArray("27\x01You wield the Short Sword.\x01"
-                                    "7"));
+    auto a = warrior("alice", "Arn"); // starts with the sword in hand
     a->send("16\x01"
             "1\x02");
     EXPECT_EQ(a->next(), QByteArray("9\x01"
@@ -236,10 +227,16 @@ TEST_F(Gameplay, WearingAndTakingOff) {
                                     "0"));
     EXPECT_EQ(a->next(), QByteArray("27\x01You take off the Short Sword.\x01"
                                     "7"));
-    // A worn item that is dropped is taken off first.
     a->send("16\x01"
             "1\x02");
-    a->drain();
+    EXPECT_EQ(a->next(), QByteArray("9\x01"
+                                    "1\x01"
+                                    "0\x01"
+                                    "0\x01"
+                                    "0"));
+    EXPECT_EQ(a->next(), QByteArray("27\x01You wield the Short Sword.\x01"
+                                    "7"));
+    // A worn item that is dropped is taken off first.
     a->send("29\x01"
             "1\x01"
             "0\x02");
@@ -253,6 +250,13 @@ TEST_F(Gameplay, WearingAndTakingOff) {
                                     "0\x01"
                                     "0\x01"
                                     "0"));
+    EXPECT_EQ(a->next(), QByteArray("32\x01"
+                                    "2\x01"
+                                    "1\x01"
+                                    "0\x01"
+                                    "400\x01"
+                                    "5\x01"
+                                    "6"));
 }
 
 TEST_F(Gameplay, AKilledNpcDropsItsItemAndGivesExperienceUpToALevel) {
@@ -261,10 +265,8 @@ TEST_F(Gameplay, AKilledNpcDropsItsItemAndGivesExperienceUpToALevel) {
     NpcRecord slime = *server_->content().npc(SLIME);
     slime.DropChance = 1;
     server_->content().setNpc(SLIME, slime);
+    // Strength 12 / 2 + the sword's 3: 9 a hit; a slime has 18 HP.
     auto a = warrior("alice", "Arn");
-    a->send("16\x01"
-            "1\x02"); // Strength 12 / 2 + the sword's 3: 9 a hit; a slime has 18 HP
-    a->drain();
     a->send("17\x02");
     EXPECT_TRUE(a->waitFor("27\x01You hit the Slime for 9.\x01"
                            "15"));
@@ -331,7 +333,7 @@ TEST_F(Gameplay, AttacksArePacedBySpeed) {
     startWith(SLIME);
     auto a = warrior("alice", "Arn");
     a->send("17\x02");
-    EXPECT_TRUE(a->waitFor("27\x01You hit the Slime for 6.\x01"
+    EXPECT_TRUE(a->waitFor("27\x01You hit the Slime for 9.\x01"
                            "15"));
     a->send("17\x02");
     a->send("17\x02");
