@@ -16,6 +16,7 @@ struct GameRules {
     int droppedItemSecs = 300;     // 10..86400: a dropped item lies this long
     int itemTileRespawnSecs = 120; // 5..86400: a picked-up item tile refills after this
     int pickUpIntervalMs = 200;    // 0..5000: pick-up requests closer than this are ignored
+    int repairDurPerGold = 10;     // 1..1000: durability points a shop restores for one gold
 
     // Fights.
     int attackBaseMs = 1000;   // 200..5000: time between swings at Speed 0

@@ -186,9 +186,11 @@ void GameServer::buildRoutes() {
     route(ClientMsg::DropItem, game, 0, &GameServer::handleDropItem);
     route(ClientMsg::Attack, game, 0, &GameServer::handleAttack);
     route(ClientMsg::TrainStat, game, 0, &GameServer::handleTrainStat);
+    route(ClientMsg::RequestTrade, game, 0, &GameServer::handleRequestTrade);
+    route(ClientMsg::TradeDeal, game, 0, &GameServer::handleTradeDeal);
+    route(ClientMsg::FixItem, game, 0, &GameServer::handleFixItem);
 
-    for (ClientMsg n : {ClientMsg::RequestTrade, ClientMsg::TradeDeal, ClientMsg::FixItem,
-                        ClientMsg::SearchTile, ClientMsg::PartyInvite, ClientMsg::JoinParty,
+    for (ClientMsg n : {ClientMsg::SearchTile, ClientMsg::PartyInvite, ClientMsg::JoinParty,
                         ClientMsg::LeaveParty, ClientMsg::RequestSpellList, ClientMsg::CastSpell})
         route(n, game, 0, &GameServer::handleUnavailable);
     for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,

@@ -141,7 +141,7 @@ private:
     void saveCharacter(Session* s);
 
     // Play: items, equipment, fights, experience, the game tick
-    // (item_handlers.cpp, combat.cpp, play_state.cpp).
+    // (item_handlers.cpp, combat.cpp, shop_handlers.cpp, play_state.cpp).
     // What the game tick asks of the server.
     void toMap(int map, const QByteArray& packet) override;
     void toPlayer(int index, const QByteArray& packet) override;
@@ -152,6 +152,10 @@ private:
     void handleUseItem(Session* s, PacketReader& r);
     void handleAttack(Session* s, PacketReader& r);
     void handleTrainStat(Session* s, PacketReader& r);
+    void handleRequestTrade(Session* s, PacketReader& r);
+    void handleTradeDeal(Session* s, PacketReader& r);
+    void handleFixItem(Session* s, PacketReader& r);
+    const ShopRecord* shopHere(Session* s, int* number = nullptr); // with a refusal when none
     void useKey(Session* s, int slot);
     void usePotion(Session* s, int slot, const ItemRecord& item);
     void toggleWorn(Session* s, int slot, const ItemRecord& item);

@@ -38,7 +38,7 @@ protected:
         rules.tickMs = 20;
     }
 
-    void startWith(int npc) {
+    void startWith(int npc, int shop = 0) {
         World world(dataDir() + QStringLiteral("/data"));
         QString error;
         ASSERT_TRUE(world.load(&error)) << error.toStdString();
@@ -55,6 +55,7 @@ protected:
         arena.Tile(6, 6).Type = TILE_TYPE_WALKABLE;
         arena.Tile(5, 6) = {0, 0, 0, 0, TILE_TYPE_ITEM, GOLD, 10, 0};
         arena.Npc[1] = uint8_t(npc);
+        arena.Shop = uint8_t(shop);
         std::array<NpcSpawn, MAX_MAP_NPCS> spawns{};
         spawns[0] = {5, 5, DIR_DOWN};
         ASSERT_TRUE(world.store(1, arena, &error, &spawns)) << error.toStdString();
@@ -213,6 +214,9 @@ TEST_F(Gameplay, PotionsAreCappedAndUsedUp) {
             "2\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01There is nothing in that slot.\x01"
                                     "4"));
+    a->send("53\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01There is no shop here.\x01"
+                                    "4"));
 }
 
 TEST_F(Gameplay, WearingAndTakingOff) {
@@ -366,6 +370,51 @@ TEST_F(Gameplay, APlayerKilledReturnsToTheBootPointRestored) {
     a->send("27\x01y\x02");
     ASSERT_TRUE(a->nextOf(26));
     EXPECT_TRUE(a->quietFor(200)); // the goblin stayed behind
+}
+
+TEST_F(Gameplay, ShopsTradeAndRepairWhereTheMapHasOne) {
+    startWith(0, 1);
+    auto a = warrior("alice", "Arn");
+    a->send("53\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01Welcome to the General Store!\x01"
+                                    "15"));
+    const std::optional<QByteArray> trade = a->next();
+    ASSERT_TRUE(trade);
+    EXPECT_TRUE(trade->startsWith("50\x01"
+                                  "1\x01"
+                                  "1\x01"
+                                  "19\x01"
+                                  "10\x01"
+                                  "11\x01"
+                                  "1\x01"
+                                  "19\x01"))
+        << trade->toStdString();
+    a->send("54\x01"
+            "1\x02"); // 10 gold for a red potion
+    EXPECT_EQ(a->next(), QByteArray("8\x01"
+                                    "5\x01"
+                                    "19\x01"
+                                    "40\x01"
+                                    "0"));
+    EXPECT_EQ(a->next(), QByteArray("8\x01"
+                                    "6\x01"
+                                    "11\x01"
+                                    "0\x01"
+                                    "0"));
+    EXPECT_EQ(a->next(), QByteArray("27\x01The trade was successful!\x01"
+                                    "7"));
+    a->send("54\x01"
+            "9\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01That offer does not exist.\x01"
+                                    "4"));
+    a->send("55\x01"
+            "1\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01The Short Sword needs no repair.\x01"
+                                    "7"));
+    a->send("55\x01"
+            "200\x02"); // beyond the inventory: refused, not a fault
+    EXPECT_EQ(a->next(), QByteArray("27\x01Only weapons and armour can be repaired.\x01"
+                                    "4"));
 }
 
 TEST(GameRulesIni, ReadsTheRulesGroupAndNotesBadValues) {
