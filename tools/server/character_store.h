@@ -37,6 +37,13 @@ struct CharacterRecord {
     std::array<int, EQUIPMENT_SLOTS> equipment{};
     Table<InventorySlot, MAX_INV> inventory;
 
+    // What a click on the map last picked (kind: SpellAnimation's 1 player,
+    // 2 map NPC; index: player index or NPC slot); not saved.
+    struct Target {
+        int kind = 0;
+        int index = 0;
+    } target;
+
     // Pace and timers of the character in play (milliseconds); not saved.
     struct Timers {
         qint64 nextAttack = 0;

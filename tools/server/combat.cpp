@@ -25,6 +25,53 @@ void GameServer::sayNpc(Session* s, const NpcRecord& npc) {
                  chatcolour::Say);
 }
 
+void GameServer::handleSearchTile(Session* s, PacketReader& r) {
+    const int x = int(r.integer(-32768, 32767));
+    const int y = int(r.integer(-32768, 32767));
+    if (!checked(s, r))
+        return;
+    CharacterRecord& c = s->character;
+    c.target = {};
+    if (!IsOnMap(x, y) || s->pendingMapChecks > 0)
+        return;
+    // A player, else an NPC, becomes the target of spells; an item is named.
+    for (Session* other : playersOn(c.map)) {
+        const CharacterRecord& o = other->character;
+        if (o.x != x || o.y != y)
+            continue;
+        c.target = {1, other->playerIndex};
+        const ClassDef* cls = content_->classDef(o.classNumber);
+        sendChat(s,
+                 other == s ? QStringLiteral("You look at yourself.")
+                            : QStringLiteral("You see %1, a level %2 %3.")
+                                  .arg(o.name)
+                                  .arg(o.level)
+                                  .arg(cls ? cls->name : QStringLiteral("adventurer")),
+                 chatcolour::Notice);
+        return;
+    }
+    const std::array<MapNpc, MAX_MAP_NPCS>& npcs = world_->npcs(c.map);
+    for (int k = 0; k < MAX_MAP_NPCS; ++k) {
+        const NpcRecord* rec = npcs[k].Num ? content_->npc(npcs[k].Num) : nullptr;
+        if (rec && npcs[k].X == x && npcs[k].Y == y) {
+            c.target = {2, k + 1};
+            sendChat(s, QStringLiteral("You see a %1.").arg(rec->Name.trimmed()),
+                     chatcolour::Notice);
+            return;
+        }
+    }
+    if (const int slot = world_->itemAt(c.map, x, y)) {
+        const MapItemRecord& lying = world_->state(c.map)->items[slot - 1].item;
+        if (const ItemRecord* item = content_->item(lying.Num))
+            sendChat(
+                s,
+                item->Type == ITEM_TYPE_CURRENCY
+                    ? QStringLiteral("You see %1 %2.").arg(lying.Value).arg(item->Name.trimmed())
+                    : QStringLiteral("You see a %1.").arg(item->Name.trimmed()),
+                chatcolour::Notice);
+    }
+}
+
 void GameServer::handleAttack(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;

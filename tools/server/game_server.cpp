@@ -189,9 +189,10 @@ void GameServer::buildRoutes() {
     route(ClientMsg::RequestTrade, game, 0, &GameServer::handleRequestTrade);
     route(ClientMsg::TradeDeal, game, 0, &GameServer::handleTradeDeal);
     route(ClientMsg::FixItem, game, 0, &GameServer::handleFixItem);
+    route(ClientMsg::SearchTile, game, 0, &GameServer::handleSearchTile);
 
-    for (ClientMsg n : {ClientMsg::SearchTile, ClientMsg::PartyInvite, ClientMsg::JoinParty,
-                        ClientMsg::LeaveParty, ClientMsg::RequestSpellList, ClientMsg::CastSpell})
+    for (ClientMsg n : {ClientMsg::PartyInvite, ClientMsg::JoinParty, ClientMsg::LeaveParty,
+                        ClientMsg::RequestSpellList, ClientMsg::CastSpell})
         route(n, game, 0, &GameServer::handleUnavailable);
     for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,
                         ClientMsg::RequestNpcEditor, ClientMsg::EditNpc, ClientMsg::SaveNpc,

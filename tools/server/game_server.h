@@ -155,6 +155,7 @@ private:
     void handleRequestTrade(Session* s, PacketReader& r);
     void handleTradeDeal(Session* s, PacketReader& r);
     void handleFixItem(Session* s, PacketReader& r);
+    void handleSearchTile(Session* s, PacketReader& r);
     const ShopRecord* shopHere(Session* s, int* number = nullptr); // with a refusal when none
     void useKey(Session* s, int slot);
     void usePotion(Session* s, int slot, const ItemRecord& item);

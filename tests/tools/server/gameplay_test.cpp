@@ -336,6 +336,16 @@ TEST_F(Gameplay, AttacksArePacedBySpeed) {
     rules.attackMinMs = 5000;
     startWith(SLIME);
     auto a = warrior("alice", "Arn");
+    a->send("56\x01"
+            "5\x01"
+            "5\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01You see a Slime.\x01"
+                                    "7"));
+    a->send("56\x01"
+            "5\x01"
+            "6\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01You look at yourself.\x01"
+                                    "7"));
     a->send("17\x02");
     EXPECT_TRUE(a->waitFor("27\x01You hit the Slime for 9.\x01"
                            "15"));
