@@ -151,6 +151,13 @@ void GameServer::attackNpc(Session* s, int slot, MapNpc& npc) {
     }
     sendChat(s, QStringLiteral("You hit the %1 for %2 and slay it!").arg(name).arg(damage),
              colour::Yellow);
+    killNpc(s, slot, npc, *rec);
+}
+
+void GameServer::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npcRecord) {
+    const NpcRecord* rec = &npcRecord;
+    const CharacterRecord& c = s->character;
+    const qint64 t = now();
     const int x = npc.X;
     const int y = npc.Y;
     npc = {};
@@ -180,13 +187,7 @@ void GameServer::attackPlayer(Session* s, Session* target) {
     const qint64 t = now();
     c.timers.fightUntil = t + qint64(rules_.fightSecs) * 1000;
     v.timers.fightUntil = c.timers.fightUntil;
-    // Striking an innocent makes a player killer; player killers are fair game.
-    if (!v.pk && !c.pk) {
-        c.pk = true;
-        sendToMap(c.map, playerDataPacket(s));
-        sendToMap(c.map, chatPacket(QStringLiteral("%1 is now a player killer!").arg(c.name),
-                                    colour::LightRed));
-    }
+    markAggressor(s, target);
     if (rollMiss(rules_)) {
         sendChat(s, QStringLiteral("You miss %1.").arg(v.name), colour::Grey);
         sendChat(target, QStringLiteral("%1 misses you.").arg(c.name), colour::Grey);
@@ -197,6 +198,17 @@ void GameServer::attackPlayer(Session* s, Session* target) {
     wearOut(s, EQUIPMENT_WEAPON);
     sendChat(s, QStringLiteral("You hit %1 for %2.").arg(v.name).arg(damage), colour::White);
     hitPlayer(target, damage, c.name, true);
+}
+
+void GameServer::markAggressor(Session* s, Session* target) {
+    CharacterRecord& c = s->character;
+    // Player killers are fair game; striking anyone else makes one.
+    if (target->character.pk || c.pk)
+        return;
+    c.pk = true;
+    sendToMap(c.map, playerDataPacket(s));
+    sendToMap(c.map, chatPacket(QStringLiteral("%1 is now a player killer!").arg(c.name),
+                                colour::LightRed));
 }
 
 void GameServer::hitPlayer(Session* s, int damage, const QString& by, bool byPlayer) {

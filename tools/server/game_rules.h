@@ -28,6 +28,11 @@ struct GameRules {
     int defPerArmour = 2;      // 1..20: Defence points per point of damage taken away
     int fightSecs = 10;        // 1..300: a player hit or hitting counts as in a fight
 
+    // Spells.
+    int spellIntervalMs = 1000; // 200..10000: time between two casts
+    int spellRange = 6;         // 1..30: tiles (along both axes) a spell reaches
+    int magiPerSpellPoint = 4;  // 1..50: Magic points per point added to a spell's strength
+
     // NPCs.
     int npcHpBase = 10;         // 1..10000: an NPC's HP is this
     int npcHpPerStr = 4;        //   + this x Strength (0..100)

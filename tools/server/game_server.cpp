@@ -190,9 +190,14 @@ void GameServer::buildRoutes() {
     route(ClientMsg::TradeDeal, game, 0, &GameServer::handleTradeDeal);
     route(ClientMsg::FixItem, game, 0, &GameServer::handleFixItem);
     route(ClientMsg::SearchTile, game, 0, &GameServer::handleSearchTile);
+    route(ClientMsg::RequestSpellList, game, 0, &GameServer::handleRequestSpellList);
+    route(ClientMsg::CastSpell, game, 0, &GameServer::handleCastSpell);
 
-    for (ClientMsg n : {ClientMsg::PartyInvite, ClientMsg::JoinParty, ClientMsg::LeaveParty,
-                        ClientMsg::RequestSpellList, ClientMsg::CastSpell})
+    for (ClientMsg n : {
+             ClientMsg::PartyInvite,
+             ClientMsg::JoinParty,
+             ClientMsg::LeaveParty,
+         })
         route(n, game, 0, &GameServer::handleUnavailable);
     for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,
                         ClientMsg::RequestNpcEditor, ClientMsg::EditNpc, ClientMsg::SaveNpc,

@@ -165,6 +165,13 @@ private:
     void wearOut(Session* s, int equipmentSlot);
     void attackNpc(Session* s, int slot, MapNpc& npc);
     void attackPlayer(Session* s, Session* target);
+    void killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& rec);
+    // Striking an innocent player makes the striker a player killer.
+    void markAggressor(Session* s, Session* target);
+    void handleRequestSpellList(Session* s, PacketReader& r);
+    void handleCastSpell(Session* s, PacketReader& r);
+    void learnSpell(Session* s, int slot, const ItemRecord& scroll);
+    void sendSpellList(Session* s);
     void hitPlayer(Session* s, int damage, const QString& by, bool byPlayer);
     void killPlayer(Session* s, const QString& by);
     void gainExperience(Session* s, int amount);

@@ -427,6 +427,68 @@ TEST_F(Gameplay, ShopsTradeAndRepairWhereTheMapHasOne) {
                                     "4"));
 }
 
+TEST_F(Gameplay, ASpellIsLearnedFromAScrollListedAndCast) {
+    rules.spellIntervalMs = 200;
+    startWith(0);
+    warrior("alice", "Arn");
+    restartServer(); // saved at shutdown
+    sql(QStringLiteral("INSERT INTO character_items (character_id, slot, item, value, durability) "
+                       "VALUES (1, 6, 20, 0, 0)")); // a Scroll of Healing
+    auto a = connectClient();
+    login(*a, "alice", "secret");
+    ASSERT_EQ(enterGame(*a, 1), 1);
+    a->send("61\x01"
+            "1\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01There is no spell in that slot.\x01"
+                                    "4"));
+    a->send("16\x01"
+            "6\x02");
+    EXPECT_EQ(a->next(), QByteArray("8\x01"
+                                    "6\x01"
+                                    "0\x01"
+                                    "0\x01"
+                                    "0"));
+    EXPECT_EQ(a->next(), QByteArray("51\x01"
+                                    "1\x01"
+                                    "1"));
+    EXPECT_EQ(a->next(), QByteArray("27\x01You have learned Heal.\x01"
+                                    "7"));
+    a->send("60\x02");
+    QByteArray list = "51";
+    for (int slot = 1; slot <= MAX_PLAYER_SPELLS; ++slot)
+        list += "\x01" + QByteArray::number(slot) +
+                (slot == 1 ? "\x01"
+                             "1"
+                           : "\x01"
+                             "0");
+    EXPECT_EQ(a->next(), list);
+    a->send("61\x01"
+            "1\x02"); // at full health: capped
+    EXPECT_EQ(a->next(), QByteArray("11\x01"
+                                    "20\x01"
+                                    "10"));
+    EXPECT_EQ(a->next(), QByteArray("54\x01"
+                                    "1\x01"
+                                    "1\x01"
+                                    "1"));
+    EXPECT_EQ(a->next(), QByteArray("10\x01"
+                                    "120\x01"
+                                    "120"));
+    EXPECT_EQ(a->next(), QByteArray("27\x01You cast Heal.\x01"
+                                    "7"));
+    collect(*a, 250);
+    a->send("61\x01"
+            "1\x02");
+    EXPECT_TRUE(a->waitFor("11\x01"
+                           "20\x01"
+                           "0"));
+    collect(*a, 250);
+    a->send("61\x01"
+            "1\x02");
+    EXPECT_TRUE(a->waitFor("27\x01You do not have enough MP to cast Heal.\x01"
+                           "4"));
+}
+
 TEST(GameRulesIni, ReadsTheRulesGroupAndNotesBadValues) {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/rules-XXXXXX.ini"));
     ASSERT_TRUE(file.open());
