@@ -44,6 +44,10 @@ struct CharacterRecord {
         int kind = 0;
         int index = 0;
     } target;
+    // The party in play (0 for none) and who last invited this character;
+    // not saved: a party ends with the session.
+    int party = 0;
+    int invitedTo = 0;
 
     // Pace and timers of the character in play (milliseconds); not saved.
     struct Timers {

@@ -173,7 +173,21 @@ void GameServer::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npc
         if (mapSlot != 0)
             sendToMap(c.map, spawnMapItemPacket(mapSlot, lying));
     }
-    gainExperience(s, npcExperience(rules_, *rec));
+    // A party shares the experience of a kill among its members on the map.
+    const int exp = npcExperience(rules_, *rec);
+    QList<Session*> sharers;
+    if (c.party != 0)
+        for (Session* m : partyMembers(c.party))
+            if (m->character.map == c.map)
+                sharers.append(m);
+    if (sharers.size() < 2) {
+        gainExperience(s, exp);
+        return;
+    }
+    const int total = exp * (100 + rules_.partyBonusPercent) / 100;
+    const int share = (total + int(sharers.size()) - 1) / int(sharers.size());
+    for (Session* m : sharers)
+        gainExperience(m, share);
 }
 
 void GameServer::attackPlayer(Session* s, Session* target) {

@@ -36,6 +36,8 @@ constexpr RuleRange RANGES[] = {
     TOLVAR_RULE(spellIntervalMs, 200, 10000),
     TOLVAR_RULE(spellRange, 1, 30),
     TOLVAR_RULE(magiPerSpellPoint, 1, 50),
+    TOLVAR_RULE(maxPartySize, 2, 10),
+    TOLVAR_RULE(partyBonusPercent, 0, 100),
     TOLVAR_RULE(npcHpBase, 1, 10000),
     TOLVAR_RULE(npcHpPerStr, 0, 100),
     TOLVAR_RULE(npcHpPerDef, 0, 100),

@@ -33,6 +33,10 @@ struct GameRules {
     int spellRange = 6;         // 1..30: tiles (along both axes) a spell reaches
     int magiPerSpellPoint = 4;  // 1..50: Magic points per point added to a spell's strength
 
+    // Parties.
+    int maxPartySize = 4;       // 2..10
+    int partyBonusPercent = 10; // 0..100: a kill's experience grows by this, then is shared
+
     // NPCs.
     int npcHpBase = 10;         // 1..10000: an NPC's HP is this
     int npcHpPerStr = 4;        //   + this x Strength (0..100)

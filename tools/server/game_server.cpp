@@ -192,13 +192,10 @@ void GameServer::buildRoutes() {
     route(ClientMsg::SearchTile, game, 0, &GameServer::handleSearchTile);
     route(ClientMsg::RequestSpellList, game, 0, &GameServer::handleRequestSpellList);
     route(ClientMsg::CastSpell, game, 0, &GameServer::handleCastSpell);
+    route(ClientMsg::PartyInvite, game, 0, &GameServer::handlePartyInvite);
+    route(ClientMsg::JoinParty, game, 0, &GameServer::handleJoinParty);
+    route(ClientMsg::LeaveParty, game, 0, &GameServer::handleLeaveParty);
 
-    for (ClientMsg n : {
-             ClientMsg::PartyInvite,
-             ClientMsg::JoinParty,
-             ClientMsg::LeaveParty,
-         })
-        route(n, game, 0, &GameServer::handleUnavailable);
     for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,
                         ClientMsg::RequestNpcEditor, ClientMsg::EditNpc, ClientMsg::SaveNpc,
                         ClientMsg::RequestShopEditor, ClientMsg::EditShop, ClientMsg::SaveShop,

@@ -172,6 +172,12 @@ private:
     void handleCastSpell(Session* s, PacketReader& r);
     void learnSpell(Session* s, int slot, const ItemRecord& scroll);
     void sendSpellList(Session* s);
+    void handlePartyInvite(Session* s, PacketReader& r);
+    void handleJoinParty(Session* s, PacketReader& r);
+    void handleLeaveParty(Session* s, PacketReader& r);
+    void leaveParty(Session* s);
+    QList<Session*> partyMembers(int party) const;
+    int nextParty_ = 1;
     void hitPlayer(Session* s, int damage, const QString& by, bool byPlayer);
     void killPlayer(Session* s, const QString& by);
     void gainExperience(Session* s, int amount);

@@ -489,6 +489,40 @@ TEST_F(Gameplay, ASpellIsLearnedFromAScrollListedAndCast) {
                            "4"));
 }
 
+TEST_F(Gameplay, APartyIsJoinedByInvitationAndEndsWithOneLeft) {
+    startWith(0);
+    auto a = warrior("alice", "Arn");
+    auto b = warrior("bob", "Mira", 6, 6);
+    a->drain();
+    b->send("58\x02");
+    EXPECT_EQ(b->next(), QByteArray("27\x01Nobody has invited you to a party.\x01"
+                                    "4"));
+    a->send("57\x01mira\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01You invite Mira to your party.\x01"
+                                    "7"));
+    EXPECT_EQ(b->next(), QByteArray("27\x01"
+                                    "Arn invites you to a party. Type /join to join it.\x01"
+                                    "7"));
+    b->send("58\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01Mira joins the party.\x01"
+                                    "7"));
+    EXPECT_EQ(b->next(), QByteArray("27\x01You join the party.\x01"
+                                    "7"));
+    a->send("57\x01Mira\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01Mira is already in a party.\x01"
+                                    "4"));
+    b->send("59\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01Mira leaves the party.\x01"
+                                    "7"));
+    EXPECT_EQ(a->next(), QByteArray("27\x01Your party has broken up.\x01"
+                                    "7"));
+    EXPECT_EQ(b->next(), QByteArray("27\x01You leave the party.\x01"
+                                    "7"));
+    a->send("59\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01You are not in a party.\x01"
+                                    "4"));
+}
+
 TEST(GameRulesIni, ReadsTheRulesGroupAndNotesBadValues) {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/rules-XXXXXX.ini"));
     ASSERT_TRUE(file.open());
