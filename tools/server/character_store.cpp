@@ -159,6 +159,21 @@ bool CharacterStore::save(const CharacterRecord& c) {
         q.addBindValue(int(item.Dur));
         ok = run(q);
     }
+    if (ok) {
+        q.prepare(QStringLiteral("DELETE FROM character_spells WHERE character_id = ?"));
+        q.addBindValue(c.id);
+        ok = run(q);
+    }
+    for (int slot = 1; ok && slot <= MAX_PLAYER_SPELLS; ++slot) {
+        if (c.spells[slot - 1] == 0)
+            continue;
+        q.prepare(QStringLiteral(
+            "INSERT INTO character_spells (character_id, slot, spell) VALUES (?, ?, ?)"));
+        q.addBindValue(c.id);
+        q.addBindValue(slot);
+        q.addBindValue(c.spells[slot - 1]);
+        ok = run(q);
+    }
     if (ok && db.commit())
         return true;
     db.rollback();
@@ -180,6 +195,17 @@ bool CharacterStore::loadInventory(CharacterRecord& c) const {
             continue;
         c.inventory[slot] = {uint8_t(item), q.value(2).toInt(),
                              int16_t(std::clamp(q.value(3).toInt(), -32768, 32767))};
+    }
+    c.spells = {};
+    q.prepare(QStringLiteral("SELECT slot, spell FROM character_spells WHERE character_id = ?"));
+    q.addBindValue(c.id);
+    if (!run(q))
+        return false;
+    while (q.next()) {
+        const int slot = q.value(0).toInt();
+        const int spell = q.value(1).toInt();
+        if (slot >= 1 && slot <= MAX_PLAYER_SPELLS && spell >= 1 && spell <= MAX_SPELLS)
+            c.spells[slot - 1] = spell;
     }
     return true;
 }

@@ -36,6 +36,18 @@ struct CharacterRecord {
     // Worn items by EquipmentSlot - 1: inventory slot numbers, 0 for none.
     std::array<int, EQUIPMENT_SLOTS> equipment{};
     Table<InventorySlot, MAX_INV> inventory;
+    std::array<int, MAX_PLAYER_SPELLS> spells{}; // spell numbers by spell slot - 1
+
+    // What a click on the map last picked (kind: SpellAnimation's 1 player,
+    // 2 map NPC; index: player index or NPC slot); not saved.
+    struct Target {
+        int kind = 0;
+        int index = 0;
+    } target;
+    // The party in play (0 for none) and who last invited this character;
+    // not saved: a party ends with the session.
+    int party = 0;
+    int invitedTo = 0;
 
     // Pace and timers of the character in play (milliseconds); not saved.
     struct Timers {
@@ -44,6 +56,7 @@ struct CharacterRecord {
         qint64 nextRegen = 0;
         qint64 nextSave = 0;
         qint64 fightUntil = 0;
+        qint64 nextCast = 0;
     } timers;
 };
 
@@ -61,7 +74,7 @@ public:
     // Saves place, play state and inventory in one transaction: a character
     // is stored whole or not at all.
     bool save(const CharacterRecord& record);
-    // Reads the inventory of a listed or found character.
+    // Reads the inventory and the spells of a listed or found character.
     bool loadInventory(CharacterRecord& record) const;
 
 private:

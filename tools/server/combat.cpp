@@ -25,6 +25,53 @@ void GameServer::sayNpc(Session* s, const NpcRecord& npc) {
                  chatcolour::Say);
 }
 
+void GameServer::handleSearchTile(Session* s, PacketReader& r) {
+    const int x = int(r.integer(-32768, 32767));
+    const int y = int(r.integer(-32768, 32767));
+    if (!checked(s, r))
+        return;
+    CharacterRecord& c = s->character;
+    c.target = {};
+    if (!IsOnMap(x, y) || s->pendingMapChecks > 0)
+        return;
+    // A player, else an NPC, becomes the target of spells; an item is named.
+    for (Session* other : playersOn(c.map)) {
+        const CharacterRecord& o = other->character;
+        if (o.x != x || o.y != y)
+            continue;
+        c.target = {1, other->playerIndex};
+        const ClassDef* cls = content_->classDef(o.classNumber);
+        sendChat(s,
+                 other == s ? QStringLiteral("You look at yourself.")
+                            : QStringLiteral("You see %1, a level %2 %3.")
+                                  .arg(o.name)
+                                  .arg(o.level)
+                                  .arg(cls ? cls->name : QStringLiteral("adventurer")),
+                 chatcolour::Notice);
+        return;
+    }
+    const std::array<MapNpc, MAX_MAP_NPCS>& npcs = world_->npcs(c.map);
+    for (int k = 0; k < MAX_MAP_NPCS; ++k) {
+        const NpcRecord* rec = npcs[k].Num ? content_->npc(npcs[k].Num) : nullptr;
+        if (rec && npcs[k].X == x && npcs[k].Y == y) {
+            c.target = {2, k + 1};
+            sendChat(s, QStringLiteral("You see a %1.").arg(rec->Name.trimmed()),
+                     chatcolour::Notice);
+            return;
+        }
+    }
+    if (const int slot = world_->itemAt(c.map, x, y)) {
+        const MapItemRecord& lying = world_->state(c.map)->items[slot - 1].item;
+        if (const ItemRecord* item = content_->item(lying.Num))
+            sendChat(
+                s,
+                item->Type == ITEM_TYPE_CURRENCY
+                    ? QStringLiteral("You see %1 %2.").arg(lying.Value).arg(item->Name.trimmed())
+                    : QStringLiteral("You see a %1.").arg(item->Name.trimmed()),
+                chatcolour::Notice);
+    }
+}
+
 void GameServer::handleAttack(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
@@ -104,6 +151,13 @@ void GameServer::attackNpc(Session* s, int slot, MapNpc& npc) {
     }
     sendChat(s, QStringLiteral("You hit the %1 for %2 and slay it!").arg(name).arg(damage),
              colour::Yellow);
+    killNpc(s, slot, npc, *rec);
+}
+
+void GameServer::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npcRecord) {
+    const NpcRecord* rec = &npcRecord;
+    const CharacterRecord& c = s->character;
+    const qint64 t = now();
     const int x = npc.X;
     const int y = npc.Y;
     npc = {};
@@ -119,7 +173,21 @@ void GameServer::attackNpc(Session* s, int slot, MapNpc& npc) {
         if (mapSlot != 0)
             sendToMap(c.map, spawnMapItemPacket(mapSlot, lying));
     }
-    gainExperience(s, npcExperience(rules_, *rec));
+    // A party shares the experience of a kill among its members on the map.
+    const int exp = npcExperience(rules_, *rec);
+    QList<Session*> sharers;
+    if (c.party != 0)
+        for (Session* m : partyMembers(c.party))
+            if (m->character.map == c.map)
+                sharers.append(m);
+    if (sharers.size() < 2) {
+        gainExperience(s, exp);
+        return;
+    }
+    const int total = exp * (100 + rules_.partyBonusPercent) / 100;
+    const int share = (total + int(sharers.size()) - 1) / int(sharers.size());
+    for (Session* m : sharers)
+        gainExperience(m, share);
 }
 
 void GameServer::attackPlayer(Session* s, Session* target) {
@@ -133,13 +201,7 @@ void GameServer::attackPlayer(Session* s, Session* target) {
     const qint64 t = now();
     c.timers.fightUntil = t + qint64(rules_.fightSecs) * 1000;
     v.timers.fightUntil = c.timers.fightUntil;
-    // Striking an innocent makes a player killer; player killers are fair game.
-    if (!v.pk && !c.pk) {
-        c.pk = true;
-        sendToMap(c.map, playerDataPacket(s));
-        sendToMap(c.map, chatPacket(QStringLiteral("%1 is now a player killer!").arg(c.name),
-                                    colour::LightRed));
-    }
+    markAggressor(s, target);
     if (rollMiss(rules_)) {
         sendChat(s, QStringLiteral("You miss %1.").arg(v.name), colour::Grey);
         sendChat(target, QStringLiteral("%1 misses you.").arg(c.name), colour::Grey);
@@ -150,6 +212,17 @@ void GameServer::attackPlayer(Session* s, Session* target) {
     wearOut(s, EQUIPMENT_WEAPON);
     sendChat(s, QStringLiteral("You hit %1 for %2.").arg(v.name).arg(damage), colour::White);
     hitPlayer(target, damage, c.name, true);
+}
+
+void GameServer::markAggressor(Session* s, Session* target) {
+    CharacterRecord& c = s->character;
+    // Player killers are fair game; striking anyone else makes one.
+    if (target->character.pk || c.pk)
+        return;
+    c.pk = true;
+    sendToMap(c.map, playerDataPacket(s));
+    sendToMap(c.map, chatPacket(QStringLiteral("%1 is now a player killer!").arg(c.name),
+                                colour::LightRed));
 }
 
 void GameServer::hitPlayer(Session* s, int damage, const QString& by, bool byPlayer) {

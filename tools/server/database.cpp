@@ -53,6 +53,11 @@ bool openDatabase(const QString& path, const QString& connectionName, QString* e
         " value INTEGER NOT NULL,"
         " durability INTEGER NOT NULL,"
         " PRIMARY KEY (character_id, slot))",
+        "CREATE TABLE IF NOT EXISTS character_spells ("
+        " character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " slot INTEGER NOT NULL,"
+        " spell INTEGER NOT NULL,"
+        " PRIMARY KEY (character_id, slot))",
     };
     QSqlQuery q(db);
     for (const char* statement : schema) {

@@ -16,6 +16,7 @@ struct GameRules {
     int droppedItemSecs = 300;     // 10..86400: a dropped item lies this long
     int itemTileRespawnSecs = 120; // 5..86400: a picked-up item tile refills after this
     int pickUpIntervalMs = 200;    // 0..5000: pick-up requests closer than this are ignored
+    int repairDurPerGold = 10;     // 1..1000: durability points a shop restores for one gold
 
     // Fights.
     int attackBaseMs = 1000;   // 200..5000: time between swings at Speed 0
@@ -26,6 +27,15 @@ struct GameRules {
     int strPerDamage = 2;      // 1..20: Strength points per point of base damage
     int defPerArmour = 2;      // 1..20: Defence points per point of damage taken away
     int fightSecs = 10;        // 1..300: a player hit or hitting counts as in a fight
+
+    // Spells.
+    int spellIntervalMs = 1000; // 200..10000: time between two casts
+    int spellRange = 6;         // 1..30: tiles (along both axes) a spell reaches
+    int magiPerSpellPoint = 4;  // 1..50: Magic points per point added to a spell's strength
+
+    // Parties.
+    int maxPartySize = 4;       // 2..10
+    int partyBonusPercent = 10; // 0..100: a kill's experience grows by this, then is shared
 
     // NPCs.
     int npcHpBase = 10;         // 1..10000: an NPC's HP is this

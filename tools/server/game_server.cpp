@@ -209,11 +209,16 @@ void GameServer::buildRoutes() {
     route(ClientMsg::DropItem, game, 0, &GameServer::handleDropItem);
     route(ClientMsg::Attack, game, 0, &GameServer::handleAttack);
     route(ClientMsg::TrainStat, game, 0, &GameServer::handleTrainStat);
+    route(ClientMsg::RequestTrade, game, 0, &GameServer::handleRequestTrade);
+    route(ClientMsg::TradeDeal, game, 0, &GameServer::handleTradeDeal);
+    route(ClientMsg::FixItem, game, 0, &GameServer::handleFixItem);
+    route(ClientMsg::SearchTile, game, 0, &GameServer::handleSearchTile);
+    route(ClientMsg::RequestSpellList, game, 0, &GameServer::handleRequestSpellList);
+    route(ClientMsg::CastSpell, game, 0, &GameServer::handleCastSpell);
+    route(ClientMsg::PartyInvite, game, 0, &GameServer::handlePartyInvite);
+    route(ClientMsg::JoinParty, game, 0, &GameServer::handleJoinParty);
+    route(ClientMsg::LeaveParty, game, 0, &GameServer::handleLeaveParty);
 
-    for (ClientMsg n : {ClientMsg::RequestTrade, ClientMsg::TradeDeal, ClientMsg::FixItem,
-                        ClientMsg::SearchTile, ClientMsg::PartyInvite, ClientMsg::JoinParty,
-                        ClientMsg::LeaveParty, ClientMsg::RequestSpellList, ClientMsg::CastSpell})
-        route(n, game, 0, &GameServer::handleUnavailable);
     buildEditorRoutes();
 }
 

@@ -56,6 +56,8 @@ public:
     // The game's rules; set them before start().
     void setRules(const GameRules& rules) { rules_ = rules; }
     const GameRules& rules() const { return rules_; }
+    // The content in play (after start()).
+    GameContent& content() { return *content_; }
 
 private:
     using Handler = void (GameServer::*)(Session*, PacketReader&);
@@ -161,7 +163,7 @@ private:
     void saveCharacter(Session* s);
 
     // Play: items, equipment, fights, experience, the game tick
-    // (item_handlers.cpp, combat.cpp, play_state.cpp).
+    // (item_handlers.cpp, combat.cpp, shop_handlers.cpp, play_state.cpp).
     // What the game tick asks of the server.
     void toMap(int map, const QByteArray& packet) override;
     void toPlayer(int index, const QByteArray& packet) override;
@@ -172,6 +174,11 @@ private:
     void handleUseItem(Session* s, PacketReader& r);
     void handleAttack(Session* s, PacketReader& r);
     void handleTrainStat(Session* s, PacketReader& r);
+    void handleRequestTrade(Session* s, PacketReader& r);
+    void handleTradeDeal(Session* s, PacketReader& r);
+    void handleFixItem(Session* s, PacketReader& r);
+    void handleSearchTile(Session* s, PacketReader& r);
+    const ShopRecord* shopHere(Session* s, int* number = nullptr); // with a refusal when none
     void useKey(Session* s, int slot);
     void usePotion(Session* s, int slot, const ItemRecord& item);
     void toggleWorn(Session* s, int slot, const ItemRecord& item);
@@ -180,6 +187,19 @@ private:
     void wearOut(Session* s, int equipmentSlot);
     void attackNpc(Session* s, int slot, MapNpc& npc);
     void attackPlayer(Session* s, Session* target);
+    void killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& rec);
+    // Striking an innocent player makes the striker a player killer.
+    void markAggressor(Session* s, Session* target);
+    void handleRequestSpellList(Session* s, PacketReader& r);
+    void handleCastSpell(Session* s, PacketReader& r);
+    void learnSpell(Session* s, int slot, const ItemRecord& scroll);
+    void sendSpellList(Session* s);
+    void handlePartyInvite(Session* s, PacketReader& r);
+    void handleJoinParty(Session* s, PacketReader& r);
+    void handleLeaveParty(Session* s, PacketReader& r);
+    void leaveParty(Session* s);
+    QList<Session*> partyMembers(int party) const;
+    int nextParty_ = 1;
     void hitPlayer(Session* s, int damage, const QString& by, bool byPlayer);
     void killPlayer(Session* s, const QString& by);
     void gainExperience(Session* s, int amount);

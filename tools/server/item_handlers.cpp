@@ -170,8 +170,7 @@ void GameServer::handleUseItem(Session* s, PacketReader& r) {
         useKey(s, slot);
         break;
     case ITEM_TYPE_SPELL:
-        sendChat(s, QStringLiteral("You cannot learn spells from scrolls on this server yet."),
-                 chatcolour::Refusal);
+        learnSpell(s, slot, *rec);
         break;
     default:
         sendChat(s, QStringLiteral("You cannot use the %1.").arg(rec->Name.trimmed()),

@@ -360,6 +360,7 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
 
 void GameServer::leaveGame(Session* s) {
     saveCharacter(s);
+    leaveParty(s);
     const int index = s->playerIndex;
     if (index >= 1 && index <= MAX_PLAYERS && players_[index] == s)
         players_[index] = nullptr;

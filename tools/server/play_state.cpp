@@ -27,6 +27,10 @@ void GameServer::startPlay(Session* s) {
         int slot = 1;
         for (const InventorySlot& item : content_->startingInventory(c.classNumber))
             c.inventory[slot++] = item;
+        // A new character starts with its class weapon in hand.
+        const ItemRecord* first = content_->item(c.inventory[1].Num);
+        if (first && first->Type == ITEM_TYPE_WEAPON)
+            c.equipment[EQUIPMENT_WEAPON - 1] = 1;
         const Vitals max = maxVitalsOf(s);
         c.hp = max.hp;
         c.mp = max.mp;

@@ -45,7 +45,7 @@ TEST_F(EnterGame, SendsTheLocalPlayerAndTheDefinitionsBeforeJoining) {
                      "0";
     EXPECT_EQ(c->next(), inventory);
     EXPECT_EQ(c->next(), QByteArray("9\x01"
-                                    "0\x01"
+                                    "1\x01"
                                     "0\x01"
                                     "0\x01"
                                     "0"));
