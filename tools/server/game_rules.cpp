@@ -99,4 +99,12 @@ void loadGameRules(const QSettings& ini, GameRules* rules, QStringList* notes) {
     }
 }
 
+QString printGameRules(const GameRules& rules) {
+    QString out = QStringLiteral("[rules]\n");
+    for (const RuleRange& r : RANGES)
+        out += QString::fromLatin1(r.key) + QStringLiteral(" = ") +
+               QString::number(rules.*r.member) + u'\n';
+    return out;
+}
+
 } // namespace tolvar::server

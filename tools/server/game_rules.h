@@ -75,5 +75,7 @@ struct GameRules {
 // a whole number in the member's range is ignored, and a note says so; an
 // unknown key gets a note too.
 void loadGameRules(const QSettings& ini, GameRules* rules, QStringList* notes);
+// The effective rules as the "rules" group of an INI file.
+QString printGameRules(const GameRules& rules);
 
 } // namespace tolvar::server
