@@ -109,8 +109,8 @@ void Dispatcher::DispatchServerPacket(const QByteArray& packetText) {
     const QByteArrayView element0 = fields.front();
     if (ctx_.state.PacketDebugMode)
         ctx_.host.AppendDebugLine(QStringLiteral("((( Processed Packet ") +
-                                            FromWireText(element0.data(), element0.size()) +
-                                            QStringLiteral(" )))"));
+                                  FromWireText(element0.data(), element0.size()) +
+                                  QStringLiteral(" )))"));
 
     const int number = PacketNumber(element0);
     if (number == 0)
@@ -118,7 +118,8 @@ void Dispatcher::DispatchServerPacket(const QByteArray& packetText) {
     FieldReader reader(fields);
     const bool wellFormed = table_[number](ctx_, reader);
     if (!wellFormed && ctx_.state.PacketDebugMode)
-        ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
+        ctx_.host.AppendDebugLine(
+            QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
 }
 
 } // namespace tolvar
