@@ -228,7 +228,7 @@ TEST_F(LinkSocket, AYieldInsideAHandlerHandlesNoPacketInsideIt) {
     ASSERT_NE(peer, nullptr);
     int depth = 0;
     int deepest = 0;
-    onPacket = [&](const QByteArray&) {
+    onPacket = [&](QByteArrayView) {
         deepest = std::max(deepest, ++depth);
         link.SendPacket(Wire("27" E));
         --depth;
