@@ -1,5 +1,5 @@
 // The worst frame the game can ask for, timed against a plain memcpy of the
-// 512 x 384 x 4-byte back buffer. Goal: a frame in at most 15 memcpys.
+// 512 x 384 x 4-byte back buffer. Goal: a frame in at most 10 memcpys.
 //
 //   bench-frame [--benchmark_repetitions=N]
 //
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
     std::cout << "\nmedian worst-case frame: " << frame << " us\n"
               << "median back-buffer memcpy: " << copy << " us\n";
     if (frame > 0 && copy > 0)
-        std::cout << "ratio: " << frame / copy << " (goal <= 15)\n";
+        std::cout << "ratio: " << frame / copy << " (goal <= 10)\n";
     world = nullptr;
     return 0;
 }

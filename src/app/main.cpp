@@ -1,5 +1,8 @@
 #include "shell/Client.h"
+#include "shell/ClientSettings.h"
 #include "shell/CommandLine.h"
+#include "shell/DisplayScale.h"
+#include "shell/GameStyle.h"
 #include "shell/MessageBoxPrompter.h"
 
 #include <QApplication>
@@ -28,9 +31,20 @@ int main(int argc, char* argv[]) {
         break;
     }
 
-    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvar"));
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
+    {
+        // The factor must be known before the application object exists.
+        QSettings store;
+        tolvar::ClientSettings settings(store);
+        const int scale = tolvar::ChooseScale(early.Options.Scale, settings.Scale(), [&] {
+            return tolvar::ProbeAvailableArea(argc, argv);
+        });
+        if (early.Options.Scale != 0)
+            settings.SetScale(scale);
+        tolvar::ApplyScale(scale);
+    }
+    QApplication app(argc, argv);
     // Closing a dialog or a menu window must not end the program; only the
     // shutdown routine does.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -38,6 +52,7 @@ int main(int argc, char* argv[]) {
     const tolvar::CommandLine cmd =
         tolvar::ParseCommandLine(arguments, QCoreApplication::applicationDirPath(), password);
 
+    tolvar::ApplyGameStyle(cmd.Options.DataDir);
     QSettings settings;
     tolvar::MessageBoxPrompter prompter;
     // The process ends at once, from wherever the shutdown is called (deep

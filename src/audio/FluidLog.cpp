@@ -1,6 +1,8 @@
 #include "FluidLog.h"
 
-#include <fluidsynth.h>
+#include "FluidApi.h"
+
+#include <QLibrary>
 
 #ifdef TOLVAR_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -8,7 +10,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 
 namespace tolvar {
 
@@ -47,15 +48,17 @@ void AlsaLine(const char* file, int line, const char* function, int, const char*
 
 } // namespace
 
-void RouteFluidLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, FluidLine, nullptr);
+void RouteFluidLog(QLibrary& synthLibrary) {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid::fluid_set_log_function(level, FluidLine, nullptr);
 #ifdef TOLVAR_HAVE_ALSA
-        snd_lib_error_set_handler(AlsaLine);
+    // The sound library comes with the synth library, when that uses it.
+    using SetHandler = decltype(&snd_lib_error_set_handler);
+    if (auto set = reinterpret_cast<SetHandler>(synthLibrary.resolve("snd_lib_error_set_handler")))
+        set(AlsaLine);
+#else
+    Q_UNUSED(synthLibrary);
 #endif
-    });
 }
 
 } // namespace tolvar

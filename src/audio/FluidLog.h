@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+class QLibrary;
+
 namespace tolvar {
 
 // Music and sound device messages. Debug lines are off unless asked for
@@ -12,8 +14,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcAudio)
 // its error lines) to lcAudio instead of straight to stderr: without a sound
 // card every attempt to open the device would otherwise print a screenful.
 // Errors become warnings, the rest debug lines (its warnings are
-// mostly about presets the trial run's synth lacks). Safe to
-// call more than once.
-void RouteFluidLog();
+// mostly about presets the trial run's synth lacks). `synthLibrary` is the
+// loaded synth library; the sound library's handler is found through it.
+// Called once, by LoadFluid.
+void RouteFluidLog(QLibrary& synthLibrary);
 
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "MidiCheck.h"
 
-#include <fluidsynth.h>
+#include "FluidApi.h"
 
 #include <cstdint>
 #include <memory>
@@ -127,13 +127,13 @@ bool CheckTrack(ByteCursor c, int track, QString* why) {
 }
 
 struct SettingsDeleter {
-    void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
+    void operator()(fluid_settings_t* s) const { fluid::delete_fluid_settings(s); }
 };
 struct SynthDeleter {
-    void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
+    void operator()(fluid_synth_t* s) const { fluid::delete_fluid_synth(s); }
 };
 struct PlayerDeleter {
-    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
+    void operator()(fluid_player_t* p) const { fluid::delete_fluid_player(p); }
 };
 
 } // namespace
@@ -182,31 +182,33 @@ bool IsStandardMidiFile(const QByteArray& data, QString* why) {
 }
 
 bool PlayerAcceptsMidi(const QByteArray& data) {
-    std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(new_fluid_settings());
+    if (!LoadFluid())
+        return false;
+    std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(fluid::new_fluid_settings());
     if (!settings)
         return false;
     // Driven by rendered samples, so one block is one step of the player, and
     // played once: a file the player cannot load then ends it at once.
-    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
-    fluid_settings_setint(settings.get(), "synth.polyphony", 16);
-    std::unique_ptr<fluid_synth_t, SynthDeleter> synth(new_fluid_synth(settings.get()));
+    fluid::fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    fluid::fluid_settings_setint(settings.get(), "synth.polyphony", 16);
+    std::unique_ptr<fluid_synth_t, SynthDeleter> synth(fluid::new_fluid_synth(settings.get()));
     if (!synth)
         return false;
-    std::unique_ptr<fluid_player_t, PlayerDeleter> player(new_fluid_player(synth.get()));
+    std::unique_ptr<fluid_player_t, PlayerDeleter> player(fluid::new_fluid_player(synth.get()));
     if (!player)
         return false;
-    if (fluid_player_add_mem(player.get(), data.constData(), static_cast<size_t>(data.size())) !=
-            FLUID_OK ||
-        fluid_player_set_loop(player.get(), 1) != FLUID_OK ||
-        fluid_player_play(player.get()) != FLUID_OK)
+    if (fluid::fluid_player_add_mem(player.get(), data.constData(),
+                                    static_cast<size_t>(data.size())) != FLUID_OK ||
+        fluid::fluid_player_set_loop(player.get(), 1) != FLUID_OK ||
+        fluid::fluid_player_play(player.get()) != FLUID_OK)
         return false;
     float left[64];
     float right[64];
-    if (fluid_synth_write_float(synth.get(), 64, left, 0, 1, right, 0, 1) != FLUID_OK)
+    if (fluid::fluid_synth_write_float(synth.get(), 64, left, 0, 1, right, 0, 1) != FLUID_OK)
         return false;
     // A file that loaded is still playing after its first block, even one
     // holding nothing but its end-of-track events.
-    return fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING;
+    return fluid::fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING;
 }
 
 } // namespace tolvar

@@ -6,7 +6,7 @@
 #include "SoundDriverSetting.h"
 #include "data/Ports.h"
 
-#include <fluidsynth.h>
+#include "FluidApi.h"
 
 #include <QFile>
 #include <QStringList>
@@ -26,7 +26,7 @@ const char* const MIDI_LOAD_FAILED = "Error: Could not load MIDI file!";
 // The audio drivers this build of the synth library has.
 QStringList AudioDriverNames(fluid_settings_t* settings) {
     QStringList names;
-    fluid_settings_foreach_option(
+    fluid::fluid_settings_foreach_option(
         settings, "audio.driver", &names, [](void* data, const char*, const char* option) {
             static_cast<QStringList*>(data)->append(QString::fromUtf8(option));
         });
@@ -42,9 +42,7 @@ bool IsSilentDriver(const QString& name) {
 Music::Music(QString musicFolder, Prompter& prompter, QString& currentMusicFile,
              std::function<void(const QString&, int)> staffError)
     : musicFolder_(std::move(musicFolder)), prompter_(prompter),
-      currentMusicFile_(currentMusicFile), staffError_(std::move(staffError)) {
-    RouteFluidLog();
-}
+      currentMusicFile_(currentMusicFile), staffError_(std::move(staffError)) {}
 
 Music::~Music() {
     ReleaseMusic();
@@ -64,24 +62,27 @@ void Music::InitMusic() {
 }
 
 bool Music::CreateSynth() {
-    fluidSettings_ = new_fluid_settings();
+    if (!LoadFluid())
+        return false;
+    fluidSettings_ = fluid::new_fluid_settings();
     if (!fluidSettings_)
         return false;
     char* driver = nullptr;
-    if (fluid_settings_dupstr(fluidSettings_, "audio.driver", &driver) == FLUID_OK && driver)
+    if (fluid::fluid_settings_dupstr(fluidSettings_, "audio.driver", &driver) == FLUID_OK && driver)
         defaultDriver_ = QString::fromUtf8(driver);
-    fluid_free(driver);
+    fluid::fluid_free(driver);
 
     double gain = 0.2;
-    fluid_settings_getnum_default(fluidSettings_, "synth.gain", &gain);
-    fluid_settings_setnum(fluidSettings_, "synth.gain",
-                          gain * std::pow(10.0, MUSIC_VOLUME_DB / 20.0));
+    fluid::fluid_settings_getnum_default(fluidSettings_, "synth.gain", &gain);
+    fluid::fluid_settings_setnum(fluidSettings_, "synth.gain",
+                                 gain * std::pow(10.0, MUSIC_VOLUME_DB / 20.0));
 
-    synth_ = new_fluid_synth(fluidSettings_);
+    synth_ = fluid::new_fluid_synth(fluidSettings_);
     if (!synth_)
         return false;
     // Without its sound font the synth stays, silent, for the sound device.
-    if (fluid_synth_sfload(synth_, QFile::encodeName(soundFont_).constData(), 1) == FLUID_FAILED) {
+    if (fluid::fluid_synth_sfload(synth_, QFile::encodeName(soundFont_).constData(), 1) ==
+        FLUID_FAILED) {
         qCWarning(lcAudio) << "cannot load the sound font" << soundFont_;
         return false;
     }
@@ -126,14 +127,15 @@ void Music::InitSound() {
         }
         chosen = *known;
     }
-    if (!chosen.isEmpty() && fluid_settings_setstr(fluidSettings_, "audio.driver",
-                                                   chosen.toUtf8().constData()) != FLUID_OK) {
+    if (!chosen.isEmpty() &&
+        fluid::fluid_settings_setstr(fluidSettings_, "audio.driver", chosen.toUtf8().constData()) !=
+            FLUID_OK) {
         prompter_.Inform(QString::fromLatin1(SOUND_FAILED), ApplicationTitle());
         restartPiece();
         return;
     }
     // Every driver gives the same answer when it finds no device to open.
-    driver_ = new_fluid_audio_driver(fluidSettings_, synth_);
+    driver_ = fluid::new_fluid_audio_driver(fluidSettings_, synth_);
     if (!driver_)
         prompter_.Inform(QString::fromLatin1(NO_SOUND_DRIVER), ApplicationTitle());
     restartPiece();
@@ -180,11 +182,11 @@ void Music::ReleaseMusic() {
     playingFile_.clear();
     playingData_.clear();
     if (synth_) {
-        delete_fluid_synth(synth_);
+        fluid::delete_fluid_synth(synth_);
         synth_ = nullptr;
     }
     if (fluidSettings_) {
-        delete_fluid_settings(fluidSettings_);
+        fluid::delete_fluid_settings(fluidSettings_);
         fluidSettings_ = nullptr;
     }
     musicEnabled_ = false;
@@ -211,19 +213,20 @@ bool Music::LoadPiece(const QString& fileName, QByteArray& data) const {
 bool Music::StartPlayer(const QByteArray& data, bool standardMidi) {
     if (!synth_)
         return false;
-    fluid_settings_setstr(fluidSettings_, "player.timing-source", driver_ ? "system" : "sample");
+    fluid::fluid_settings_setstr(fluidSettings_, "player.timing-source",
+                                 driver_ ? "system" : "sample");
     // The player resets the synth only between passes, not before the first.
-    fluid_settings_setint(fluidSettings_, "player.reset-synth", standardMidi ? 1 : 0);
+    fluid::fluid_settings_setint(fluidSettings_, "player.reset-synth", standardMidi ? 1 : 0);
     if (standardMidi)
-        fluid_synth_system_reset(synth_);
-    player_ = new_fluid_player(synth_);
+        fluid::fluid_synth_system_reset(synth_);
+    player_ = fluid::new_fluid_player(synth_);
     if (!player_)
         return false;
     // The player counts passes, not repeats.
-    if (fluid_player_add_mem(player_, data.constData(), static_cast<size_t>(data.size())) !=
+    if (fluid::fluid_player_add_mem(player_, data.constData(), static_cast<size_t>(data.size())) !=
             FLUID_OK ||
-        fluid_player_set_loop(player_, MUSIC_REPEATS + 1) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
+        fluid::fluid_player_set_loop(player_, MUSIC_REPEATS + 1) != FLUID_OK ||
+        fluid::fluid_player_play(player_) != FLUID_OK) {
         DeletePlayer();
         return false;
     }
@@ -233,17 +236,17 @@ bool Music::StartPlayer(const QByteArray& data, bool standardMidi) {
 void Music::DeletePlayer() {
     if (!player_)
         return;
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
+    fluid::fluid_player_stop(player_);
+    fluid::delete_fluid_player(player_);
     player_ = nullptr;
     // Notes still sounding end now, not after their release.
-    fluid_synth_all_sounds_off(synth_, -1);
+    fluid::fluid_synth_all_sounds_off(synth_, -1);
 }
 
 void Music::CloseSoundDevice() {
     if (!driver_)
         return;
-    delete_fluid_audio_driver(driver_);
+    fluid::delete_fluid_audio_driver(driver_);
     driver_ = nullptr;
 }
 

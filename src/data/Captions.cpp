@@ -3,7 +3,7 @@
 namespace tolvar {
 
 QStringList ItemTypeCaptions() {
-    return {"None",          "Weapon",        "Armor",         "Helmet",       "Shield",
+    return {"None",          "Weapon",        "Armor",         "Helmet",        "Shield",
             "Potion Add HP", "Potion Add MP", "Potion Add SP", "Potion Sub HP", "Potion Sub MP",
             "Potion Sub SP", "Key",           "Currency",      "Spell"};
 }

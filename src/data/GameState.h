@@ -7,9 +7,10 @@
 
 namespace tolvar {
 
-// Everything the client mirrors of the world, plus the flags several
-// subsystems share. One instance is owned by the client object and passed
-// by reference, so each test starts from a fresh state.
+// Everything the client mirrors of the world, plus the few flags of the
+// session that the packet handlers read or write. One instance is owned by
+// the client object and passed by reference, so each test starts from a
+// fresh state.
 struct GameState {
     GameState();
 
@@ -30,11 +31,9 @@ struct GameState {
     std::int32_t LocalPlayerIndex = 0;
     std::int16_t PlayerHighIndex = 0;
     bool GameRunning = false;
-    bool BackToMenuRequested = false;
     bool MapPending = false;
     bool MovementEnabled = false;
     bool PacketDebugMode = false;
-    std::uint8_t EditorMode = EDITOR_NONE;
     std::int32_t EditedNumber = 0;
     std::uint8_t ClassCount = 0;
     std::int32_t MapNpcCount = 0;
@@ -42,10 +41,6 @@ struct GameState {
     Table<std::int32_t, MAX_PLAYERS> MapPlayerList;
     TileGrid<std::uint8_t> DoorState;
     QString CurrentMusicFile;
-    bool HeldUp = false;
-    bool HeldDown = false;
-    bool HeldLeft = false;
-    bool HeldRight = false;
 
     // True when i is a valid player slot and that slot is the local player.
     bool IsLocalPlayer(int i) const { return i >= 1 && i == LocalPlayerIndex; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Enums.h"
 #include "Limits.h"
 #include "Records.h"
 
@@ -43,6 +44,9 @@ struct ViewState {
     std::int32_t CursorTileY = 0;
     bool ShowFrameRate = false;
     bool ShowCoordinates = false;
+    // Which editor is open (EDITOR_NONE .. EDITOR_SHOP): the index packets
+    // set it, the editors clear it when they close.
+    std::uint8_t EditorMode = EDITOR_NONE;
     // The map editor's "Attributes" option is selected.
     bool ShowAttributes = false;
     // The game window is minimised: nothing is drawn.

@@ -33,12 +33,10 @@ void ContentEditorDialog::Save() {
     }
     if (!SaveRecord())
         return;
-    state_.EditorMode = EDITOR_NONE;
     accept();
 }
 
 void ContentEditorDialog::Close() {
-    state_.EditorMode = EDITOR_NONE;
     QDialog::reject();
 }
 

@@ -15,7 +15,7 @@ class Senders;
 // being edited, the name box and the three buttons. "Save" refuses an empty
 // name, then copies the controls into the record and sends it; "Cancel"
 // (also Escape) drops the changes; "Back To Index" closes with
-// BACK_TO_INDEX, keeping EditorMode, so the caller shows the index again.
+// BACK_TO_INDEX, so the caller keeps EditorMode and shows the index again.
 class ContentEditorDialog : public EditorDialog {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "ShopEditor.h"
 #include "SpellEditor.h"
 #include "data/GameState.h"
+#include "data/ViewState.h"
 #include "net/HandlerHost.h"
 #include "render/Previews.h"
 
@@ -14,17 +15,17 @@ namespace tolvar {
 
 Editors::Editors(GameState& state, ViewState& view, Senders& senders, MapCache& cache, Game& game,
                  SurfaceStore& store, Prompter& prompter)
-    : state_(state), store_(store), senders_(senders), prompter_(prompter),
+    : state_(state), view_(view), store_(store), senders_(senders), prompter_(prompter),
       previews_(std::make_unique<Previews>(state, store)),
       mapEditor_(std::make_unique<MapEditor>(state, view, senders, cache, game, store, *previews_,
                                              prompter)),
-      index_(std::make_unique<IndexWindow>(state, senders, prompter)) {}
+      index_(std::make_unique<IndexWindow>(state, view, senders, prompter)) {}
 
 Editors::~Editors() = default;
 
 void Editors::OpenMapEditor() {
     // Already open: a second opening would only throw the tool choice away.
-    if (state_.EditorMode != EDITOR_MAP)
+    if (view_.EditorMode != EDITOR_MAP)
         mapEditor_->MapEditorInit();
 }
 
@@ -32,7 +33,12 @@ void Editors::CloseMapEditor() {
     mapEditor_->CloseForMapTransfer();
 }
 
-void Editors::ShowEditorIndex(int, const QString& caption, const QStringList& lines) {
+void Editors::ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) {
+    // Over an open editor, the index's Ok would change the record number
+    // that editor saves to.
+    if (current_)
+        return;
+    view_.EditorMode = static_cast<std::uint8_t>(editorMode);
     if (!index_->InModalLoop())
         Call(beforeModal);
     index_->ShowIndex(caption, lines);
@@ -88,6 +94,8 @@ void Editors::OpenContentEditor(int editorMode) {
     editor.reset();
     if (result == ContentEditorDialog::BACK_TO_INDEX)
         index_->show(); // not modal, with its list and selection as they were
+    else
+        view_.EditorMode = EDITOR_NONE; // saved or cancelled
 }
 
 } // namespace tolvar

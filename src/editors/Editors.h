@@ -40,7 +40,9 @@ public:
     void OpenMapEditor();
     // Map data arrived while editing: the editor closes without a question.
     void CloseMapEditor();
-    // frmIndex, shown modally with these lines (the first selected).
+    // frmIndex, shown modally with these lines (the first selected); while
+    // it is open a second index refills it, and while an editor is open it
+    // does not open.
     void ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines);
     void RefreshEditorIndex(const QStringList& lines);
     // The editor of that kind for record EditedNumber, shown modally. Nothing
@@ -54,6 +56,7 @@ public:
 
 private:
     GameState& state_;
+    ViewState& view_;
     SurfaceStore& store_;
     Senders& senders_;
     Prompter& prompter_;

@@ -2,6 +2,7 @@
 
 #include "data/GameState.h"
 #include "data/Ports.h"
+#include "data/ViewState.h"
 #include "net/Senders.h"
 
 #include <QListWidget>
@@ -9,9 +10,10 @@
 
 namespace tolvar {
 
-IndexWindow::IndexWindow(GameState& state, Senders& senders, Prompter& prompter, QWidget* parent)
-    : EditorDialog("frmIndex", QString(), 321, 410, parent), state_(state), senders_(senders),
-      prompter_(prompter) {
+IndexWindow::IndexWindow(GameState& state, ViewState& view, Senders& senders, Prompter& prompter,
+                         QWidget* parent)
+    : EditorDialog("frmIndex", QString(), 321, 410, parent), state_(state), view_(view),
+      senders_(senders), prompter_(prompter) {
     lstIndex = new QListWidget(this);
     lstIndex->setObjectName(QStringLiteral("lstIndex"));
     lstIndex->setGeometry(8, 8, 305, 360);
@@ -51,22 +53,25 @@ bool IndexWindow::TakeSelection() {
 
 void IndexWindow::Ok() {
     if (TakeSelection())
-        senders_.SendEditContent(state_.EditorMode, state_.EditedNumber);
+        senders_.SendEditContent(view_.EditorMode, state_.EditedNumber);
     hide();
 }
 
 void IndexWindow::Delete() {
-    if (lstIndex->currentRow() < 0)
+    // The record the question was about: a refresh while the box is open
+    // refills the list and moves the selection.
+    const int row = lstIndex->currentRow();
+    if (row < 0)
         return;
     if (!prompter_.Confirm(QStringLiteral("Are you sure you wish to delete this data?"),
                            ApplicationTitle()))
         return;
-    if (TakeSelection())
-        senders_.SendDeleteContent(state_.EditorMode, state_.EditedNumber);
+    state_.EditedNumber = row + 1;
+    senders_.SendDeleteContent(view_.EditorMode, state_.EditedNumber);
 }
 
 void IndexWindow::Cancel() {
-    state_.EditorMode = EDITOR_NONE;
+    view_.EditorMode = EDITOR_NONE;
     hide();
 }
 

@@ -10,6 +10,7 @@ class QPushButton;
 namespace tolvar {
 
 struct GameState;
+struct ViewState;
 class Prompter;
 class Senders;
 
@@ -20,7 +21,8 @@ class Senders;
 class IndexWindow : public EditorDialog {
     Q_OBJECT
 public:
-    IndexWindow(GameState& state, Senders& senders, Prompter& prompter, QWidget* parent = nullptr);
+    IndexWindow(GameState& state, ViewState& view, Senders& senders, Prompter& prompter,
+                QWidget* parent = nullptr);
 
     QListWidget* lstIndex = nullptr;
     QPushButton* cmdOk = nullptr;
@@ -43,6 +45,7 @@ private:
     bool TakeSelection();
 
     GameState& state_;
+    ViewState& view_;
     Senders& senders_;
     Prompter& prompter_;
     bool modal_ = false;

@@ -10,7 +10,6 @@
 #include "game/Game.h"
 #include "game/GameWindow.h"
 #include "net/Senders.h"
-#include "render/GameView.h"
 #include "render/PictureBox.h"
 #include "render/Previews.h"
 #include "render/SurfaceStore.h"
@@ -51,21 +50,23 @@ void ShapeOutline::paintEvent(QPaintEvent*) {
 MapEditor::MapEditor(GameState& state, ViewState& view, Senders& senders, MapCache& cache,
                      Game& game, SurfaceStore& store, Previews& previews, Prompter& prompter)
     : state_(state), view_(view), senders_(senders), cache_(cache), game_(game), store_(store),
-      previews_(previews), prompter_(prompter) {
+      previews_(previews), prompter_(prompter),
+      history_(state.Map.Tile, [this] { game_.frameLoop().PrecomputeTileRects(); }) {
     buildPanel();
     wireGame();
 }
 
 MapEditor::~MapEditor() {
     // The panel belongs to the game window, which outlives the editor.
-    game_.onEditorPress = nullptr;
-    game_.movement().MapEditorLeavePrompt = nullptr;
+    game_.AttachMapEditing(nullptr);
 }
 
 void MapEditor::buildPanel() {
     GameWindow& window = game_.window();
     picMapEditor = new QWidget(&window);
     picMapEditor->setObjectName(QStringLiteral("picMapEditor"));
+    // A style sheet may frame it.
+    picMapEditor->setAttribute(Qt::WA_StyledBackground);
     picMapEditor->setGeometry(664, 8, 265, 499);
     picMapEditor->hide();
     QWidget* p = picMapEditor;
@@ -153,21 +154,10 @@ void MapEditor::buildPanel() {
 }
 
 void MapEditor::wireGame() {
-    game_.onEditorPress = [this](QPoint pos, Qt::MouseButton button) { OnViewPress(pos, button); };
-    game_.movement().MapEditorLeavePrompt = [this] { MapEditorLeavePrompt(); };
-    GameView* screen = game_.window().picScreen;
-    // The filter sees which buttons a move carries; the signal comes after
-    // the game window has taken the cursor tile from the same move.
-    screen->installEventFilter(this);
-    connect(screen, &GameView::MouseMovedTo, this, [this] { OnViewMove(); });
+    game_.AttachMapEditing(this);
 }
 
 bool MapEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == game_.window().picScreen) {
-        if (event->type() == QEvent::MouseMove)
-            moveButtons_ = static_cast<QMouseEvent*>(event)->buttons();
-        return false;
-    }
     if (watched == picBackSelect) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* e = static_cast<QMouseEvent*>(event);
@@ -185,10 +175,10 @@ bool MapEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void MapEditor::MapEditorInit() {
     for (int attempt = 0;; ++attempt) {
-        state_.EditorMode = EDITOR_MAP;
+        view_.EditorMode = EDITOR_MAP;
         editor_ = EditorState{};
-        GameWindow& window = game_.window();
-        window.setFixedWidth(WINDOW_WIDTH_OPEN);
+        history_.Clear();
+        game_.SetEditorPanelWidth(true);
         picMapEditor->show();
         shpSelected->move(0, 0);
         scrlTileSet->setMaximum(std::max(1, store_.TileSetCount));
@@ -292,6 +282,12 @@ std::int16_t* MapEditor::SelectedLayer(int x, int y) {
 void MapEditor::MapEditorMouseDown(Qt::MouseButton button) {
     if (!game_.movement().IsCursorOnMap())
         return;
+    const MapTiles before = state_.Map.Tile;
+    PaintOrErase(button);
+    history_.Record(before, stroke_);
+}
+
+void MapEditor::PaintOrErase(Qt::MouseButton button) {
     const int x = view_.CursorTileX;
     const int y = view_.CursorTileY;
     TileRecord& t = state_.Map.Tile(x, y);
@@ -342,20 +338,17 @@ void MapEditor::MapEditorMouseDown(Qt::MouseButton button) {
     }
 }
 
-void MapEditor::OnViewPress(QPoint pos, Qt::MouseButton button) {
-    // The press itself names the tile, whatever the last move left.
-    game_.movement().TrackCursor(pos.x(), pos.y());
+void MapEditor::EditorViewPressed(Qt::MouseButton button) {
+    ++stroke_;
     MapEditorMouseDown(button);
 }
 
-void MapEditor::OnViewMove() {
-    if (state_.EditorMode != EDITOR_MAP)
-        return;
+void MapEditor::EditorViewMoved(Qt::MouseButtons buttons) {
     shpLoc->hide();
     // Dragging with one button paints or erases every tile crossed.
-    if (moveButtons_ == Qt::LeftButton)
+    if (buttons == Qt::LeftButton)
         MapEditorMouseDown(Qt::LeftButton);
-    else if (moveButtons_ == Qt::RightButton)
+    else if (buttons == Qt::RightButton)
         MapEditorMouseDown(Qt::RightButton);
 }
 
@@ -368,11 +361,13 @@ void MapEditor::AskAndSetLayer(bool fill) {
                                  .arg(fill ? QStringLiteral("fill") : QStringLiteral("clear"),
                                       QString::fromLatin1(layer));
     if (prompter_.Confirm(question, ApplicationTitle())) {
+        const MapTiles before = state_.Map.Tile;
         const auto value = static_cast<std::int16_t>(fill ? editor_.SelectedTileNumber() : 0);
         for (int x = 0; x <= MAX_MAPX; ++x)
             for (int y = 0; y <= MAX_MAPY; ++y)
                 if (std::int16_t* field = SelectedLayer(x, y))
                     *field = value;
+        history_.Record(before);
     }
     game_.frameLoop().PrecomputeTileRects();
 }
@@ -391,9 +386,11 @@ void MapEditor::ClearAttributes() {
             ApplicationTitle()))
         return;
     // Only the types: painting an attribute later resets its data first.
+    const MapTiles before = state_.Map.Tile;
     for (int x = 0; x <= MAX_MAPX; ++x)
         for (int y = 0; y <= MAX_MAPY; ++y)
             state_.Map.Tile(x, y).Type = TILE_TYPE_WALKABLE;
+    history_.Record(before);
 }
 
 void MapEditor::MapEditorSend() {
@@ -402,8 +399,9 @@ void MapEditor::MapEditorSend() {
 }
 
 void MapEditor::MapEditorCancel() {
-    state_.EditorMode = EDITOR_NONE;
-    game_.window().setFixedWidth(WINDOW_WIDTH_CLOSED);
+    view_.EditorMode = EDITOR_NONE;
+    history_.Clear();
+    game_.SetEditorPanelWidth(false);
     picMapEditor->hide();
     // Every unsent change goes; after a send the map shows its state from
     // before editing until the server's transfer replaces it.
@@ -414,7 +412,7 @@ void MapEditor::MapEditorCancel() {
 }
 
 void MapEditor::MapEditorLeavePrompt() {
-    if (state_.EditorMode != EDITOR_MAP)
+    if (view_.EditorMode != EDITOR_MAP)
         return;
     if (prompter_.Confirm(QStringLiteral("Save changes to current map?"), ApplicationTitle()))
         MapEditorSend();
@@ -423,7 +421,8 @@ void MapEditor::MapEditorLeavePrompt() {
 }
 
 void MapEditor::CloseForMapTransfer() {
-    state_.EditorMode = EDITOR_NONE;
+    view_.EditorMode = EDITOR_NONE;
+    history_.Clear();
     picMapEditor->hide();
     // The warp and properties dialogs would act on the map that was replaced.
     if (openDialog_ && (qobject_cast<MapWarpDialog*>(openDialog_.data()) ||

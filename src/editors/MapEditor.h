@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EditorState.h"
+#include "MapEditHistory.h"
+#include "game/MapEditing.h"
 
 #include <QObject>
 #include <QPoint>
@@ -45,15 +47,12 @@ private:
 // painting on the game view with the mouse, and the attribute and property
 // dialogs. The map in memory changes at once; "Send" uploads it, "Cancel"
 // reloads the cached copy. The Game must outlive it.
-class MapEditor : public QObject {
+class MapEditor : public QObject, private MapEditing {
     Q_OBJECT
 public:
     MapEditor(GameState& state, ViewState& view, Senders& senders, MapCache& cache, Game& game,
               SurfaceStore& store, Previews& previews, Prompter& prompter);
     ~MapEditor() override;
-
-    static constexpr int WINDOW_WIDTH_OPEN = 945;
-    static constexpr int WINDOW_WIDTH_CLOSED = 672;
 
     void MapEditorInit();
     void MapEditorCancel();
@@ -73,6 +72,7 @@ public:
     void CloseForMapTransfer();
 
     EditorState& editor() { return editor_; }
+    const MapEditHistory& history() const { return history_; }
 
     // Controls, by their form names.
     QWidget* picMapEditor = nullptr;
@@ -126,8 +126,12 @@ private:
     // The layer field the selected layer option paints.
     std::int16_t* SelectedLayer(int x, int y);
     void AskAndSetLayer(bool fill);
-    void OnViewPress(QPoint pos, Qt::MouseButton button);
-    void OnViewMove();
+    void EditorViewPressed(Qt::MouseButton button) override;
+    void EditorViewMoved(Qt::MouseButtons buttons) override;
+    void EditorLeavePrompt() override { MapEditorLeavePrompt(); }
+    void EditorUndo() override { history_.Undo(); }
+    void EditorRedo() override { history_.Redo(); }
+    void PaintOrErase(Qt::MouseButton button);
     int RunDialog(QDialog& dialog);
 
     GameState& state_;
@@ -139,9 +143,11 @@ private:
     Previews& previews_;
     Prompter& prompter_;
     EditorState editor_;
+    MapEditHistory history_;
+    // Counts the presses on the game view: the drag after a press belongs
+    // to its stroke.
+    int stroke_ = 0;
     QPointer<QDialog> openDialog_;
-    // Buttons held during the last mouse move over the game view.
-    Qt::MouseButtons moveButtons_;
 };
 
 } // namespace tolvar

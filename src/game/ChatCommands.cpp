@@ -6,7 +6,6 @@
 #include "data/Limits.h"
 #include "data/Ports.h"
 #include "data/ViewState.h"
-#include "net/HandlerHost.h"
 #include "net/Senders.h"
 
 #include <QRegularExpression>
@@ -38,8 +37,8 @@ bool ToInt32(const QString& word, int& value) {
 }
 
 ChatCommands::ChatCommands(GameState& state, ViewState& view, InputState& input, Senders& senders,
-                           ChatLog& log)
-    : state_(state), view_(view), input_(input), senders_(senders), log_(log) {}
+                           ChatLog& log, ChatCommandTargets& targets)
+    : state_(state), view_(view), input_(input), senders_(senders), log_(log), targets_(targets) {}
 
 int ChatCommands::access() const {
     return state_.HasLocalPlayer() ? state_.GetPlayerAccess(state_.LocalPlayerIndex) : 0;
@@ -92,7 +91,7 @@ void ChatCommands::HandleChatKey(int code) {
     }
 
     input_.ChatLineText.clear();
-    Call(ClearChatLine);
+    targets_.ClearChatLine();
 }
 
 void ChatCommands::playerMessage(const QString& typedLine) {
@@ -135,11 +134,11 @@ void ChatCommands::runCommand(const QString& typedLine, const QString& lowerLine
     } else if (command == QLatin1String("/fps")) {
         view_.ShowFrameRate = !view_.ShowFrameRate;
     } else if (command == QLatin1String("/inv")) {
-        Call(ToggleInventoryPanel);
+        targets_.ToggleInventoryPanel();
     } else if (command == QLatin1String("/stats")) {
         senders_.SendRequestStats();
     } else if (command == QLatin1String("/train")) {
-        Call(OpenTrainingDialog);
+        targets_.OpenTrainingDialog();
     } else if (command == QLatin1String("/trade")) {
         senders_.SendRequestTrade();
     } else if (command == QLatin1String("/party")) {
@@ -152,7 +151,7 @@ void ChatCommands::runCommand(const QString& typedLine, const QString& lowerLine
     } else if (command == QLatin1String("/leave")) {
         senders_.SendLeaveParty();
     } else if (command == QLatin1String("/resetui")) {
-        Call(ResetPanels);
+        targets_.ResetPanels();
     }
     // Access 1 and above.
     else if (command == QLatin1String("/admin")) {

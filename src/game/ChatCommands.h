@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace tolvar {
 
 struct GameState;
@@ -13,22 +11,25 @@ struct ViewState;
 class ChatLog;
 class Senders;
 
+// What the chat commands do in the game window; Game answers.
+class ChatCommandTargets {
+public:
+    virtual ~ChatCommandTargets() = default;
+    // Empties the chat line's text box (txtMyChat).
+    virtual void ClearChatLine() = 0;
+    // "/inv": refresh the inventory list and show or hide the inventory panel.
+    virtual void ToggleInventoryPanel() = 0;
+    // "/train": the training dialog, modal.
+    virtual void OpenTrainingDialog() = 0;
+    // "/resetui": both floating panels back to (0, 0).
+    virtual void ResetPanels() = 0;
+};
+
 // The chat line: plain lines, prefixed messages and the slash commands.
 class ChatCommands {
 public:
     ChatCommands(GameState& state, ViewState& view, InputState& input, Senders& senders,
-                 ChatLog& log);
-
-    // Empties the chat line's text box (txtMyChat).
-    std::function<void()> ClearChatLine;
-    // "/inv": refresh the inventory list and show or hide the inventory
-    // panel. Unset until the panels exist.
-    std::function<void()> ToggleInventoryPanel;
-    // "/train": the training dialog, modal. Unset until the dialog exists.
-    std::function<void()> OpenTrainingDialog;
-    // "/resetui": both floating panels back to (0, 0). Unset until the
-    // panels exist.
-    std::function<void()> ResetPanels;
+                 ChatLog& log, ChatCommandTargets& targets);
 
     // Called with every typed character code; acts on Enter (13) only, but
     // lower-cases ChatLineText for any key while the line holds text.
@@ -50,6 +51,7 @@ private:
     InputState& input_;
     Senders& senders_;
     ChatLog& log_;
+    ChatCommandTargets& targets_;
 };
 
 // True when a chat-command word reads as a number: an optional sign, then

@@ -50,8 +50,8 @@ void FrameLoop::RunFrameLoop() {
 
     running_ = false;
 
-    if (state_.BackToMenuRequested) {
-        state_.BackToMenuRequested = false;
+    if (backToMenuRequested_) {
+        backToMenuRequested_ = false;
         Call(onBackToMenu);
         state_.MapPending = true;
     } else {

@@ -53,6 +53,10 @@ public:
     // while the loop already runs (a second join-game packet) returns at once.
     void RunFrameLoop();
     bool IsRunning() const { return running_; }
+    // The quit button: once GameRunning is false, the loop ends at the main
+    // menu instead of shutting the client down.
+    void RequestBackToMenu() { backToMenuRequested_ = true; }
+    bool BackToMenuRequested() const { return backToMenuRequested_; }
 
     // Players on the local player's map, in slot order.
     void RebuildMapPlayerList();
@@ -90,6 +94,7 @@ private:
     Movement& movement_;
     QTimer* wakeTimer_ = nullptr;
     bool running_ = false;
+    bool backToMenuRequested_ = false;
 };
 
 // The number of leading non-zero NPC numbers of the current map.

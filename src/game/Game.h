@@ -2,6 +2,7 @@
 
 #include "ChatCommands.h"
 #include "FrameLoop.h"
+#include "GameWindowEvents.h"
 #include "InputState.h"
 #include "Keyboard.h"
 #include "Movement.h"
@@ -17,6 +18,7 @@ class ChatLog;
 class Clock;
 class GameDialogs;
 class GameWindow;
+class MapEditing;
 class Panels;
 class Senders;
 struct GameState;
@@ -26,7 +28,7 @@ struct ViewState;
 // keyboard, movement, chat line, frame loop, panels and in-game dialogs.
 // The composition root owns one and sets the hooks that reach outside
 // (link, drawing, music, shell).
-class Game {
+class Game : private GameWindowEvents, private ChatCommandTargets {
 public:
     Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, ChatLog& log);
     ~Game();
@@ -45,16 +47,40 @@ public:
     // are the composition root's to set.
     GameDialogs& dialogs() { return *dialogs_; }
 
-    // Quit button: BackToMenuRequested, GameRunning false, StopMusic (the
+    // Quit button: RequestBackToMenu, GameRunning false, StopMusic (the
     // frame loop's hook), QuitGame sent, then closeLink.
     std::function<void()> closeLink;
     void QuitGame();
 
-    // Map editor presses on the game view (EditorMode EDITOR_MAP); unset
-    // until the editor exists.
-    std::function<void(QPoint pos, Qt::MouseButton button)> onEditorPress;
+    // The map editor's editing surface: while `editing` is set and
+    // EditorMode is EDITOR_MAP, presses and moves on the game view and the
+    // walk off the map go to it. Null detaches.
+    void AttachMapEditing(MapEditing* editing);
+    // Widens the window for the editor panel (945 pixels) or narrows it back.
+    void SetEditorPanelWidth(bool open);
+    static constexpr int WINDOW_WIDTH_EDITING = 945;
 
 private:
+    // The chat commands' effects.
+    void ClearChatLine() override;
+    void ToggleInventoryPanel() override;
+    void OpenTrainingDialog() override;
+    void ResetPanels() override;
+    // The game window's keys, view and buttons.
+    void OnChatKey(int code) override;
+    void OnEscapeReleased() override;
+    void OnF1Released() override;
+    void OnF3Released() override;
+    void OnF4Released() override;
+    void OnViewMouseMoved(QPoint pos) override;
+    void OnViewPressed(QPoint pos, Qt::MouseButton button) override;
+    void OnQuitClicked() override;
+    void OnInventoryClicked() override;
+    void OnSpellsClicked() override;
+    void OnStatsClicked() override;
+    void OnTrainClicked() override;
+    void OnTradeClicked() override;
+
     GameState& state_;
     ViewState& view_;
     Senders& senders_;
@@ -67,6 +93,7 @@ private:
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<Panels> panels_;
     std::unique_ptr<GameDialogs> dialogs_;
+    MapEditing* editing_ = nullptr;
 };
 
 } // namespace tolvar

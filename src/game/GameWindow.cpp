@@ -2,11 +2,11 @@
 
 #include "InputState.h"
 #include "Keyboard.h"
+#include "MapEditing.h"
 #include "PictureButton.h"
 #include "data/GameState.h"
 #include "data/Ports.h"
 #include "data/ViewState.h"
-#include "net/HandlerHost.h"
 #include "render/GameView.h"
 
 #include <QApplication>
@@ -14,9 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace tolvar {
 
@@ -31,20 +35,37 @@ constexpr int kChatBoxHeight = 105;
 constexpr int kButtonSize = 46;
 constexpr int kWindowHeight =
     kMargin + kViewHeight + 4 + kChatLineHeight + 4 + kChatBoxHeight + kMargin;
+static_assert(kWindowHeight == GameWindow::WINDOW_HEIGHT);
+
+// A plain button-sized face: a fill inside a one-pixel border.
+QPixmap FramedFace(QColor fill, QColor border) {
+    QPixmap face(kButtonSize, kButtonSize);
+    face.fill(fill);
+    QPainter p(&face);
+    p.setPen(border);
+    p.drawRect(0, 0, kButtonSize - 1, kButtonSize - 1);
+    return face;
+}
 
 // The side panel's button faces: a framed tile with the button's initial.
 QPixmap ButtonFace(const QString& caption) {
-    QPixmap face(kButtonSize, kButtonSize);
-    face.fill(QColor(40, 40, 56));
+    QPixmap face = FramedFace(QColor(40, 40, 56), QColor(150, 150, 190));
     QPainter p(&face);
-    p.setPen(QColor(150, 150, 190));
-    p.drawRect(0, 0, kButtonSize - 1, kButtonSize - 1);
     p.setPen(QColor(210, 210, 255));
     QFont font = p.font();
     font.setPixelSize(20);
     font.setBold(true);
     p.setFont(font);
     p.drawText(face.rect(), Qt::AlignCenter, caption.left(1));
+    return face;
+}
+
+// The empty place of a hidden button: a recessed frame with nothing in it.
+QPixmap EmptyFace() {
+    QPixmap face = FramedFace(QColor(24, 24, 32), QColor(90, 90, 110));
+    QPainter p(&face);
+    p.setPen(QColor(50, 50, 64));
+    p.drawRect(2, 2, kButtonSize - 5, kButtonSize - 5);
     return face;
 }
 
@@ -67,8 +88,8 @@ QPixmap KeyedPicture(const QString& file) {
 } // namespace
 
 GameWindow::GameWindow(GameState& state, ViewState& view, InputState& input, KeyStateTable& keys,
-                       QWidget* parent)
-    : QWidget(parent), state_(state), view_(view), input_(input), keys_(keys) {
+                       GameWindowEvents& events, QWidget* parent)
+    : QWidget(parent), state_(state), view_(view), input_(input), keys_(keys), events_(events) {
     setObjectName(QStringLiteral("frmTolvar"));
     setWindowTitle(ApplicationTitle());
     buildControls();
@@ -128,15 +149,16 @@ void GameWindow::buildControls() {
         PictureButton** member;
         const char* name;
         const char* tip;
-        std::function<void()> GameWindow::*hook;
+        void (GameWindowEvents::*clicked)();
     };
     const SideButton buttons[] = {
-        {&picInventoryButton, "picInventoryButton", "Inventory", &GameWindow::onInventoryClicked},
-        {&picSpellsButton, "picSpellsButton", "Spells", &GameWindow::onSpellsClicked},
-        {&picStatsButton, "picStatsButton", "Stats", &GameWindow::onStatsClicked},
-        {&picTrainButton, "picTrainButton", "Train", &GameWindow::onTrainClicked},
-        {&picTradeButton, "picTradeButton", "Trade", &GameWindow::onTradeClicked},
-        {&picQuitButton, "picQuitButton", "Quit", &GameWindow::onQuitClicked},
+        {&picInventoryButton, "picInventoryButton", "Inventory",
+         &GameWindowEvents::OnInventoryClicked},
+        {&picSpellsButton, "picSpellsButton", "Spells", &GameWindowEvents::OnSpellsClicked},
+        {&picStatsButton, "picStatsButton", "Stats", &GameWindowEvents::OnStatsClicked},
+        {&picTrainButton, "picTrainButton", "Train", &GameWindowEvents::OnTrainClicked},
+        {&picTradeButton, "picTradeButton", "Trade", &GameWindowEvents::OnTradeClicked},
+        {&picQuitButton, "picQuitButton", "Quit", &GameWindowEvents::OnQuitClicked},
     };
     const int left = 18;
     const int pitch = kButtonSize + 8;
@@ -148,12 +170,18 @@ void GameWindow::buildControls() {
         button->setPixmap(ButtonFace(QString::fromLatin1(b.tip)));
         button->setGeometry(left + (index % 2) * pitch, 44 + (index / 2) * pitch, kButtonSize,
                             kButtonSize);
-        const auto hook = b.hook;
-        connect(button, &PictureButton::clicked, this, [this, hook] { Call(this->*hook); });
+        const auto clicked = b.clicked;
+        connect(button, &PictureButton::clicked, this, [this, clicked] { (events_.*clicked)(); });
         *b.member = button;
         ++index;
     }
-    // Only a map with a shop offers trading.
+    // Only a map with a shop offers trading; without it an empty frame
+    // keeps its place.
+    picTradeEmpty = new QLabel(picGUI);
+    picTradeEmpty->setObjectName(QStringLiteral("picTradeEmpty"));
+    picTradeEmpty->setGeometry(picTradeButton->geometry());
+    picTradeEmpty->setPixmap(EmptyFace());
+    picTradeEmpty->lower();
     picTradeButton->hide();
 
     QLabel** values[] = {&lblHP, &lblMP, &lblSP};
@@ -172,9 +200,9 @@ void GameWindow::buildControls() {
     connect(txtMyChat, &QLineEdit::textChanged, this,
             [this](const QString& text) { input_.ChatLineText = text; });
     connect(picScreen, &GameView::MouseMovedTo, this,
-            [this](QPoint pos) { Call(onViewMouseMoved, pos); });
+            [this](QPoint pos) { events_.OnViewMouseMoved(pos); });
     connect(picScreen, &GameView::MousePressed, this, [this](QPoint pos, Qt::MouseButton button) {
-        Call(onViewPressed, pos, button);
+        events_.OnViewPressed(pos, button);
         FocusChatLine();
     });
 }
@@ -193,6 +221,12 @@ void GameWindow::UseInterfacePictures(const QString& panelFile, const QStringLis
         if (!face.isNull())
             buttons[i]->setPixmap(face);
     }
+}
+
+void GameWindow::UseEmptySlotPicture(const QString& file) {
+    const QPixmap face = KeyedPicture(file);
+    if (!face.isNull())
+        picTradeEmpty->setPixmap(face);
 }
 
 void GameWindow::FocusChatLine() {
@@ -218,6 +252,7 @@ void GameWindow::SetVitalCaption(int vital, const QString& caption) {
 
 void GameWindow::SetTradeButtonVisible(bool visible) {
     picTradeButton->setVisible(visible);
+    picTradeEmpty->setVisible(!visible);
 }
 
 void GameWindow::ClearChat() {
@@ -248,6 +283,11 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
         if (isFirstReceiver(watched))
             previewKeyRelease(static_cast<QKeyEvent*>(event));
         break;
+    case QEvent::MouseMove:
+        // Seen before the view reports the move.
+        if (watched == picScreen)
+            viewButtons_ = static_cast<QMouseEvent*>(event)->buttons();
+        break;
     case QEvent::FocusIn:
         // The chat box can be scrolled, never typed into.
         if (watched == txtChat)
@@ -263,13 +303,34 @@ bool GameWindow::previewKeyPress(QKeyEvent* event) {
     keys_.KeyPressed(event->key(), event->isAutoRepeat());
     const QString text = event->text();
     if (text.isEmpty())
-        return false;
+        return editorHistoryKey(event);
     const int code = text.at(0).unicode();
     // The chat line's text as it stands, whatever an earlier key that did
     // not change it left in ChatLineText.
     input_.ChatLineText = txtMyChat->text();
-    Call(onChatKey, code);
+    events_.OnChatKey(code);
+    // The editor's undo comes before the chat line's own.
+    if (editorHistoryKey(event))
+        return true;
     return code == 27 || code == 13;
+}
+
+bool GameWindow::editorHistoryKey(const QKeyEvent* event) {
+    if (!editing_ || view_.EditorMode != EDITOR_MAP)
+        return false;
+    const QKeyCombination combination = event->keyCombination();
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers() & ~Qt::KeypadModifier;
+    const Qt::Key key = combination.key();
+    if (key == Qt::Key_Z && mods == Qt::ControlModifier) {
+        editing_->EditorUndo();
+        return true;
+    }
+    if ((key == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (key == Qt::Key_Y && mods == Qt::ControlModifier)) {
+        editing_->EditorRedo();
+        return true;
+    }
+    return false;
 }
 
 void GameWindow::previewKeyRelease(QKeyEvent* event) {
@@ -278,16 +339,16 @@ void GameWindow::previewKeyRelease(QKeyEvent* event) {
         return;
     switch (event->key()) {
     case Qt::Key_Escape:
-        Call(onEscapeReleased);
+        events_.OnEscapeReleased();
         break;
     case Qt::Key_F1:
-        Call(onF1Released);
+        events_.OnF1Released();
         break;
     case Qt::Key_F3:
-        Call(onF3Released);
+        events_.OnF3Released();
         break;
     case Qt::Key_F4:
-        Call(onF4Released);
+        events_.OnF4Released();
         break;
     default:
         break;
@@ -300,6 +361,19 @@ void GameWindow::closeEvent(QCloseEvent* event) {
     state_.GameRunning = false;
     keys_.FocusLost();
     event->accept();
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+    // Centred on the screen the first time; afterwards where the player left it.
+    if (!std::exchange(placed_, true))
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            QRect frame(QPoint(), size());
+            frame.moveCenter(area.center());
+            // Larger than the screen: the top-left corner stays reachable.
+            move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+        }
+    QWidget::showEvent(event);
 }
 
 void GameWindow::changeEvent(QEvent* event) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "GameWindowEvents.h"
+
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -13,6 +13,7 @@ namespace tolvar {
 
 class GameView;
 class KeyStateTable;
+class MapEditing;
 class PictureButton;
 struct GameState;
 struct InputState;
@@ -24,16 +25,17 @@ struct ViewState;
 //
 // It previews every key typed into it (whatever child has the focus): key
 // presses and releases feed the key-state table (auto-repeat ignored),
-// typed characters go to onChatKey first, and Escape and Enter stop there.
+// typed characters go to OnChatKey first, and Escape and Enter stop there.
 // Losing the focus clears the key-state table.
 class GameWindow : public QWidget {
     Q_OBJECT
 public:
     GameWindow(GameState& state, ViewState& view, InputState& input, KeyStateTable& keys,
-               QWidget* parent = nullptr);
+               GameWindowEvents& events, QWidget* parent = nullptr);
     ~GameWindow() override;
 
     static constexpr int WINDOW_WIDTH = 672;
+    static constexpr int WINDOW_HEIGHT = 533;
 
     // Controls, by their form names (also their object names).
     GameView* picScreen = nullptr;
@@ -46,25 +48,17 @@ public:
     PictureButton* picTrainButton = nullptr;
     PictureButton* picTradeButton = nullptr;
     PictureButton* picQuitButton = nullptr;
+    QLabel* picTradeEmpty = nullptr;
     QLabel* lblName = nullptr;
     QLabel* lblHP = nullptr;
     QLabel* lblMP = nullptr;
     QLabel* lblSP = nullptr;
 
-    // Hooks set by whoever wires the game together (Game does).
-    std::function<void(int code)> onChatKey;          // HandleChatKey
-    std::function<void()> onEscapeReleased;           // hide inventory and spell panels
-    std::function<void()> onF1Released;               // search the own tile
-    std::function<void()> onF3Released;               // CastSelectedSpell
-    std::function<void()> onF4Released;               // UseSelectedItem
-    std::function<void(QPoint pos)> onViewMouseMoved; // in view pixels
-    std::function<void(QPoint pos, Qt::MouseButton button)> onViewPressed;
-    std::function<void()> onQuitClicked;
-    std::function<void()> onInventoryClicked;
-    std::function<void()> onSpellsClicked;
-    std::function<void()> onStatsClicked;
-    std::function<void()> onTrainClicked;
-    std::function<void()> onTradeClicked;
+    // The open map editor's undo and redo keys go to `editing` (null: none).
+    void SetMapEditing(MapEditing* editing) { editing_ = editing; }
+
+    // The mouse buttons held during the last move over the game view.
+    Qt::MouseButtons ViewButtons() const { return viewButtons_; }
 
     // Gives the keyboard focus to the chat line; errors are ignored.
     void FocusChatLine();
@@ -78,11 +72,14 @@ public:
     // trade, quit). Their key colour (top-left pixel) is transparent. A
     // missing file keeps the plain face.
     void UseInterfacePictures(const QString& panelFile, const QStringList& buttonFiles);
+    // The face of the empty place a hidden trade button leaves (picTradeEmpty).
+    void UseEmptySlotPicture(const QString& file);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -90,11 +87,17 @@ private:
     bool previewKeyPress(QKeyEvent* event);
     void previewKeyRelease(QKeyEvent* event);
     bool isFirstReceiver(QObject* watched) const;
+    // True when the key was the map editor's undo or redo.
+    bool editorHistoryKey(const QKeyEvent* event);
 
     GameState& state_;
     ViewState& view_;
     InputState& input_;
     KeyStateTable& keys_;
+    Qt::MouseButtons viewButtons_;
+    MapEditing* editing_ = nullptr;
+    bool placed_ = false;
+    GameWindowEvents& events_;
 };
 
 } // namespace tolvar

@@ -65,13 +65,13 @@ void Keyboard::PollGameKeys() {
     // Released keys first, by the physical state, so that a key let go while
     // another window had the focus does not stay held.
     if (!keys_.IsPhysicallyDown(GameKey::Up))
-        state_.HeldUp = false;
+        input_.HeldUp = false;
     if (!keys_.IsPhysicallyDown(GameKey::Down))
-        state_.HeldDown = false;
+        input_.HeldDown = false;
     if (!keys_.IsPhysicallyDown(GameKey::Left))
-        state_.HeldLeft = false;
+        input_.HeldLeft = false;
     if (!keys_.IsPhysicallyDown(GameKey::Right))
-        state_.HeldRight = false;
+        input_.HeldRight = false;
     if (!keys_.IsPhysicallyDown(GameKey::Ctrl))
         input_.AttackHeld = false;
     if (!keys_.IsPhysicallyDown(GameKey::Shift))
@@ -91,10 +91,10 @@ void Keyboard::PollGameKeys() {
     const bool right = !up && keys_.IsDownInWindow(GameKey::Right);
     const bool down = !up && !right && keys_.IsDownInWindow(GameKey::Down);
     const bool left = !up && !right && !down && keys_.IsDownInWindow(GameKey::Left);
-    state_.HeldUp = up;
-    state_.HeldRight = right;
-    state_.HeldDown = down;
-    state_.HeldLeft = left;
+    input_.HeldUp = up;
+    input_.HeldRight = right;
+    input_.HeldDown = down;
+    input_.HeldLeft = left;
 }
 
 void Keyboard::TryPickUpItem() {

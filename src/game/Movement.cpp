@@ -86,7 +86,7 @@ void Movement::AdvanceNpcStep(int slot) {
 }
 
 bool Movement::AnyDirectionHeld() const {
-    return state_.HeldUp || state_.HeldDown || state_.HeldLeft || state_.HeldRight;
+    return input_.HeldUp || input_.HeldDown || input_.HeldLeft || input_.HeldRight;
 }
 
 void Movement::TryStartStep() {
@@ -118,13 +118,13 @@ bool Movement::MayStartStep() {
     const int oldDir = me.Dir;
 
     int dir;
-    if (state_.HeldUp)
+    if (input_.HeldUp)
         dir = DIR_UP;
-    else if (state_.HeldDown)
+    else if (input_.HeldDown)
         dir = DIR_DOWN;
-    else if (state_.HeldLeft)
+    else if (input_.HeldLeft)
         dir = DIR_LEFT;
-    else if (state_.HeldRight)
+    else if (input_.HeldRight)
         dir = DIR_RIGHT;
     else
         return true;
@@ -161,7 +161,7 @@ bool Movement::MayStartStep() {
     }
 
     if (neighbour != 0) {
-        if (state_.EditorMode == EDITOR_MAP && MapEditorLeavePrompt)
+        if (view_.EditorMode == EDITOR_MAP && MapEditorLeavePrompt)
             MapEditorLeavePrompt();
         senders_.SendRequestAdjacentMap(dir);
         state_.MapPending = true;

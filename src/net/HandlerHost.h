@@ -32,6 +32,9 @@ public:
     virtual void RefreshInventoryList() = 0;
     virtual void SetVitalCaption(int vital, const QString& caption) = 0; // lblHP/lblMP/lblSP
     virtual void RebuildMapPlayerList() = 0;
+    // The local player was placed anew: the arrow keys count as released
+    // until the next keyboard poll reads them again.
+    virtual void ClearHeldDirections() = 0;
 
     // Map transfer.
     virtual void ResetDoorStates() = 0;
@@ -41,10 +44,13 @@ public:
     virtual void LoadTileSet(int tileSet) = 0;
     virtual void StopMusic() = 0;
     virtual void PlayMusic(const QString& file) = 0;
-    virtual void CloseMapEditor() = 0; // map data arrived while editing
+    virtual void CloseMapEditor() = 0; // map data arrived while editing, EditorMode cleared
 
     // Item, shop, spell and editor data.
-    // frmIndex: caption, the lines of lstIndex (first selected), shown modally.
+    // The editor open now (EditorMode): EDITOR_NONE, EDITOR_ITEM .. EDITOR_SHOP.
+    virtual int CurrentEditorMode() const = 0;
+    // frmIndex: EditorMode set, caption, the lines of lstIndex (first
+    // selected), shown modally.
     virtual void ShowEditorIndex(int editorMode, const QString& caption,
                                  const QStringList& lines) = 0;
     // Refills lstIndex only; caption and visibility stay.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HandlerHost.h"
+#include "data/Enums.h"
 
 #include <functional>
 
@@ -25,6 +26,7 @@ struct HookHost {
     std::function<void()> RefreshInventoryList;
     std::function<void(int vital, const QString& caption)> SetVitalCaption;
     std::function<void()> RebuildMapPlayerList;
+    std::function<void()> ClearHeldDirections;
     std::function<void()> ResetDoorStates;
     std::function<void()> PlaceMapNameCaption;
     std::function<void(bool visible)> SetTradeButtonVisible;
@@ -33,6 +35,7 @@ struct HookHost {
     std::function<void()> StopMusic;
     std::function<void(const QString& file)> PlayMusic;
     std::function<void()> CloseMapEditor;
+    std::function<int()> CurrentEditorMode; // unset: EDITOR_NONE
     std::function<void(int editorMode, const QString& caption, const QStringList& lines)>
         ShowEditorIndex;
     std::function<void(const QStringList& lines)> RefreshEditorIndex;
@@ -63,6 +66,7 @@ private:
             Call(h.SetVitalCaption, vital, caption);
         }
         void RebuildMapPlayerList() override { Call(h.RebuildMapPlayerList); }
+        void ClearHeldDirections() override { Call(h.ClearHeldDirections); }
         void ResetDoorStates() override { Call(h.ResetDoorStates); }
         void PlaceMapNameCaption() override { Call(h.PlaceMapNameCaption); }
         void SetTradeButtonVisible(bool visible) override {
@@ -73,6 +77,9 @@ private:
         void StopMusic() override { Call(h.StopMusic); }
         void PlayMusic(const QString& file) override { Call(h.PlayMusic, file); }
         void CloseMapEditor() override { Call(h.CloseMapEditor); }
+        int CurrentEditorMode() const override {
+            return h.CurrentEditorMode ? h.CurrentEditorMode() : EDITOR_NONE;
+        }
         void ShowEditorIndex(int editorMode, const QString& caption,
                              const QStringList& lines) override {
             Call(h.ShowEditorIndex, editorMode, caption, lines);

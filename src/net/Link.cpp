@@ -7,20 +7,13 @@
 
 namespace tolvar {
 
-Link::Link(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {
+Link::Link(Clock& clock, LinkEvents& events, QObject* parent)
+    : QObject(parent), clock_(clock), events_(events) {
     connect(&socket_, &QTcpSocket::readyRead, this, &Link::onReadyRead);
 }
 
 Link::~Link() {
     socket_.abort();
-}
-
-void Link::SetStatusHook(std::function<void(const QString&)> hook) {
-    statusHook_ = std::move(hook);
-}
-
-void Link::SetDispatch(std::function<void(QByteArrayView)> dispatch) {
-    dispatch_ = std::move(dispatch);
 }
 
 bool Link::InitLink(const QString& host, quint16 port) {
@@ -89,8 +82,7 @@ bool Link::ConnectLink() {
     // be glued to the first bytes of this one.
     cutter_.Clear();
     socket_.connectToHost(host_, port_);
-    if (statusHook_)
-        statusHook_(QStringLiteral("Connecting to server..."));
+    events_.ShowStatus(QStringLiteral("Connecting to server..."));
     for (;;) {
         // A refused connection drops back to unconnected at once; there is
         // nothing left to wait for then.
@@ -153,8 +145,7 @@ void Link::ReceiveLinkData() {
             dispatchPosted_ = true;
             QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
         }
-        if (dispatch_)
-            dispatch_(packet);
+        events_.DispatchServerPacket(packet);
     });
 }
 

@@ -8,16 +8,25 @@
 #include <QString>
 #include <QTcpSocket>
 
-#include <functional>
-
 namespace tolvar {
 
 class Clock;
 struct GameState;
 
+// What the link tells the client above it.
+class LinkEvents {
+public:
+    virtual ~LinkEvents() = default;
+    // Shows a status text and yields once (ShowStatus).
+    virtual void ShowStatus(const QString& text) = 0;
+    // Every received packet without its terminator; never empty.
+    // The view points into the inbound buffer and is valid during the call only.
+    virtual void DispatchServerPacket(QByteArrayView packet) = 0;
+};
+
 // The one TCP connection to the game server. Bytes are cut into packets by a
-// PacketCutter and handed, one at a time and in order, to the dispatch set
-// with SetDispatch.
+// PacketCutter and handed, one at a time and in order, to
+// LinkEvents::DispatchServerPacket.
 //
 // readyRead only appends to the buffer and queues ReceiveLinkData: the socket
 // does not signal readyRead again while a slot connected to it runs, and
@@ -31,14 +40,8 @@ public:
     // How long ConnectLink waits for the connection, in milliseconds.
     static constexpr int CONNECT_WAIT_MS = 3500;
 
-    explicit Link(Clock& clock, QObject* parent = nullptr);
+    Link(Clock& clock, LinkEvents& events, QObject* parent = nullptr);
     ~Link() override;
-
-    // Shows a status text and yields once (ShowStatus).
-    void SetStatusHook(std::function<void(const QString&)> hook);
-    // Receives every packet without its terminator; never empty. The view
-    // points into the inbound buffer and is valid during the call only.
-    void SetDispatch(std::function<void(QByteArrayView)> dispatch);
 
     // Sets the server's address and port. False when the address is refused
     // by IsValidServerAddress; the caller then tells the user
@@ -73,8 +76,7 @@ private:
     QString host_ = DEFAULT_HOST;
     quint16 port_ = DEFAULT_PORT;
     bool dispatchPosted_ = false;
-    std::function<void(const QString&)> statusHook_;
-    std::function<void(QByteArrayView)> dispatch_;
+    LinkEvents& events_;
 };
 
 // True when that player slot holds a player (its name is not empty). False

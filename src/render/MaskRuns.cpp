@@ -1,5 +1,9 @@
 #include "render/MaskRuns.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,6 +51,25 @@ bool ClipCopy(const QImage& dest, int x, int y, const QRect& from, Clip& clip) {
     clip.SrcX = from.left() + (clip.Dest.left() - x);
     clip.SrcY = from.top() + (clip.Dest.top() - y);
     return true;
+}
+
+// Each pixel of `from` whose alpha is not 0 replaces the one of `to`.
+inline void SelectRow(QRgb* to, const QRgb* from, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, s)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (qAlpha(from[i]) != 0)
+            to[i] = from[i];
 }
 
 } // namespace
@@ -106,6 +129,23 @@ void CopyPixelsTo(QImage& dest, int x, int y, const QImage& src, const QRect& fr
     }
 }
 
+void CopyNotClearTo(QImage& dest, int x, int y, const QImage& src) {
+    Clip c;
+    if (!ClipCopy(dest, x, y, src.rect(), c))
+        return;
+    uchar* const destBits = dest.bits();
+    const qsizetype destStride = dest.bytesPerLine();
+    const uchar* const srcBits = src.constBits();
+    const qsizetype srcStride = src.bytesPerLine();
+    for (int row = 0; row < c.Dest.height(); ++row) {
+        const auto* fromRow =
+            reinterpret_cast<const QRgb*>(srcBits + (c.SrcY + row) * srcStride) + c.SrcX;
+        auto* toRow =
+            reinterpret_cast<QRgb*>(destBits + (c.Dest.top() + row) * destStride) + c.Dest.left();
+        SelectRow(toRow, fromRow, c.Dest.width());
+    }
+}
+
 void CopyRunsTo(QImage& dest, int x, int y, const QImage& src, const MaskRuns& runs,
                 const QRect& from) {
     Clip c;
@@ -119,14 +159,21 @@ void CopyRunsTo(QImage& dest, int x, int y, const QImage& src, const MaskRuns& r
     const int sx1 = sx0 + c.Dest.width();
     const std::size_t block = static_cast<std::size_t>(sx0 / MaskRuns::BLOCK);
     const MaskRuns::Run* const all = runs.Runs.data();
+    const bool wholeRows = sx0 == 0 && sx1 == src.width();
     for (int row = 0; row < c.Dest.height(); ++row) {
         const auto sy = static_cast<std::size_t>(c.SrcY + row);
         const auto* fromRow = reinterpret_cast<const QRgb*>(srcBits + sy * srcStride);
         // Column s of the source lands at column s - sx0 of toRow.
         auto* toRow =
             reinterpret_cast<QRgb*>(destBits + (c.Dest.top() + row) * destStride) + c.Dest.left();
-        const MaskRuns::Run* run = all + runs.BlockFirst[sy * runs.Blocks + block];
         const MaskRuns::Run* const last = all + runs.RowStart[sy + 1];
+        if (wholeRows) {
+            // Labels and items: every run of the row, none cut.
+            for (const MaskRuns::Run* run = all + runs.RowStart[sy]; run != last; ++run)
+                CopyRow(toRow + run->Begin, fromRow + run->Begin, run->End - run->Begin);
+            continue;
+        }
+        const MaskRuns::Run* run = all + runs.BlockFirst[sy * runs.Blocks + block];
         while (run != last && run->End <= sx0)
             ++run;
         for (; run != last && run->Begin < sx1; ++run) {

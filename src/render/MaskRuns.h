@@ -39,5 +39,9 @@ MaskRuns FindMaskRuns(const QImage& picture, QRgb mask, QRgb skip);
 void CopyPixelsTo(QImage& dest, int x, int y, const QImage& src, const QRect& from);
 void CopyRunsTo(QImage& dest, int x, int y, const QImage& src, const MaskRuns& runs,
                 const QRect& from);
+// Copies the pixels of `src` (premultiplied ARGB) that are not fully clear
+// to (x, y) on `dest`, clipped. For pictures of many short runs, such as
+// text, where choosing per pixel in vector registers beats copying runs.
+void CopyNotClearTo(QImage& dest, int x, int y, const QImage& src);
 
 } // namespace tolvar

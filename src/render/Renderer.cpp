@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -79,9 +80,7 @@ void Renderer::Render_Graphics() {
                 text_.DrawText(FrameDc(), 35, 35, QStringLiteral("Receiving Map..."),
                                PaletteColour(11));
             } else {
-                for (int x = 0; x <= MAX_MAPX; ++x)
-                    for (int y = 0; y <= MAX_MAPY; ++y)
-                        DrawGroundAndMask(x, y);
+                DrawGroundLayer();
                 for (int i = 1; i <= MAX_MAP_ITEMS; ++i)
                     if (state_.MapItem[i].Num > 0)
                         DrawMapItem(i);
@@ -92,7 +91,7 @@ void Renderer::Render_Graphics() {
                 for (int x = 0; x <= MAX_MAPX; ++x)
                     for (int y = 0; y <= MAX_MAPY; ++y)
                         DrawFringe(x, y);
-                if (state_.EditorMode == EDITOR_MAP)
+                if (view_.EditorMode == EDITOR_MAP)
                     DrawEditorCursor();
                 DrawOverlayText(FrameDc());
             }
@@ -109,7 +108,7 @@ void Renderer::Render_Graphics() {
     } catch (const FrameAbandoned&) {
     } catch (const DisplayMissing&) {
         clock_.Sleep(100);
-        store_.ReInitDirectDraw(state_);
+        store_.ReInitDirectDraw(state_, view_);
     } catch (const std::exception& e) {
         store_.ShowStaffError(
             QStringLiteral("(Render_Graphics) Error Rendering Graphics - Unhandled Error"), 12);
@@ -149,12 +148,6 @@ void Renderer::BuildFrameKey(std::vector<std::int32_t>& key) const {
         for (QChar c : text)
             add(c.unicode());
     };
-    auto addRect = [&](const TileRect& r) {
-        add(r.Left);
-        add(r.Top);
-        add(r.Right);
-        add(r.Bottom);
-    };
     // Index 0: the pictures and the back buffer.
     add(store_.Generation());
     add(store_.SpriteCount);
@@ -163,27 +156,7 @@ void Renderer::BuildFrameKey(std::vector<std::int32_t>& key) const {
     add(state_.MapPending);
     if (state_.MapPending)
         return;
-    for (int x = 0; x <= MAX_MAPX; ++x)
-        for (int y = 0; y <= MAX_MAPY; ++y) {
-            const TileRectEntry& e =
-                view_.TileRectCache[static_cast<std::size_t>(x + y * MAP_WIDTH)];
-            const TileRecord& t = state_.Map.Tile(x, y);
-            add(e.DestX);
-            add(e.DestY);
-            addRect(e.Ground);
-            if (view_.MapAnimPhase && t.Anim > 0) {
-                add(1);
-                addRect(e.Anim);
-            } else if (t.Mask > 0 && state_.DoorState(x, y) == 0) {
-                add(2);
-                addRect(e.Mask);
-            } else {
-                add(0);
-            }
-            add(t.Fringe > 0);
-            if (t.Fringe > 0)
-                addRect(e.Fringe);
-        }
+    AppendTileKey(key, true);
     for (int i = 1; i <= MAX_MAP_ITEMS; ++i) {
         const MapItemRecord& item = state_.MapItem[i];
         if (item.Num > 0) {
@@ -221,11 +194,11 @@ void Renderer::BuildFrameKey(std::vector<std::int32_t>& key) const {
         if (npc.Num != 0)
             addBeing(npc, state_.Npc[npc.Num].Sprite);
     }
-    add(state_.EditorMode);
+    add(view_.EditorMode);
     add(view_.CursorTileX);
     add(view_.CursorTileY);
     add(view_.ShowAttributes);
-    if (state_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
+    if (view_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
         for (int x = 0; x <= MAX_MAPX; ++x)
             for (int y = 0; y <= MAX_MAPY; ++y)
                 add(state_.Map.Tile(x, y).Type);
@@ -245,7 +218,75 @@ void Renderer::BuildFrameKey(std::vector<std::int32_t>& key) const {
     }
 }
 
-void Renderer::Requested(SurfaceTable& table, int index) {
+void Renderer::AppendTileKey(std::vector<std::int32_t>& key, bool withFringe) const {
+    auto add = [&key](auto value) { key.push_back(static_cast<std::int32_t>(value)); };
+    auto addRect = [&](const TileRect& r) {
+        add(r.Left);
+        add(r.Top);
+        add(r.Right);
+        add(r.Bottom);
+    };
+    // The sheet's pixels: a new key whenever the sheet is loaded or changed.
+    const qint64 sheet = store_.TileSetSurface.Surface.cacheKey();
+    add(sheet >> 32);
+    add(sheet & 0xFFFFFFFF);
+    for (int x = 0; x <= MAX_MAPX; ++x)
+        for (int y = 0; y <= MAX_MAPY; ++y) {
+            const TileRectEntry& e =
+                view_.TileRectCache[static_cast<std::size_t>(x + y * MAP_WIDTH)];
+            const TileRecord& t = state_.Map.Tile(x, y);
+            add(e.DestX);
+            add(e.DestY);
+            addRect(e.Ground);
+            if (view_.MapAnimPhase && t.Anim > 0) {
+                add(1);
+                addRect(e.Anim);
+            } else if (t.Mask > 0 && state_.DoorState(x, y) == 0) {
+                add(2);
+                addRect(e.Mask);
+            } else {
+                add(0);
+            }
+            if (withFringe) {
+                add(t.Fringe > 0);
+                if (t.Fringe > 0)
+                    addRect(e.Fringe);
+            }
+        }
+}
+
+void Renderer::DrawGroundLayer() {
+    // Ground and masks change only with the map, the doors and the
+    // animation phase: kept from the last frame drawn, they come back as one
+    // copy of the whole view instead of 384 blits.
+    nextGroundKey_.clear();
+    AppendTileKey(nextGroundKey_, false);
+    QImage& frame = store_.BackBuffer();
+    if (!groundKey_.empty() && nextGroundKey_ == groundKey_ &&
+        groundLayer_.size() == frame.size() && groundLayer_.format() == frame.format()) {
+        std::memcpy(frame.bits(), groundLayer_.constBits(),
+                    static_cast<std::size_t>(frame.sizeInBytes()));
+        return;
+    }
+    groundKey_.clear();
+    const std::uint32_t faults = store_.BlitFaults();
+    for (int x = 0; x <= MAX_MAPX; ++x)
+        for (int y = 0; y <= MAX_MAPY; ++y)
+            DrawGroundAndMask(x, y);
+    // A blit that failed (no sheet, a tile outside it) reports it every frame.
+    if (store_.BlitFaults() != faults)
+        return;
+    if (groundLayer_.size() != frame.size() || groundLayer_.format() != frame.format())
+        groundLayer_ = QImage(frame.size(), frame.format());
+    std::memcpy(groundLayer_.bits(), frame.constBits(),
+                static_cast<std::size_t>(frame.sizeInBytes()));
+    std::swap(groundKey_, nextGroundKey_);
+}
+
+void Renderer::Request(SurfaceTable& table, int index, QString (*name)(int)) {
+    SurfaceEntry& entry = table[index];
+    // The name is needed only to load the picture.
+    store_.RequestSurface(entry.IsLoaded() ? QString() : name(index), entry);
     if (recordPictures_)
         shownPictures_.emplace_back(&table, index);
 }
@@ -284,7 +325,7 @@ void Renderer::DrawOverlayText(QPainter& dc) {
         text_.DrawText(dc, 0, 15, QStringLiteral("loc x: %1 y: %2").arg(me.X).arg(me.Y), status);
         text_.DrawText(dc, 0, 27, QStringLiteral("(map #%1)").arg(me.Map), status);
     }
-    if (state_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
+    if (view_.EditorMode == EDITOR_MAP && view_.ShowAttributes)
         text_.DrawMapAttributes(dc, state_);
 }
 
@@ -314,8 +355,7 @@ void Renderer::DrawMapItem(int i) {
         return;
     const TileRectEntry& e = TileEntry(item.X, item.Y);
     SurfaceEntry& surface = store_.ItemSurfaces[p];
-    store_.RequestSurface(ItemPicName(p), surface);
-    Requested(store_.ItemSurfaces, p);
+    Request(store_.ItemSurfaces, p, ItemPicName);
     store_.DD_BltFast(e.DestX, e.DestY, surface, TileRect{0, 0, 32, 32}, BLT_MASKED);
 }
 
@@ -393,8 +433,7 @@ void Renderer::DrawSprite(int spriteNum, int x, int y, const TileRect& rect) {
     if (spriteNum < 1 || spriteNum > store_.SpriteCount)
         return;
     SurfaceEntry& surface = store_.SpriteSurfaces[spriteNum];
-    store_.RequestSurface(SpriteName(spriteNum), surface);
-    Requested(store_.SpriteSurfaces, spriteNum);
+    Request(store_.SpriteSurfaces, spriteNum, SpriteName);
     store_.DD_BltFast(x, y, surface, rect, BLT_MASKED);
 }
 
@@ -402,8 +441,7 @@ void Renderer::DrawSpellFrame(int spellPic, int x, int y, const TileRect& rect) 
     if (spellPic < 1 || spellPic > store_.SpellPicCount)
         return;
     SurfaceEntry& surface = store_.SpellSurfaces[spellPic];
-    store_.RequestSurface(SpellPicName(spellPic), surface);
-    Requested(store_.SpellSurfaces, spellPic);
+    Request(store_.SpellSurfaces, spellPic, SpellPicName);
     store_.DD_BltFast(x, y, surface, rect, BLT_MASKED);
 }
 

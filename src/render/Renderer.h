@@ -47,12 +47,17 @@ private:
     // Everything a frame is drawn from, in order: equal keys, equal frames.
     // Empty when the next frame must be drawn whatever the state.
     void BuildFrameKey(std::vector<std::int32_t>& key) const;
+    // The tiles' part of the key: the sheet and each tile's ground and
+    // mask (and fringe) as drawn.
+    void AppendTileKey(std::vector<std::int32_t>& key, bool withFringe) const;
+    void DrawGroundLayer();
     // An attack pose or a spell animation changes with the clock alone.
     bool AnimatingByTime() const;
     // Keeps the pictures of the last frame drawn requested while frames are
     // skipped, so none of them is released from the screen.
     void KeepShownPicturesLoaded();
-    void Requested(SurfaceTable& table, int index);
+    // RequestSurface on table[index], named name(index).
+    void Request(SurfaceTable& table, int index, QString (*name)(int));
 
     // The walking, attack and spell-animation steps shared by players and NPCs.
     template <typename Being> void DrawBeing(Being& being, int sprite);
@@ -71,6 +76,10 @@ private:
     // The on-demand pictures the last frame drawn requested.
     std::vector<std::pair<SurfaceTable*, int>> shownPictures_;
     bool recordPictures_ = false;
+    // The ground and mask layer of the last frame and what it was drawn from.
+    QImage groundLayer_;
+    std::vector<std::int32_t> groundKey_;
+    std::vector<std::int32_t> nextGroundKey_;
 };
 
 } // namespace tolvar

@@ -129,10 +129,10 @@ bool SurfaceStore::InitDirectDraw() {
     return true;
 }
 
-void SurfaceStore::ReInitDirectDraw(const GameState& state) {
+void SurfaceStore::ReInitDirectDraw(const GameState& state, const ViewState& view) {
     InitDirectDraw();
     LoadTileSet(state.Map.TileSet);
-    if (state.EditorMode == EDITOR_MAP)
+    if (view.EditorMode == EDITOR_MAP)
         LoadSurface(QStringLiteral("misc"), CursorSurface);
 }
 
@@ -259,11 +259,13 @@ void SurfaceStore::EndFrame() {
 void SurfaceStore::DD_BltFast(int x, int y, const SurfaceEntry& entry, const TileRect& srcRect,
                               int flags) {
     if (!entry.IsLoaded()) {
+        ++blitFaults_;
         ShowStaffError(kNotInitialised, 12);
         return;
     }
     const QRect src = SourceRect(entry, srcRect);
     if (src.isEmpty()) {
+        ++blitFaults_;
         ShowStaffError(kInvalidRect, 12);
         return;
     }

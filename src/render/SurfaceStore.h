@@ -85,7 +85,7 @@ public:
     bool InitDirectDraw();
     // InitDirectDraw, then the map's tile sheet, then the editor cursor when
     // the map editor is open.
-    void ReInitDirectDraw(const GameState& state);
+    void ReInitDirectDraw(const GameState& state, const ViewState& view);
 
     // name: relative to gfx/, without extension, folders separated by
     // backslashes or slashes ("tiles3", "sprites\\4", "misc"). Letter case
@@ -141,6 +141,8 @@ public:
     // is made anew: a frame drawn from the same state and the same
     // generation has the same pixels.
     std::uint32_t Generation() const { return generation_; }
+    // Counts the blits that failed.
+    std::uint32_t BlitFaults() const { return blitFaults_; }
     const QString& AssetDir() const { return assetDir_; }
     Clock& clock() { return clock_; }
 
@@ -152,6 +154,7 @@ private:
     QImage backBuffer_;
     QImage spareBuffer_;
     std::uint32_t generation_ = 0;
+    std::uint32_t blitFaults_ = 0;
     std::unique_ptr<QPainter> framePainter_;
     QSet<QString> unreadable_;
     QString lastStaffError_;

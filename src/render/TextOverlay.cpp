@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tolvar {
 
 namespace {
@@ -35,6 +37,23 @@ QString FamilyOfFile(const QString& path) {
         return QString();
     const int id = QFontDatabase::addApplicationFont(path);
     return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+}
+
+// The smallest rectangle holding every pixel that is not fully clear.
+QRect OpaqueBox(const QImage& label) {
+    int left = label.width(), right = -1, top = label.height(), bottom = -1;
+    for (int y = 0; y < label.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(label.constScanLine(y));
+        for (int x = 0; x < label.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 bool IsOpaqueOrClear(const QImage& label) {
@@ -148,10 +167,12 @@ const TextOverlay::CachedLabel& TextOverlay::Label(const QString& text, QRgb col
         painter.drawText(kLabelPad, baseline, text);
     }
     CachedLabel cached;
-    cached.OpaqueOrClear = IsOpaqueOrClear(label);
-    if (cached.OpaqueOrClear)
-        cached.Runs = FindMaskRuns(label, 0xFF000000u, 0);
-    cached.Image = std::move(label);
+    // Clear pixels change nothing where the label lands: only the box
+    // around the others is kept (none at all for a blank text).
+    const QRect box = OpaqueBox(label);
+    cached.Offset = box.topLeft() - QPoint(kLabelPad, kLabelPad);
+    cached.Image = box.isEmpty() ? QImage() : label.copy(box);
+    cached.OpaqueOrClear = IsOpaqueOrClear(cached.Image);
     return labels_.insert(key, std::move(cached)).value();
 }
 
@@ -161,12 +182,14 @@ void TextOverlay::DrawText(QPainter& dc, int x, int y, const QString& text, cons
     if (text.isEmpty())
         return;
     const CachedLabel& label = Label(text, colour.rgb());
+    if (label.Image.isNull())
+        return;
+    const QPoint at = QPoint(x, y) + label.Offset;
     if (label.OpaqueOrClear && CanCopyInto(dc)) {
-        CopyRunsTo(*static_cast<QImage*>(dc.device()), x - kLabelPad, y - kLabelPad, label.Image,
-                   label.Runs, label.Image.rect());
+        CopyNotClearTo(*static_cast<QImage*>(dc.device()), at.x(), at.y(), label.Image);
         return;
     }
-    dc.drawImage(x - kLabelPad, y - kLabelPad, label.Image);
+    dc.drawImage(at, label.Image);
 }
 
 QColor TextOverlay::NameColour(int access, int pk) {

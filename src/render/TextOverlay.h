@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -51,12 +52,12 @@ private:
     // A label's text and shadow drawn once, reused while text and colour
     // stay the same: drawing glyphs three times per label per frame is what
     // the frame time goes on otherwise. The font is drawn without
-    // antialiasing, so a label's pixels are opaque or clear: Runs are the
-    // opaque ones, copied as they are, which gives the same pixels as
-    // drawing the image and takes a fraction of the time.
+    // antialiasing, so a label's pixels are opaque or clear: the opaque ones
+    // are copied as they are, which gives the same pixels as drawing the
+    // image and takes a fraction of the time.
     struct CachedLabel {
-        QImage Image; // premultiplied ARGB
-        MaskRuns Runs;
+        QImage Image;  // premultiplied ARGB; null when nothing shows
+        QPoint Offset; // of Image from the text's (x, y)
         bool OpaqueOrClear = false;
     };
     const CachedLabel& Label(const QString& text, QRgb colour);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tolvar {
 
@@ -24,6 +25,27 @@ QString FindDataFile(const QString& dataDir, const QString& relativePath) {
         current = QDir(current).filePath(match != entries.end() ? *match : part);
     }
     return current;
+}
+
+ProgramFolders DefaultFolders(const QString& programDir) {
+    const ProgramFolders beside{programDir, programDir};
+    const QDir dir(programDir);
+    if (programDir.isEmpty() || dir.exists(QStringLiteral("gfx")) ||
+        dir.dirName() != QLatin1String("bin"))
+        return beside;
+    // The program's own prefix first: its data matches its version.
+    QStringList candidates{QDir::cleanPath(dir.filePath(QStringLiteral("../share/tolvar")))};
+    candidates << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                            QStringLiteral("tolvar"),
+                                            QStandardPaths::LocateDirectory);
+    for (const QString& data : candidates) {
+        if (QFileInfo(QDir(data).filePath(QStringLiteral("gfx/manifest.json"))).isFile()) {
+            return {data,
+                    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                        .filePath(QStringLiteral("tolvar"))};
+        }
+    }
+    return beside;
 }
 
 } // namespace tolvar

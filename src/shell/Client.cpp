@@ -39,7 +39,7 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
                ExitProcess exitProcess, Clock* clock)
     : options_(options), prompter_(prompter), settings_(settings),
       exitProcess_(std::move(exitProcess)), clock_(PickClock(clock, systemClock_)),
-      cache_(options.CacheDir, MapCache::WriteBehind), link_(clock_),
+      cache_(options.CacheDir, MapCache::WriteBehind), link_(clock_, *this),
       senders_(link_, state_), context_{state_, *this, senders_, cache_, clock_},
       dispatcher_(context_) {
     store_ = std::make_unique<SurfaceStore>(options_.DataDir, clock_);
@@ -59,8 +59,6 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
         std::make_unique<MenuFlow>(windows_, state_, link_, senders_, prompter_, settings_, this);
     menus_->shutdownClient = [this] { ShutdownClient(); };
 
-    link_.SetStatusHook([this](const QString& text) { ShowStatus(text); });
-    link_.SetDispatch([this](QByteArrayView packet) { dispatcher_.DispatchServerPacket(packet); });
     // The editors open their windows from inside a packet handler: the
     // packets behind it go on being handled from inside those windows.
     editors_->beforeModal = [this] { KeepReceiving(); };
@@ -91,6 +89,8 @@ void Client::createWindows() {
          FindDataFile(dir, QStringLiteral("gfx/interface/button_train.bmp")),
          FindDataFile(dir, QStringLiteral("gfx/interface/button_trade.bmp")),
          FindDataFile(dir, QStringLiteral("gfx/interface/button_quit.bmp"))});
+    game_->window().UseEmptySlotPicture(
+        FindDataFile(dir, QStringLiteral("gfx/interface/slot_empty.bmp")));
     status_ = std::make_unique<StatusWindow>(dir);
     mainMenu_ = std::make_unique<MainMenuWindow>(dir);
     login_ = std::make_unique<LoginWindow>(dir);
@@ -163,7 +163,8 @@ void Client::StartClient() {
     // the chat line knows the global admin prefix itself. Qt seeds its
     // random generator on its own.
     game_->window().hide();
-    text_->CreateTextFont();
+    // The overlay font is made by the first text drawn in the game, not
+    // before the first window.
 
     ShowStatus(QStringLiteral("Initializing TCP settings..."));
     if (shutDown_)
@@ -286,6 +287,10 @@ void Client::RebuildMapPlayerList() {
     game_->frameLoop().RebuildMapPlayerList();
 }
 
+void Client::ClearHeldDirections() {
+    game_->input().ClearHeldDirections();
+}
+
 void Client::ResetDoorStates() {
     game_->frameLoop().ResetDoorStates();
 }
@@ -318,6 +323,10 @@ void Client::CloseMapEditor() {
     editors_->CloseMapEditor();
 }
 
+int Client::CurrentEditorMode() const {
+    return view_.EditorMode;
+}
+
 void Client::ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) {
     editors_->ShowEditorIndex(editorMode, caption, lines);
 }
@@ -342,6 +351,10 @@ void Client::RefreshSpellList(const QStringList& lines) {
     game_->panels().RefreshSpellList(lines);
 }
 
+void Client::DispatchServerPacket(QByteArrayView packet) {
+    dispatcher_.DispatchServerPacket(packet);
+}
+
 void Client::BackToMenu() {
     GameWindow& w = game_->window();
     w.hide();
@@ -350,7 +363,13 @@ void Client::BackToMenu() {
 }
 
 void Client::GameEndedForGood() {
+    // A closed game window leaves the link up; only a lost one is news.
+    const bool linkLost = !link_.IsLinkConnected();
     game_->window().hide();
+    if (linkLost) {
+        prompter_.Inform(LINK_LOST_MESSAGE, ApplicationTitle());
+        exitCode_ = LINK_LOST_EXIT_CODE;
+    }
     status_->ShowWindow();
     ShowStatus(QStringLiteral("Destroying game data..."));
     ShutdownClient();
@@ -368,7 +387,7 @@ void Client::ShutdownClient() {
     settings_.Sync();
     cache_.Flush(); // the map saves still queued: the exit below skips destructors
     if (exitProcess_)
-        exitProcess_(0);
+        exitProcess_(exitCode_);
 }
 
 void Client::UnloadAllWindows() {

@@ -49,7 +49,7 @@ class TextOverlay;
 // dispatch, every window and the subsystems, and wires the hooks through
 // which the lower layers reach the windows. Everything runs on the GUI
 // thread; the game runs nested inside the join-game packet's dispatch.
-class Client : public QObject, private HandlerHost {
+class Client : public QObject, private HandlerHost, private LinkEvents {
     Q_OBJECT
 public:
     // Ends the process; the program passes one that never returns, tests
@@ -67,7 +67,7 @@ public:
     // ShutdownClient.
     void StartClient();
     // Status text plus one yield; does not show the status window.
-    void ShowStatus(const QString& text);
+    void ShowStatus(const QString& text) override;
     // From the menus to the game window (the join-game packet).
     void EnterGame();
     // The one way the process ends: link, surfaces, windows, then the exit.
@@ -92,12 +92,19 @@ public:
     Game& game() { return *game_; }
     Editors& editors() { return *editors_; }
     SurfaceStore& surfaces() { return *store_; }
+    Previews& previews() { return *previews_; }
     Music& music() { return *music_; }
     MessageLog& messageLog() { return log_; }
     ClientSettings& settings() { return settings_; }
     const ClientOptions& options() const { return options_; }
     bool IsShutDown() const { return shutDown_; }
     const AlertQueue& alerts() const { return alerts_; }
+
+    // The game ended because the link was lost: said in a message box, and
+    // the process ends with LINK_LOST_EXIT_CODE instead of 0.
+    inline static const QString LINK_LOST_MESSAGE =
+        QStringLiteral("The connection to the server was lost.");
+    static constexpr int LINK_LOST_EXIT_CODE = 1;
 
 private:
     void createWindows();
@@ -108,6 +115,7 @@ private:
     // that loop.
     void KeepReceiving();
     void BackToMenu();
+    void DispatchServerPacket(QByteArrayView packet) override;
 
     // What the packet handlers ask for.
     // The alert's message box; never more than one open (AlertQueue).
@@ -120,6 +128,7 @@ private:
     void RefreshInventoryList() override;
     void SetVitalCaption(int vital, const QString& caption) override;
     void RebuildMapPlayerList() override;
+    void ClearHeldDirections() override;
     void ResetDoorStates() override;
     void PlaceMapNameCaption() override;
     void SetTradeButtonVisible(bool visible) override;
@@ -128,6 +137,7 @@ private:
     void StopMusic() override;
     void PlayMusic(const QString& file) override;
     void CloseMapEditor() override;
+    int CurrentEditorMode() const override;
     void ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) override;
     void RefreshEditorIndex(const QStringList& lines) override;
     void OpenContentEditor(int editorMode) override;
@@ -176,6 +186,7 @@ private:
     AlertQueue alerts_;
     bool shutDown_ = false;
     bool fatalShown_ = false;
+    int exitCode_ = 0;
 };
 
 } // namespace tolvar

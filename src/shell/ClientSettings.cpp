@@ -2,11 +2,14 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace tolvar {
 
 namespace {
 const QString WEBSITE_KEY = QStringLiteral("website");
 const QString LAST_LOGIN_KEY = QStringLiteral("login/name");
+const QString SCALE_KEY = QStringLiteral("display/scale");
 } // namespace
 
 QString ClientSettings::Website() const {
@@ -34,6 +37,23 @@ QString ClientSettings::LastLoginName() const {
 
 void ClientSettings::SetLastLoginName(const QString& name) {
     store_.setValue(LAST_LOGIN_KEY, name);
+}
+
+int ClientSettings::Scale() const {
+    return store_.value(SCALE_KEY, 0).toInt();
+}
+
+void ClientSettings::SetScale(int factor) {
+    store_.setValue(SCALE_KEY, factor);
+}
+
+int ClientSettings::LoginAnswerTimeoutMs() const {
+    bool ok = false;
+    const double seconds = store_.value(QStringLiteral("login/answerTimeout")).toDouble(&ok);
+    // A day at most: the timer counts milliseconds in an int.
+    if (!ok || !(seconds > 0) || seconds > 86400)
+        return 20000;
+    return std::max(1, static_cast<int>(seconds * 1000));
 }
 
 void ClientSettings::Sync() {

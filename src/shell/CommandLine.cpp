@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "AssetPaths.h"
+
 #include "net/Senders.h"
 
 #include <QCommandLineParser>
@@ -66,12 +68,13 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
         QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption dataDir(
         QStringLiteral("data-dir"),
-        QStringLiteral("The folder that holds gfx/ and music/ (default: the program's folder)."),
+        QStringLiteral("The folder that holds gfx/ and music/ (default: the program's folder, "
+                       "or share/tolvar when installed)."),
         QStringLiteral("DIR"));
     const QCommandLineOption cacheDir(
         QStringLiteral("cache-dir"),
         QStringLiteral("The folder that holds maps/, created when missing (default: the "
-                       "program's folder)."),
+                       "program's folder, or the user's cache folder when installed)."),
         QStringLiteral("DIR"));
     const QCommandLineOption user(
         QStringLiteral("user"), QStringLiteral("Pre-fill the login name."), QStringLiteral("NAME"));
@@ -80,7 +83,12 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
         QStringLiteral("Pick character N (1 to 3) when the character list first arrives, "
                        "and press \"Use Character\"."),
         QStringLiteral("N"));
-    parser.addOptions({help, version, server, dataDir, cacheDir, user, character});
+    const QCommandLineOption scale(
+        QStringLiteral("scale"),
+        QStringLiteral("Show the client N times as large (1 to 4), and keep that for later "
+                       "starts (default: the largest that fits the screen)."),
+        QStringLiteral("N"));
+    parser.addOptions({help, version, server, dataDir, cacheDir, user, character, scale});
 
     if (!parser.parse(arguments))
         return Failure(parser.errorText());
@@ -111,8 +119,9 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
         if (!ParseServer(parser.value(server), o.ServerHost, o.ServerPort, error))
             return Failure(error);
     }
-    o.DataDir = parser.isSet(dataDir) ? parser.value(dataDir) : programDir;
-    o.CacheDir = parser.isSet(cacheDir) ? parser.value(cacheDir) : programDir;
+    const ProgramFolders folders = DefaultFolders(programDir);
+    o.DataDir = parser.isSet(dataDir) ? parser.value(dataDir) : folders.DataDir;
+    o.CacheDir = parser.isSet(cacheDir) ? parser.value(cacheDir) : folders.CacheDir;
     if (parser.isSet(dataDir) && o.DataDir.isEmpty())
         return Failure(QStringLiteral("--data-dir needs a folder."));
     if (parser.isSet(cacheDir) && o.CacheDir.isEmpty())
@@ -125,6 +134,14 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
             return Failure(QStringLiteral("--character: \"%1\" is not 1, 2 or 3.")
                                .arg(parser.value(character)));
         o.Character = n;
+    }
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        const int n = parser.value(scale).toInt(&ok);
+        if (!ok || n < 1 || n > 4)
+            return Failure(
+                QStringLiteral("--scale: \"%1\" is not 1, 2, 3 or 4.").arg(parser.value(scale)));
+        o.Scale = n;
     }
     o.Password = password;
     return result;

@@ -23,7 +23,9 @@ namespace tolvar {
 MenuFlow::MenuFlow(const MenuWindows& windows, GameState& state, Link& link, Senders& senders,
                    Prompter& prompter, ClientSettings& settings, QObject* parent)
     : QObject(parent), w_(windows), state_(state), link_(link), senders_(senders),
-      prompter_(prompter), settings_(settings) {
+      prompter_(prompter), settings_(settings), loginAnswer_(new QTimer(this)) {
+    loginAnswer_->setSingleShot(true);
+    connect(loginAnswer_, &QTimer::timeout, this, &MenuFlow::LoginAnswerOverdue);
     connectClicks();
 }
 
@@ -37,6 +39,7 @@ void MenuFlow::connectClicks() {
     connect(w_.mainMenu->lblExit, &ClickLabel::clicked, this, &MenuFlow::OnMainMenuExit);
     connect(w_.login->lblConnect, &ClickLabel::clicked, this, &MenuFlow::OnLoginConnect);
     connect(w_.login->lblCancel, &ClickLabel::clicked, this, &MenuFlow::OnLoginCancel);
+    connect(w_.login->txtPassword, &QLineEdit::returnPressed, this, &MenuFlow::OnLoginConnect);
     connect(w_.newAccount->lblConnect, &ClickLabel::clicked, this, &MenuFlow::OnNewAccountConnect);
     connect(w_.newAccount->lblCancel, &ClickLabel::clicked, this, &MenuFlow::OnNewAccountCancel);
     connect(w_.deleteAccount->lblConfirm, &ClickLabel::clicked, this,
@@ -86,6 +89,7 @@ void MenuFlow::RunMenuAction(int action) {
         if (link_.ConnectLink()) {
             w_.status->ShowStatus(QStringLiteral("Connected, sending login information..."));
             pendingLoginName_ = TrimBlanks(w_.login->txtName->text());
+            loginAnswer_->start(settings_.LoginAnswerTimeoutMs());
             senders_.SendLogin(w_.login->txtName->text(), w_.login->txtPassword->text());
             return;
         }
@@ -259,19 +263,34 @@ void MenuFlow::OnNewCharCancel() {
     w_.newChar->HideWindow();
 }
 
+bool MenuFlow::AwaitingLoginAnswer() const {
+    return loginAnswer_->isActive();
+}
+
+void MenuFlow::LoginAnswerOverdue() {
+    // Answered, cancelled or dropped meanwhile: nothing is waiting any more.
+    if (!w_.status->isVisible() || !link_.IsLinkConnected())
+        return;
+    OnStatusCancel();
+    prompter_.Inform(LOGIN_TIMEOUT_MESSAGE, ApplicationTitle());
+}
+
 void MenuFlow::OnStatusCancel() {
+    loginAnswer_->stop();
     link_.CloseLink();
     w_.status->HideWindow();
     w_.mainMenu->ShowWindow();
 }
 
 void MenuFlow::ShowAlert(const QString& text) {
+    loginAnswer_->stop();
     w_.status->HideWindow();
     w_.mainMenu->ShowWindow();
     prompter_.Inform(text, ApplicationTitle());
 }
 
 void MenuFlow::ShowCharacterList(const QStringList& lines) {
+    loginAnswer_->stop();
     w_.chars->ShowWindow();
     w_.status->HideWindow();
     QListWidget* list = w_.chars->lstChars;
@@ -297,6 +316,7 @@ void MenuFlow::ShowCharacterList(const QStringList& lines) {
 }
 
 void MenuFlow::ShowLoginAccepted() {
+    loginAnswer_->stop();
     w_.status->ShowWindow();
     w_.chars->HideWindow();
     w_.status->ShowStatus(QStringLiteral("Receiving game data..."));

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QTimer;
+
 namespace tolvar {
 
 class CharsWindow;
@@ -104,9 +106,18 @@ public:
     // presses "Use Character".
     void SetAutoCharacter(int n) { autoCharacter_ = n; }
 
+    // True from a log-in's sending until its answer, a cancel or the time-out.
+    bool AwaitingLoginAnswer() const;
+
+    // Shown when the server takes the connection but leaves the log-in
+    // unanswered for the settings' time-out.
+    inline static const QString LOGIN_TIMEOUT_MESSAGE =
+        QStringLiteral("The server did not answer the log-in. Please try again later.");
+
 private:
     void connectClicks();
     void afterCheck();
+    void LoginAnswerOverdue();
 
     MenuWindows w_;
     GameState& state_;
@@ -117,6 +128,8 @@ private:
     // The account name of a log-in waiting for its character list.
     QString pendingLoginName_;
     int autoCharacter_ = 0;
+    // Runs from the log-in's sending until any answer or a cancel.
+    QTimer* loginAnswer_ = nullptr;
 };
 
 } // namespace tolvar

@@ -65,6 +65,16 @@ QLabel* MenuWindow::addHint(const QString& text) {
     return hint;
 }
 
+QLabel* MenuWindow::addNeeds(const QString& text) {
+    QLabel* needs = MakeLabel(text, this, QStringLiteral("lblNeeds"));
+    needs->setAlignment(Qt::AlignHCenter);
+    QFont f = needs->font();
+    f.setItalic(true);
+    needs->setFont(f);
+    panel_->addWidget(needs);
+    return needs;
+}
+
 QLineEdit* MenuWindow::addTextBox(const QString& caption, const QString& objectName,
                                   bool password) {
     if (!form_) {
@@ -130,6 +140,7 @@ LoginWindow::LoginWindow(const QString& dataDir, QWidget* parent)
     addHint(QStringLiteral("Enter a account name and password.  "));
     txtName = addTextBox(QStringLiteral("Name : "), QStringLiteral("txtName"), false);
     txtPassword = addTextBox(QStringLiteral("Password : "), QStringLiteral("txtPassword"), true);
+    lblNeeds = addNeeds(QStringLiteral("Name and password: at least 2 characters each."));
     lblConnect = addAction(QStringLiteral("Connect"), QStringLiteral("lblConnect"));
     lblCancel = addAction(QStringLiteral("Cancel"), QStringLiteral("lblCancel"));
     finishLayout();
@@ -149,6 +160,7 @@ NewAccountWindow::NewAccountWindow(const QString& dataDir, QWidget* parent)
     txtName = addTextBox(QStringLiteral("Name"), QStringLiteral("txtName"), false);
     txtPassword = addTextBox(QStringLiteral("Password"), QStringLiteral("txtPassword"), true);
     txtRetype = addTextBox(QStringLiteral("Retype"), QStringLiteral("txtRetype"), true);
+    lblNeeds = addNeeds(QStringLiteral("Name and password: at least 2 characters each."));
     lblConnect = addAction(QStringLiteral("Connect"), QStringLiteral("lblConnect"));
     lblCancel = addAction(QStringLiteral("Cancel"), QStringLiteral("lblCancel"));
     finishLayout();
@@ -167,6 +179,7 @@ DeleteAccountWindow::DeleteAccountWindow(const QString& dataDir, QWidget* parent
     addHint(QStringLiteral("Enter a account name and password of the account you wish to delete."));
     txtName = addTextBox(QStringLiteral("Name: "), QStringLiteral("txtName"), false);
     txtPassword = addTextBox(QStringLiteral("Password: "), QStringLiteral("txtPassword"), true);
+    lblNeeds = addNeeds(QStringLiteral("Name and password: at least 2 characters each."));
     lblConfirm = addAction(QStringLiteral("Confirm Deletion"), QStringLiteral("lblConfirm"));
     lblCancel = addAction(QStringLiteral("Cancel"), QStringLiteral("lblCancel"));
     finishLayout();
@@ -268,6 +281,7 @@ NewCharWindow::NewCharWindow(const QString& dataDir, QWidget* parent)
     lblSpeed = value(QStringLiteral("Speed"), QStringLiteral("lblSpeed"), 5, 2);
     lblMagic = value(QStringLiteral("Magic"), QStringLiteral("lblMagic"), 6, 2);
 
+    lblNeeds = addNeeds(QStringLiteral("Name: at least 2 characters."));
     lblAddChar = addAction(QStringLiteral("Add Char"), QStringLiteral("lblAddChar"));
     lblCancel = addAction(QStringLiteral("Cancel"), QStringLiteral("lblCancel"));
     finishLayout();

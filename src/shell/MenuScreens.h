@@ -34,6 +34,9 @@ protected:
                QWidget* parent);
     // Parts of the window, in the order they are laid out.
     QLabel* addHint(const QString& text);
+    // A short line under the boxes saying what they need (lblNeeds): the
+    // screen refuses too-short entries without a word.
+    QLabel* addNeeds(const QString& text);
     QLineEdit* addTextBox(const QString& caption, const QString& objectName, bool password);
     ClickLabel* addAction(const QString& text, const QString& objectName);
     // Starts the row of clickable labels at the bottom.
@@ -69,6 +72,7 @@ public:
     QLineEdit* txtName = nullptr;
     QLineEdit* txtPassword = nullptr;
     ClickLabel* lblConnect = nullptr;
+    QLabel* lblNeeds = nullptr;
     ClickLabel* lblCancel = nullptr;
     // The name the box starts with each time the window loads.
     std::function<QString()> rememberedName;
@@ -85,6 +89,7 @@ public:
     QLineEdit* txtPassword = nullptr;
     QLineEdit* txtRetype = nullptr;
     ClickLabel* lblConnect = nullptr;
+    QLabel* lblNeeds = nullptr;
     ClickLabel* lblCancel = nullptr;
 
 protected:
@@ -98,6 +103,7 @@ public:
     QLineEdit* txtName = nullptr;
     QLineEdit* txtPassword = nullptr;
     ClickLabel* lblConfirm = nullptr;
+    QLabel* lblNeeds = nullptr;
     ClickLabel* lblCancel = nullptr;
 
 protected:
@@ -155,6 +161,7 @@ public:
     QLabel* lblSpeed = nullptr;
     QLabel* lblMagic = nullptr;
     ClickLabel* lblAddChar = nullptr;
+    QLabel* lblNeeds = nullptr;
     ClickLabel* lblCancel = nullptr;
 };
 

@@ -7,7 +7,7 @@ namespace tolvar::test {
 namespace {
 
 // The pieces the asset generator leaves beside the programs. Built with the
-// rest; skipped when this build has none.
+// rest; the build generates them, so a missing one fails.
 class GeneratedMusicTest : public MusicTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(GeneratedMusicTest, PlaysAndSounds) {
@@ -15,8 +15,8 @@ TEST_P(GeneratedMusicTest, PlaysAndSounds) {
         qEnvironmentVariable("TOLVAR_PROGRAM_DIR", QStringLiteral(TOLVAR_BUILT_PROGRAM_DIR)) +
         QStringLiteral("/music");
     const QString name = QString::fromLatin1(GetParam());
-    if (!QFileInfo(QDir(folder).filePath(name)).isFile())
-        GTEST_SKIP() << "no generated " << name.toStdString() << " in " << folder.toStdString();
+    ASSERT_TRUE(QFileInfo(QDir(folder).filePath(name)).isFile())
+        << "no generated " << name.toStdString() << " in " << folder.toStdString();
     Music generated(folder, prompter, state.CurrentMusicFile,
                     [this](const QString& text, int colour) {
                         staffErrors.append({text, colour});

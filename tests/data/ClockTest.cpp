@@ -14,8 +14,8 @@ TEST(Clock, DueTimeFiresOnlyWhenStrictlyEarlierAcrossTheWrap) {
         {100, 100, false},
         {101, 100, true},
         {99, 100, false},
-        {0, 0xFFFFFFF0u, true},          // the counter wrapped after the due time was set
-        {0xFFFFFFF0u, 10, false},        // due time set past the wrap, not reached yet
+        {0, 0xFFFFFFF0u, true},           // the counter wrapped after the due time was set
+        {0xFFFFFFF0u, 10, false},         // due time set past the wrap, not reached yet
         {0x80000001u, 0x7FFFFFFFu, true}, // across the sign change
         {0x7FFFFFFFu, 0x80000001u, false},
     };

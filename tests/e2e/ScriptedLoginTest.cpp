@@ -252,7 +252,7 @@ TEST_F(EndToEnd, LogInToTheFirstMapAndLoseTheLink) {
     EXPECT_EQ(exitCalls, 1);
     EXPECT_EQ(statusAtExit, "Destroying game data...");
     EXPECT_TRUE(VisibleWindows().isEmpty());
-    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_EQ(prompter.texts(), QStringList{"The connection to the server was lost."});
 }
 
 // The same with the art the build generates beside the program: every
@@ -265,7 +265,7 @@ TEST_F(EndToEnd, LogInWithTheGeneratedArt) {
     const Outcome o = Run(Drop::Never);
     ExpectFullGame(o);
     EXPECT_TRUE(o.tileSheetLoaded);
-    EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(prompter.texts(), QStringList{"The connection to the server was lost."});
     EXPECT_EQ(statusAtExit, "Destroying game data...");
 }
 
@@ -354,7 +354,7 @@ TEST_F(EndToEnd, QuitReturnsToTheMainMenuAndTheNextGameStartsAfresh) {
         EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
         EXPECT_TRUE(client->gameWindow().txtChat->toPlainText().isEmpty());
         EXPECT_TRUE(client->state().MapPending);
-        EXPECT_FALSE(client->state().BackToMenuRequested);
+        EXPECT_FALSE(client->game().frameLoop().BackToMenuRequested());
         EXPECT_TRUE(WaitUntil([&] { return !peer.hasClient(); }));
         peer.clearReceived();
     }
@@ -384,7 +384,9 @@ TEST_P(LinkDropped, BeforeOrInTheGame) {
         EXPECT_EQ(exitCalls, 1);
         EXPECT_EQ(statusAtExit, "Destroying game data...");
         EXPECT_TRUE(VisibleWindows().isEmpty());
-        EXPECT_TRUE(prompter.boxes.isEmpty());
+        EXPECT_EQ(prompter.texts(), drop == Drop::GameWindowClosed
+                                        ? QStringList()
+                                        : QStringList{"The connection to the server was lost."});
         break;
     }
     if (drop == Drop::MidMapData) {

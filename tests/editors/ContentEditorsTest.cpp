@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 // Last: it defines the S and E wire macros.
 #include "EditorsFixture.h"
@@ -28,7 +29,7 @@ protected:
     }
     // Opens the editor of that kind for record n; `work` runs while it is open.
     template <typename Editor> void Edit(int mode, int n, std::function<void(Editor&)> work) {
-        w.state.EditorMode = static_cast<std::uint8_t>(mode);
+        w.view.EditorMode = static_cast<std::uint8_t>(mode);
         w.state.EditedNumber = n;
         bool ran = false;
         WhenModal([&] {
@@ -55,7 +56,7 @@ TEST_F(ContentEditorsTest, IndexOkAsksForTheChosenRecord) {
     w.editors->beforeModal = [&] { ++modalCalls; };
     const QStringList lines{QStringLiteral("1: Sword"), QStringLiteral("2: "),
                             QStringLiteral("3: Shield")};
-    w.state.EditorMode = EDITOR_ITEM;
+    w.view.EditorMode = EDITOR_ITEM;
     IndexWindow& index = w.editors->indexWindow();
     WhenModal([&] {
         EXPECT_TRUE(index.isVisible());
@@ -69,7 +70,7 @@ TEST_F(ContentEditorsTest, IndexOkAsksForTheChosenRecord) {
     w.host.ShowEditorIndex(EDITOR_ITEM, QStringLiteral("Item Index"), lines);
     EXPECT_FALSE(index.isVisible());
     EXPECT_EQ(w.state.EditedNumber, 3);
-    EXPECT_EQ(w.state.EditorMode, EDITOR_ITEM);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_ITEM);
     EXPECT_EQ(modalCalls, 1);
     ASSERT_EQ(w.sink.packets.size(), 1);
     EXPECT_EQ(w.sink.packets[0], QByteArray("38" S "3" E));
@@ -83,7 +84,7 @@ struct IndexCase {
 class IndexOkByMode : public ContentEditorsTest, public ::testing::WithParamInterface<IndexCase> {};
 
 TEST_P(IndexOkByMode, SendsTheEditRequestOfTheMode) {
-    w.state.EditorMode = static_cast<std::uint8_t>(GetParam().mode);
+    w.view.EditorMode = static_cast<std::uint8_t>(GetParam().mode);
     IndexWindow& index = w.editors->indexWindow();
     WhenModal([&] {
         index.lstIndex->setCurrentRow(1);
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{EDITOR_MAP, nullptr}, IndexCase{EDITOR_NONE, nullptr}));
 
 TEST_F(ContentEditorsTest, IndexDeleteAsksFirstAndCancelLeavesTheEditors) {
-    w.state.EditorMode = EDITOR_SPELL;
+    w.view.EditorMode = EDITOR_SPELL;
     IndexWindow& index = w.editors->indexWindow();
     WhenModal([&] {
         index.lstIndex->setCurrentRow(4);
@@ -128,15 +129,53 @@ TEST_F(ContentEditorsTest, IndexDeleteAsksFirstAndCancelLeavesTheEditors) {
     ASSERT_EQ(w.sink.packets.size(), 1);
     EXPECT_EQ(w.sink.packets[0], QByteArray("49" S "3" S "5" E));
     EXPECT_EQ(w.state.EditedNumber, 5);
-    EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
     EXPECT_FALSE(index.isVisible());
 }
 
+TEST_F(ContentEditorsTest, DeleteRemovesTheRecordAskedAboutWhateverArrivesMeanwhile) {
+    IndexWindow& index = w.editors->indexWindow();
+    WhenModal([&] {
+        index.lstIndex->setCurrentRow(6);
+        w.prompter.answers = {true};
+        w.prompter.whileOpen = [&] {
+            w.host.RefreshEditorIndex({QStringLiteral("1: A"), QStringLiteral("2: B")});
+        };
+        index.cmdDelete->click();
+        EXPECT_EQ(index.lstIndex->count(), 2) << "the refresh did arrive";
+        index.cmdCancel->click();
+    });
+    w.host.ShowEditorIndex(EDITOR_ITEM, QStringLiteral("Item Index"),
+                           QStringList(255, QStringLiteral("n: ")));
+    EXPECT_EQ(w.sink.packets, QList<QByteArray>{QByteArray("49" S "1" S "7" E)});
+}
+
+TEST_F(ContentEditorsTest, NoIndexOpensOverAnOpenEditor) {
+    w.state.Item[2].Name.set(QStringLiteral("Axe"));
+    Edit<ItemEditor>(EDITOR_ITEM, 2, [&](ItemEditor& e) {
+        // Fires only from inside an index opened over the editor.
+        bool indexOpened = false;
+        QTimer closeIndex;
+        closeIndex.setSingleShot(true);
+        QObject::connect(&closeIndex, &QTimer::timeout, [&] {
+            indexOpened = true;
+            w.editors->indexWindow().hide();
+        });
+        closeIndex.start(0);
+        w.host.ShowEditorIndex(EDITOR_NPC, QStringLiteral("NPC Index"), {QStringLiteral("1: ")});
+        EXPECT_FALSE(indexOpened);
+        EXPECT_EQ(w.view.EditorMode, EDITOR_ITEM);
+        e.cmdSave->click();
+    });
+    ASSERT_EQ(w.sink.packets.size(), 1);
+    EXPECT_TRUE(w.sink.packets[0].startsWith("39" S "2" S "Axe")) << w.sink.packets[0].data();
+}
+
 TEST_F(ContentEditorsTest, IndexEscapeIsCancel) {
-    w.state.EditorMode = EDITOR_NPC;
+    w.view.EditorMode = EDITOR_NPC;
     WhenModal([&] { w.editors->indexWindow().reject(); });
     w.host.ShowEditorIndex(EDITOR_NPC, QStringLiteral("NPC Index"), {QStringLiteral("1: ")});
-    EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
     EXPECT_TRUE(w.sink.packets.isEmpty());
 }
 
@@ -177,7 +216,7 @@ TEST_F(ContentEditorsTest, ItemEditorOpensOnTheRecordAndSavesTheControls) {
     });
     EXPECT_EQ(w.sink.packets, QList<QByteArray>{QByteArray("39" S "4" S "Spellbook" S "0" S "13" S
                                                            "9" S "0" S "0" E)});
-    EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
     EXPECT_EQ(w.state.Item[4].Name.trimmed(), QStringLiteral("Spellbook"));
 }
 
@@ -227,7 +266,7 @@ TEST_F(ContentEditorsTest, ABlankNameIsRefusedAndNothingSent) {
     });
     EXPECT_TRUE(w.sink.packets.isEmpty());
     EXPECT_EQ(w.state.Item[1].Name.trimmed(), QStringLiteral("Old"));
-    EXPECT_EQ(w.state.EditorMode, EDITOR_NONE) << "the final Cancel";
+    EXPECT_EQ(w.view.EditorMode, EDITOR_NONE) << "the final Cancel";
 }
 
 TEST_F(ContentEditorsTest, StoredValuesOutsideTheBarsAreShownAndKept) {
@@ -251,7 +290,7 @@ TEST_F(ContentEditorsTest, BackToIndexKeepsTheModeAndShowsTheIndex) {
         e.txtName->setText(QStringLiteral("Changed"));
         e.cmdBack->click();
     });
-    EXPECT_EQ(w.state.EditorMode, EDITOR_ITEM);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_ITEM);
     IndexWindow& index = w.editors->indexWindow();
     EXPECT_TRUE(index.isVisible());
     EXPECT_FALSE(index.isModal());
@@ -399,7 +438,7 @@ TEST_F(ContentEditorsTest, ShopCancelKeepsTheUpdateInTheTableButSendsNothing) {
     EXPECT_TRUE(w.sink.packets.isEmpty());
     EXPECT_EQ(w.state.Shop[1].TradeItem[1].GiveItem, 2);
     EXPECT_EQ(w.state.Shop[1].TradeItem[1].GetValue, 1);
-    EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
 }
 
 // --- Spell editor ---------------------------------------------------------

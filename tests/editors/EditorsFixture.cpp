@@ -82,6 +82,8 @@ EditorsWorld::EditorsWorld() {
     // As the client wires them.
     host.OpenMapEditor = [this] { editors->OpenMapEditor(); };
     host.CloseMapEditor = [this] { editors->CloseMapEditor(); };
+    host.CurrentEditorMode = [this] { return int{view.EditorMode}; };
+    host.ClearHeldDirections = [this] { game->input().ClearHeldDirections(); };
     host.ShowEditorIndex = [this](int mode, const QString& caption, const QStringList& lines) {
         editors->ShowEditorIndex(mode, caption, lines);
     };

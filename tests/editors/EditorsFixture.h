@@ -27,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // Packet text is written out literally: S before each field, E at the end.
 #define S "\x01"
@@ -59,6 +60,8 @@ public:
     bool Confirm(const QString& text, const QString& title) override {
         texts << text;
         titles << title;
+        if (whileOpen)
+            std::exchange(whileOpen, {})();
         if (answers.empty())
             return false;
         const bool yes = answers.front();
@@ -68,6 +71,8 @@ public:
     QStringList texts;
     QStringList titles;
     std::deque<bool> answers;
+    // Runs once while the next question is open (packets handled under it).
+    std::function<void()> whileOpen;
 };
 
 // Runs `action` on the next turn of the event loop: the modal window opened

@@ -55,13 +55,13 @@ TEST_F(HandlerFlowTest, AnItemIsChosenFetchedEditedAndSaved) {
     ASSERT_TRUE(Dispatch(&HandleEditItem, "35" S "2" S "Axe" S "1" S "1" S "300" S "5" S "0" E));
     EXPECT_EQ(w.TakePackets(), QList<QByteArray>{QByteArray("39" S "2" S "Great Axe" S "1" S "1" S
                                                             "300" S "5" S "0" E)});
-    EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
 }
 
 TEST_F(HandlerFlowTest, TheMapEditorOpensOnEditMap) {
     w.game->window().show();
     ASSERT_TRUE(Dispatch(&HandleEditMap, "43" E));
-    EXPECT_EQ(w.state.EditorMode, EDITOR_MAP);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_MAP);
     EXPECT_TRUE(w.editors->mapEditor().picMapEditor->isVisible());
     EXPECT_EQ(w.game->window().width(), 945);
 }

@@ -55,7 +55,7 @@ TEST_F(MapEditorTest, OpeningWidensTheWindowAndShowsTheSheet) {
     w.state.Map.TileSet = 2;
     ed().editor().EditorData1 = 9; // reset on opening
     Open();
-    EXPECT_EQ(w.state.EditorMode, EDITOR_MAP);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_MAP);
     EXPECT_EQ(window().width(), 945);
     EXPECT_TRUE(ed().picMapEditor->isVisible());
     EXPECT_EQ(ed().picMapEditor->geometry(), QRect(664, 8, 265, 499));
@@ -87,7 +87,7 @@ TEST_F(MapEditorTest, ASheetOutsideTheBarFallsBackToSheetOne) {
         EXPECT_EQ(w.state.Map.TileSet, 1) << sheet;
         EXPECT_EQ(ed().scrlTileSet->value(), 1);
         EXPECT_EQ(ed().picBackSelect->size(), QSize(224, 96));
-        EXPECT_EQ(w.state.EditorMode, EDITOR_MAP);
+        EXPECT_EQ(w.view.EditorMode, EDITOR_MAP);
         w.host.CloseMapEditor();
     }
 }
@@ -98,7 +98,7 @@ TEST_F(MapEditorTest, ASecondOpeningWhileOpenIsDropped) {
     Open();
     EXPECT_EQ(ed().editor().EditorTileX, 2) << "the tool choice stays";
     EXPECT_EQ(ed().editor().EditorTileY, 1);
-    EXPECT_EQ(w.state.EditorMode, EDITOR_MAP);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_MAP);
 }
 
 struct LayerCase {
@@ -200,7 +200,7 @@ TEST_F(MapEditorTest, AttributesTakeTheDataOfTheLastConfirmedDialog) {
     EXPECT_TRUE(ed().optAttribs->isChecked());
     EXPECT_FALSE(ed().optLayers->isChecked());
     EXPECT_TRUE(ed().optWarp->isChecked());
-    EXPECT_EQ(w.state.EditorMode, EDITOR_MAP);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_MAP);
     PressView(2, 2, Qt::LeftButton);
     TileRecord& warp = w.state.Map.Tile(2, 2);
     EXPECT_EQ(warp.Type, TILE_TYPE_WARP);
@@ -316,7 +316,7 @@ TEST_F(MapEditorTest, SendUploadsTheEditedMapAndCloses) {
     EXPECT_EQ(f[1549], "4"); // Npc(1)
     EXPECT_TRUE(packets[0].endsWith(S "4" S "0" S "0" S "0" S "0" E));
     EXPECT_FALSE(w.state.MovementEnabled);
-    EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
     EXPECT_EQ(window().width(), 672);
 }
 
@@ -337,7 +337,7 @@ TEST_F(MapEditorTest, CancelRestoresTheCachedMap) {
     ed().cmdCancel->click();
     EXPECT_EQ(w.state.Map.Tile(1, 1).Ground, 3);
     EXPECT_EQ(w.state.Map.Tile(2, 1).Ground, 0);
-    EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+    EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
     EXPECT_EQ(window().width(), 672);
     EXPECT_FALSE(ed().picMapEditor->isVisible());
     EXPECT_FALSE(w.store->CursorSurface.IsLoaded());
@@ -361,7 +361,7 @@ TEST_F(MapEditorTest, LeavingTheMapOffersToSend) {
         if (yes) {
             EXPECT_TRUE(packets[0].startsWith("26" S));
         }
-        EXPECT_EQ(w.state.EditorMode, EDITOR_NONE);
+        EXPECT_EQ(w.view.EditorMode, EDITOR_NONE);
         EXPECT_EQ(window().width(), 672);
     }
     // Closed: no question.
@@ -379,7 +379,7 @@ TEST_F(MapEditorTest, AMapTransferClosesTheEditorAndItsWarpDialog) {
         ASSERT_NE(d, nullptr);
         d->txtMap->setText(QStringLiteral("8"));
         // The map data handler closes the editor while the dialog is open.
-        w.state.EditorMode = EDITOR_NONE;
+        w.view.EditorMode = EDITOR_NONE;
         w.host.CloseMapEditor();
         closed = true;
     });

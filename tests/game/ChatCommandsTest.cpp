@@ -13,6 +13,16 @@ const QString kRefused = QStringLiteral("You need to be a high enough staff memb
 
 enum class Toggle { None, FrameRate, Coordinates, Debug, Inventory, Training, ResetUi };
 
+// Counts the chat line clears and notes the panel or dialog last asked for.
+struct Targets : ChatCommandTargets {
+    void ClearChatLine() override { ++cleared; }
+    void ToggleInventoryPanel() override { toggled = Toggle::Inventory; }
+    void OpenTrainingDialog() override { toggled = Toggle::Training; }
+    void ResetPanels() override { toggled = Toggle::ResetUi; }
+    int cleared = 0;
+    Toggle toggled = Toggle::None;
+};
+
 struct ChatCase {
     const char* name;
     int access;
@@ -60,13 +70,8 @@ TEST_P(ChatLineTable, EnterSendsOrShowsAndClears) {
     const ChatCase& c = GetParam();
     World w;
     w.state.SetPlayerAccess(1, c.access);
-    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log);
-    int cleared = 0;
-    Toggle toggled = Toggle::None;
-    chat.ClearChatLine = [&] { ++cleared; };
-    chat.ToggleInventoryPanel = [&] { toggled = Toggle::Inventory; };
-    chat.OpenTrainingDialog = [&] { toggled = Toggle::Training; };
-    chat.ResetPanels = [&] { toggled = Toggle::ResetUi; };
+    Targets targets;
+    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log, targets);
 
     w.input.ChatLineText = c.typed;
     chat.HandleChatKey(13);
@@ -78,14 +83,14 @@ TEST_P(ChatLineTable, EnterSendsOrShowsAndClears) {
         EXPECT_EQ(w.log.lines[i].colour, c.shown[i].colour) << w.log.lines[i].text.toStdString();
     }
     if (w.view.ShowFrameRate)
-        toggled = Toggle::FrameRate;
+        targets.toggled = Toggle::FrameRate;
     if (w.view.ShowCoordinates)
-        toggled = Toggle::Coordinates;
+        targets.toggled = Toggle::Coordinates;
     if (w.state.PacketDebugMode)
-        toggled = Toggle::Debug;
-    EXPECT_EQ(toggled, c.toggles);
+        targets.toggled = Toggle::Debug;
+    EXPECT_EQ(targets.toggled, c.toggles);
     // Whatever happened, the line is gone.
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(targets.cleared, 1);
     EXPECT_TRUE(w.input.ChatLineText.isEmpty());
 }
 
@@ -238,35 +243,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChatLine, BlankLineDoesNothingAndStays) {
     World w;
-    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log);
-    int cleared = 0;
-    chat.ClearChatLine = [&] { ++cleared; };
+    Targets targets;
+    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log, targets);
     for (const QString& text : {QString(), QStringLiteral("    ")}) {
         w.input.ChatLineText = text;
         chat.HandleChatKey(13);
         EXPECT_EQ(w.input.ChatLineText, text);
     }
-    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(targets.cleared, 0);
     EXPECT_TRUE(w.sink.packets.isEmpty());
     EXPECT_TRUE(w.log.lines.isEmpty());
 }
 
 TEST(ChatLine, OtherKeysOnlyLowerCaseTheCopy) {
     World w;
-    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log);
-    int cleared = 0;
-    chat.ClearChatLine = [&] { ++cleared; };
+    Targets targets;
+    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log, targets);
     w.input.ChatLineText = QStringLiteral(" Hello ");
     chat.HandleChatKey('x');
     EXPECT_EQ(w.input.ChatLineText, QStringLiteral("hello"));
-    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(targets.cleared, 0);
     EXPECT_TRUE(w.sink.packets.isEmpty());
 }
 
 TEST(ChatLine, TogglesFlipBack) {
     World w;
     w.state.SetPlayerAccess(1, 4);
-    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log);
+    Targets targets;
+    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log, targets);
     for (const char* line : {"/fps", "/loc", "/debug", "/fps", "/loc", "/debug"}) {
         w.input.ChatLineText = QString::fromLatin1(line);
         chat.HandleChatKey(13);
@@ -279,7 +283,8 @@ TEST(ChatLine, TogglesFlipBack) {
 TEST(ChatLine, WithoutALocalPlayerStaffCommandsAreRefused) {
     World w;
     w.state.LocalPlayerIndex = 0;
-    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log);
+    Targets targets;
+    ChatCommands chat(w.state, w.view, w.input, w.senders, w.log, targets);
     w.input.ChatLineText = QStringLiteral("/kick bob");
     chat.HandleChatKey(13);
     ASSERT_EQ(w.log.lines.size(), 1);

@@ -109,7 +109,7 @@ TEST(FrameLoop, QuitReturnsToTheMenu) {
     int passes = 0;
     rig.onDraw = [&] {
         if (++passes == 3) {
-            rig.state.BackToMenuRequested = true;
+            rig.loop.RequestBackToMenu();
             rig.state.GameRunning = false;
         }
     };
@@ -118,7 +118,7 @@ TEST(FrameLoop, QuitReturnsToTheMenu) {
     EXPECT_EQ(rig.draws, 3);
     EXPECT_EQ(rig.backToMenu, 1);
     EXPECT_EQ(rig.shutdowns, 0);
-    EXPECT_FALSE(rig.state.BackToMenuRequested);
+    EXPECT_FALSE(rig.loop.BackToMenuRequested());
     EXPECT_TRUE(rig.state.MapPending);
 }
 
@@ -159,7 +159,7 @@ TEST(FrameLoop, WithMovementOffKeysAreSampledAndStepsStillSlide) {
     other.Dir = DIR_UP;
     other.StepOffsetY = 32;
     rig.Run(100000, 9, 31);
-    EXPECT_TRUE(rig.state.HeldRight);
+    EXPECT_TRUE(rig.input.HeldRight);
     EXPECT_TRUE(rig.input.AttackHeld);
     EXPECT_TRUE(rig.sink.packets.isEmpty()); // no step, no attack
     EXPECT_EQ(rig.me().X, 5);

@@ -90,10 +90,10 @@ struct World {
         return p;
     }
     void Hold(int dir) {
-        state.HeldUp = dir == DIR_UP;
-        state.HeldDown = dir == DIR_DOWN;
-        state.HeldLeft = dir == DIR_LEFT;
-        state.HeldRight = dir == DIR_RIGHT;
+        input.HeldUp = dir == DIR_UP;
+        input.HeldDown = dir == DIR_DOWN;
+        input.HeldLeft = dir == DIR_LEFT;
+        input.HeldRight = dir == DIR_RIGHT;
     }
     QList<QByteArray> TakePackets() { return std::exchange(sink.packets, {}); }
 };

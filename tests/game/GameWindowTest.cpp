@@ -1,5 +1,6 @@
 #include "game/GameWindow.h"
 #include "game/Game.h"
+#include "game/MapEditing.h"
 #include "game/PictureButton.h"
 #include "render/GameView.h"
 
@@ -163,11 +164,20 @@ TEST(GameWindow, ClickOnTheMapSearchesTheTile) {
     rig.sink.packets.clear();
     QTest::mouseClick(rig.w.picScreen, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
     EXPECT_TRUE(rig.sink.packets.isEmpty());
-    int editorPresses = 0;
-    rig.game.onEditorPress = [&](QPoint, Qt::MouseButton) { ++editorPresses; };
-    rig.state.EditorMode = EDITOR_MAP;
-    QTest::mouseClick(rig.w.picScreen, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
-    EXPECT_EQ(editorPresses, 1);
+    struct CountingEditor : MapEditing {
+        void EditorViewPressed(Qt::MouseButton) override { ++presses; }
+        void EditorViewMoved(Qt::MouseButtons) override {}
+        void EditorLeavePrompt() override {}
+        void EditorUndo() override {}
+        void EditorRedo() override {}
+        int presses = 0;
+    } editor;
+    rig.game.AttachMapEditing(&editor);
+    rig.view.EditorMode = EDITOR_MAP;
+    QTest::mouseClick(rig.w.picScreen, Qt::LeftButton, Qt::NoModifier, QPoint(3 * 32 + 10, 40));
+    EXPECT_EQ(editor.presses, 1);
+    EXPECT_EQ(rig.view.CursorTileX, 3);
+    rig.game.AttachMapEditing(nullptr);
     EXPECT_TRUE(rig.sink.packets.isEmpty());
 }
 
@@ -188,7 +198,7 @@ TEST(GameWindow, TheQuitButtonLeavesForTheMenu) {
         calls << QStringLiteral("close link after %1 packets").arg(rig.sink.packets.size());
     };
     QTest::mouseClick(rig.w.picQuitButton, Qt::LeftButton);
-    EXPECT_TRUE(rig.state.BackToMenuRequested);
+    EXPECT_TRUE(rig.game.frameLoop().BackToMenuRequested());
     EXPECT_FALSE(rig.state.GameRunning);
     EXPECT_EQ(rig.sink.packets, QList<QByteArray>{"62" E});
     EXPECT_EQ(calls, (QStringList{"stop music", "close link after 1 packets"}));
@@ -199,7 +209,7 @@ TEST(GameWindow, TheCloseBoxEndsTheGame) {
     rig.Show();
     rig.w.close();
     EXPECT_FALSE(rig.state.GameRunning);
-    EXPECT_FALSE(rig.state.BackToMenuRequested);
+    EXPECT_FALSE(rig.game.frameLoop().BackToMenuRequested());
 }
 
 // After map done: the arrow held in the game window walks the local player

@@ -34,8 +34,8 @@ void PrintTo(const Held& h, std::ostream* os) {
 }
 
 Held Flags(const World& w) {
-    return {w.state.HeldUp,   w.state.HeldRight, w.state.HeldDown,
-            w.state.HeldLeft, w.input.RunHeld,   w.input.AttackHeld};
+    return {w.input.HeldUp,   w.input.HeldRight, w.input.HeldDown,
+            w.input.HeldLeft, w.input.RunHeld,   w.input.AttackHeld};
 }
 
 struct PriorityCase {

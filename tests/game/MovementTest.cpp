@@ -282,7 +282,7 @@ TEST(StepStart, TheMapEditorIsOfferedASaveBeforeLeavingTheMap) {
     World w;
     w.PlaceLocal(0, 3);
     w.state.Map.Left = 4;
-    w.state.EditorMode = EDITOR_MAP;
+    w.view.EditorMode = EDITOR_MAP;
     w.Hold(DIR_LEFT);
     Movement movement(w.state, w.view, w.input, w.senders, w.clock);
     int prompts = 0;

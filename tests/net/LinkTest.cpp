@@ -66,10 +66,27 @@ const AddressRow ADDRESS_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Link, AddressCheck, ::testing::ValuesIn(ADDRESS_ROWS));
 
+// Notes what the link reports.
+struct RecordingEvents : LinkEvents {
+    void ShowStatus(const QString& text) override {
+        statuses.append(text);
+        QCoreApplication::processEvents();
+    }
+    void DispatchServerPacket(QByteArrayView packet) override {
+        received.append(packet.toByteArray());
+        if (onPacket)
+            onPacket(packet);
+    }
+    QStringList statuses;
+    QList<QByteArray> received;
+    std::function<void(QByteArrayView)> onPacket;
+};
+
 TEST(LinkInit, RefusesAnInvalidAddressAndKeepsTheOldOne) {
     EnsureCoreApplication();
     SystemClock clock;
-    Link link(clock);
+    RecordingEvents events;
+    Link link(clock, events);
     EXPECT_EQ(link.Host(), "127.0.0.1");
     EXPECT_EQ(link.Port(), 9409);
     EXPECT_FALSE(link.InitLink("1.2.3", 1234));
@@ -99,15 +116,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
         link.InitLink("127.0.0.1", server.serverPort());
-        link.SetStatusHook([this](const QString& text) {
-            statuses.append(text);
-            QCoreApplication::processEvents();
-        });
-        link.SetDispatch([this](QByteArrayView p) {
-            received.append(p.toByteArray());
-            if (onPacket)
-                onPacket(p);
-        });
     }
 
     // Runs the event loop until `done` or two seconds have passed.
@@ -126,11 +134,12 @@ protected:
     }
 
     SystemClock clock;
-    Link link{clock};
+    RecordingEvents events;
+    QStringList& statuses = events.statuses;
+    QList<QByteArray>& received = events.received;
+    std::function<void(QByteArrayView)>& onPacket = events.onPacket;
+    Link link{clock, events};
     QTcpServer server;
-    QStringList statuses;
-    QList<QByteArray> received;
-    std::function<void(QByteArrayView)> onPacket;
 };
 
 TEST_F(LinkSocket, ConnectsToAListeningPeerOnceAndSendsExactBytes) {

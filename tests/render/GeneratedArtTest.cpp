@@ -14,8 +14,8 @@ class GeneratedArt : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApp();
-        if (!QDir(QStringLiteral(TOLVAR_PROGRAM_DIR "/gfx")).exists())
-            GTEST_SKIP() << "no generated art in " TOLVAR_PROGRAM_DIR "/gfx";
+        ASSERT_TRUE(QDir(QStringLiteral(TOLVAR_PROGRAM_DIR "/gfx")).exists())
+            << "no generated art in " TOLVAR_PROGRAM_DIR "/gfx";
         store.fatal = [this](const QString& m) { fatals << m; };
         store.chatLog = &chat;
         store.staffInGame = [] { return true; };

@@ -208,7 +208,7 @@ TEST_F(GoldenFrame, EditorCursorAttributesAndStatusLines) {
     w.AddPlayer(1, QStringLiteral("Builder"), 4, 9, DIR_UP, 1);
     w.state.Player[1].Access = 4;
     w.RebuildPlayerList();
-    w.state.EditorMode = EDITOR_MAP;
+    w.view.EditorMode = EDITOR_MAP;
     w.store.LoadSurface(QStringLiteral("misc"), w.store.CursorSurface);
     w.view.CursorTileX = 3;
     w.view.CursorTileY = 6;

@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"MapPending", [](RenderWorld& w) { w.state.MapPending = true; }, true},
         ChangeCase{"EditorCursor",
                    [](RenderWorld& w) {
-                       w.state.EditorMode = EDITOR_MAP;
+                       w.view.EditorMode = EDITOR_MAP;
                        w.view.CursorTileX = 4;
                    },
                    true},

@@ -302,15 +302,16 @@ TEST_F(SurfaceStoreTest, ReInitDirectDrawReloadsTheSheetAndTheCursorInTheMapEdit
     store.CountSprites();
     store.RequestSurface(SpriteName(1), store.SpriteSurfaces[1]);
     GameState state;
+    ViewState view;
     state.Map.TileSet = 2;
-    store.ReInitDirectDraw(state);
+    store.ReInitDirectDraw(state, view);
     EXPECT_EQ(store.TileSetSurface.Height, 64);
     EXPECT_FALSE(store.CursorSurface.IsLoaded());
     EXPECT_FALSE(store.SpriteSurfaces[1].IsLoaded());
     EXPECT_EQ(store.SpriteSurfaces.size(), 1);
     EXPECT_FALSE(store.BackBuffer().isNull());
-    state.EditorMode = EDITOR_MAP;
-    store.ReInitDirectDraw(state);
+    view.EditorMode = EDITOR_MAP;
+    store.ReInitDirectDraw(state, view);
     EXPECT_TRUE(store.CursorSurface.IsLoaded());
 }
 

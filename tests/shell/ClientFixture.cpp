@@ -24,8 +24,9 @@ void ClientFixture::TearDown() {
 }
 
 void ClientFixture::MakeClient() {
-    client = std::make_unique<Client>(options, prompter, *settings, [this](int) {
+    client = std::make_unique<Client>(options, prompter, *settings, [this](int code) {
         ++exitCalls;
+        exitCode = code;
         statusAtExit = client->statusWindow().StatusText();
     });
 }

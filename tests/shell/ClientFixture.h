@@ -43,6 +43,8 @@ protected:
     ClientOptions options;
     std::unique_ptr<Client> client;
     int exitCalls = 0;
+    // The status the process would have ended with; -1 before.
+    int exitCode = -1;
     // The status text and visible windows when the process would have ended.
     QString statusAtExit;
 };

@@ -65,7 +65,8 @@ void ScriptedPeer::disconnectClient() {
     }
 }
 
-bool ScriptedPeer::waitForPacket(const std::function<bool(const QByteArray&)>& match, int timeoutMs) {
+bool ScriptedPeer::waitForPacket(const std::function<bool(const QByteArray&)>& match,
+                                 int timeoutMs) {
     qsizetype seen = 0;
     return WaitUntil(
         [&] {

@@ -20,7 +20,9 @@ public:
     explicit ScriptedPeer(QObject* parent = nullptr);
 
     quint16 port() const { return server_.serverPort(); }
-    bool hasClient() const { return client_ && client_->state() == QAbstractSocket::ConnectedState; }
+    bool hasClient() const {
+        return client_ && client_->state() == QAbstractSocket::ConnectedState;
+    }
 
     // Every packet received so far, each without its terminator.
     const QList<QByteArray>& packets() const { return packets_; }

@@ -5,7 +5,9 @@
 namespace tolvar::testing {
 
 namespace {
-QByteArray N(int v) { return QByteArray::number(v); }
+QByteArray N(int v) {
+    return QByteArray::number(v);
+}
 } // namespace
 
 QByteArray CharacterListPacket(const QList<QByteArray>& names) {
@@ -36,32 +38,53 @@ QByteArray EnterGamePackets(int playerIndex, int map, int x, int y) {
     return out;
 }
 
-QByteArray CheckForMapPacket(int map, int revision) { return Packet(22, {N(map), N(revision)}); }
+QByteArray CheckForMapPacket(int map, int revision) {
+    return Packet(22, {N(map), N(revision)});
+}
 
 QByteArray MapDataPacket(int map, int revision, const QByteArray& name) {
     QList<QByteArray> f;
-    f << N(map) << name << N(revision) << "0"  // moral
-      << "1"                                   // tile set
-      << "0" << "0" << "0" << "0"              // up, down, left, right
-      << "1"                                   // music
-      << "0" << "0" << "0"                     // boot map, x, y
-      << "0";                                  // shop
+    f << N(map) << name << N(revision) << "0" // moral
+      << "1"                                  // tile set
+      << "0"
+      << "0"
+      << "0"
+      << "0" // up, down, left, right
+      << "1" // music
+      << "0"
+      << "0"
+      << "0"  // boot map, x, y
+      << "0"; // shop
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 12; ++y) {
             const bool wall = y == 0;
-            f << "1" << (wall ? "8" : "0") << "0" << "0" << (wall ? "1" : "0") << "0" << "0" << "0";
+            f << "1" << (wall ? "8" : "0") << "0"
+              << "0" << (wall ? "1" : "0") << "0"
+              << "0"
+              << "0";
         }
-    f << "0" << "0" << "0" << "0" << "0";
+    f << "0"
+      << "0"
+      << "0"
+      << "0"
+      << "0";
     return Packet(23, f);
 }
 
 QByteArray MapContentsAndDonePackets() {
     QList<QByteArray> items;
     for (int k = 1; k <= 20; ++k)
-        items << "0" << "0" << "0" << "0" << "0";
+        items << "0"
+              << "0"
+              << "0"
+              << "0"
+              << "0";
     QList<QByteArray> npcs;
     for (int k = 1; k <= 5; ++k)
-        npcs << "0" << "0" << "0" << "0";
+        npcs << "0"
+             << "0"
+             << "0"
+             << "0";
     return Packet(24, items) + Packet(25, npcs) + Packet(26);
 }
 

@@ -113,7 +113,7 @@ void Canvas::fillEllipse(int cx, int cy, int rx, int ry, QRgb c) {
 
 void Canvas::ellipseRing(int cx, int cy, int rx, int ry, QRgb c) {
     Canvas mask(width(), height(), kKey);
-    mask.fillEllipse(cx, cy, rx, ry, 0xFF000000);
+    mask.fillEllipse(cx, cy, rx, ry, kMaskInk);
     for (int y = 0; y < height(); ++y)
         for (int x = 0; x < width(); ++x)
             if (!mask.isKey(x, y) && (mask.isKey(x - 1, y) || mask.isKey(x + 1, y) ||

@@ -76,7 +76,7 @@ Canvas sampleScene(const AssetSet& a, int number, const std::vector<QString>& ro
                    const std::vector<Actor>& actors) {
     const TileSheet* s = sheet(a, number);
     const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
-    Canvas c(w * kTile, h * kTile, 0xFF000000);
+    Canvas c(w * kTile, h * kTile, kNearBlack);
     if (!s)
         return c;
     for (int pass = 0; pass < 3; ++pass) {
@@ -129,7 +129,7 @@ QImage contactSheet(const AssetSet& a) {
         for (size_t i = 0; i < s.tiles.size(); ++i) {
             const int tx = x + static_cast<int>(i % kSheetColumns) * 64;
             const int ty = y + 20 + static_cast<int>(i / kSheetColumns) * 64;
-            drawText(c, tx + 1, ty + 1, QString::number(i), 0xFF000000);
+            drawText(c, tx + 1, ty + 1, QString::number(i), kNearBlack);
             drawText(c, tx, ty, QString::number(i), 0xFFFFFFFF);
         }
         rowBottom = std::max(rowBottom, y + 20 + big.height());

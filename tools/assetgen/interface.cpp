@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <cmath>
+#include <utility>
 
 namespace assetgen {
 
@@ -407,6 +408,57 @@ Canvas button(void (*icon)(Canvas&)) {
     return c;
 }
 
+// The frame every styled panel and dialog is drawn in: a gold bevel around a
+// dark slate field, cut as nine parts at 8 pixels from each edge.
+Canvas panelFrame() {
+    Canvas c(48, 48);
+    const Ramp s = pal::slate();
+    gradient(c, 0, 0, 48, 48, {rgb(30, 28, 42), rgb(24, 22, 34), rgb(20, 18, 28)});
+    frame(c, 0, 0, 48, 48, pal::gold(), 3);
+    c.rect(4, 4, 40, 40, s.outline);
+    for (const QPoint& p : {QPoint(1, 1), QPoint(45, 1), QPoint(1, 45), QPoint(45, 45)})
+        rivet(c, p.x(), p.y(), pal::gold());
+    roundCorners(c, 2);
+    return c;
+}
+
+// A styled push button, cut at 4 pixels; pressed, the bevel turns round.
+Canvas buttonFrame(bool pressed) {
+    Canvas c(32, 20);
+    const Ramp w = pal::woodDark();
+    if (pressed)
+        gradient(c, 0, 0, 32, 20, {w.dark, w.mid});
+    else
+        gradient(c, 0, 0, 32, 20, {w.light, w.mid, w.dark});
+    Ramp g = pal::gold();
+    if (pressed)
+        std::swap(g.light, g.dark);
+    frame(c, 0, 0, 32, 20, g, 2);
+    roundCorners(c, 2);
+    return c;
+}
+
+// An empty button place of the side panel: the recess with nothing in it.
+Canvas emptySlot() {
+    Canvas c(46, 46);
+    const Ramp s = pal::slate();
+    gradient(c, 0, 0, 46, 46, {s.outline, s.dark, s.outline});
+    Ramp dim = pal::gold();
+    dim.light = mix(dim.light, s.dark, 60);
+    dim.mid = mix(dim.mid, s.dark, 60);
+    dim.dark = mix(dim.dark, s.dark, 60);
+    frame(c, 0, 0, 46, 46, dim, 2);
+    // a faint diamond where a picture would sit
+    for (int i = 0; i < 8; ++i) {
+        c.set(23 - i, 15 + i, s.mid);
+        c.set(23 + i, 15 + i, s.mid);
+        c.set(23 - i, 31 - i, s.mid);
+        c.set(23 + i, 31 - i, s.mid);
+    }
+    roundCorners(c, 3);
+    return c;
+}
+
 Canvas windowIcon() {
     Canvas c(32, 32);
     const Ramp g = pal::gold();
@@ -436,6 +488,13 @@ std::vector<InterfacePicture> paintInterface(const AssetSet&) {
     out.push_back({"buttonTrade", "interface/button_trade.bmp", button(tradeIcon).toImage(), {}});
     out.push_back({"buttonQuit", "interface/button_quit.bmp", button(quitIcon).toImage(), {}});
     out.push_back({"icon", "interface/icon.bmp", windowIcon().toImage(), {}});
+    out.push_back(
+        {"frame", "interface/frame.bmp", panelFrame().toImage(), QJsonObject{{"border", 8}}});
+    out.push_back({"button", "interface/button.bmp", buttonFrame(false).toImage(),
+                   QJsonObject{{"border", 4}}});
+    out.push_back({"buttonPressed", "interface/button_pressed.bmp", buttonFrame(true).toImage(),
+                   QJsonObject{{"border", 4}}});
+    out.push_back({"slotEmpty", "interface/slot_empty.bmp", emptySlot().toImage(), {}});
     return out;
 }
 

@@ -1,3 +1,4 @@
+#include "Icons.h"
 #include "assets.h"
 
 #include <QCommandLineParser>
@@ -20,11 +21,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption sheet(QStringLiteral("contact-sheet"),
                                    QStringLiteral("Draw every family on one PNG picture <file>."),
                                    QStringLiteral("file"));
+    const QCommandLineOption icons(QStringLiteral("icons"),
+                                   QStringLiteral("Write the program's icons into <dir>/hicolor/."),
+                                   QStringLiteral("dir"));
     parser.addOption(out);
     parser.addOption(sheet);
+    parser.addOption(icons);
     parser.process(app);
 
-    if (!parser.isSet(out) && !parser.isSet(sheet)) {
+    if (!parser.isSet(out) && !parser.isSet(sheet) && !parser.isSet(icons)) {
         std::fprintf(stderr, "tolvar-assetgen: nothing to do; give --out DIR and/or "
                              "--contact-sheet FILE.png (see --help)\n");
         return 2;
@@ -33,6 +38,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvar-assetgen: unexpected argument '%s' (see --help)\n",
                      qPrintable(parser.positionalArguments().first()));
         return 2;
+    }
+
+    if (parser.isSet(icons)) {
+        QString error;
+        if (!assetgen::writeIcons(parser.value(icons), &error)) {
+            std::fprintf(stderr, "tolvar-assetgen: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (!parser.isSet(out) && !parser.isSet(sheet))
+            return 0;
     }
 
     const assetgen::AssetSet assets = assetgen::buildAssets();

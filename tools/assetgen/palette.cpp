@@ -66,7 +66,7 @@ QRgb lighter(QRgb c, int p) {
 QRgb safe(QRgb c) {
     c |= 0xFF000000u;
     if (c == kKey)
-        return 0xFFFE00FE;
+        return kNearBlack;
     return c;
 }
 

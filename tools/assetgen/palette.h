@@ -5,10 +5,15 @@
 
 namespace assetgen {
 
-// The mask colour of every bitmap. It is written into the top-left pixel of
-// each file and used as the background of every masked picture; the art never
-// uses it.
-inline constexpr QRgb kKey = 0xFFFF00FF;
+// The mask colour of every bitmap: black, so that a preview that copies the
+// mask colour with the picture shows a clean black background. It is written
+// into the top-left pixel of each file and used as the background of every
+// masked picture; the art never uses it, and draws its darkest outlines in
+// kNearBlack instead.
+inline constexpr QRgb kKey = 0xFF000000;
+inline constexpr QRgb kNearBlack = 0xFF0A0A0C;
+// Ink for the temporary masks the painters draw shapes into.
+inline constexpr QRgb kMaskInk = 0xFFFFFFFF;
 
 // Four shades of one material plus the outline colour, darkest first.
 struct Ramp {

@@ -371,8 +371,8 @@ void paintDoor(Canvas& c, DoorLook look, const Ramp& wood, const Ramp& metal, co
         }
     // the opening
     Canvas hole(32, 32, kKey);
-    hole.fillRect(x0 + 3, 12, x1 - x0 - 5, 20, 0xFF000000);
-    hole.fillEllipse2(32, 24, 16, 16, 0xFF000000);
+    hole.fillRect(x0 + 3, 12, x1 - x0 - 5, 20, kMaskInk);
+    hole.fillEllipse2(32, 24, 16, 16, kMaskInk);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             if (hole.isKey(x, y))

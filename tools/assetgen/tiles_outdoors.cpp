@@ -217,7 +217,7 @@ Canvas paintCave() {
     c.vline(26, 12, 31, s.mid);
     // the mouth of the cave
     Canvas hole(32, 32);
-    hole.fillEllipse2(32, 64, 20, 40, 0xFF000000);
+    hole.fillEllipse2(32, 64, 20, 40, kMaskInk);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             if (!hole.isKey(x, y)) {

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace tolvar::server {
 
 namespace {
@@ -18,6 +20,14 @@ QString tileKey(int sheet, const QString& name) {
 const AssetManifest& fallbackTable() {
     static const AssetManifest table = AssetManifest::builtIn();
     return table;
+}
+
+int highest(const QHash<QString, int>& table, const QHash<QString, int>& fallback) {
+    const auto& source = table.isEmpty() ? fallback : table;
+    int high = 0;
+    for (int number : source)
+        high = std::max(high, number);
+    return high;
 }
 
 void addAll(QHash<QString, int>& table, const QStringList& names, int first) {
@@ -64,6 +74,10 @@ AssetManifest AssetManifest::builtIn() {
            {"warrior", "mage", "rogue", "townsman", "townswoman", "guard", "shopkeeper", "slime",
             "rat", "bat", "wolf", "skeleton", "goblin"},
            1);
+    addAll(m.sprites_,
+           {"warrior_blue", "mage_violet", "rogue_archer", "elder", "king", "orc", "zombie",
+            "spider", "ghost", "snake"},
+           14);
     addAll(m.items_,
            {"short_sword",  "long_sword",  "axe",          "staff",         "leather_armor",
             "chain_mail",   "leather_cap", "iron_helmet",  "wooden_shield", "iron_shield",
@@ -71,8 +85,13 @@ AssetManifest AssetManifest::builtIn() {
             "poison_green", "iron_key",    "gold_key",     "gold_coins",    "scroll_heal",
             "scroll_fire"},
            1);
+    addAll(m.items_,
+           {"scroll_ice", "scroll_lightning", "dagger", "mace", "bow", "spear", "plate_armor",
+            "mage_robe", "wizard_hat", "ruby", "emerald"},
+           22);
     addAll(m.spells_,
-           {"heal", "fire", "ice", "lightning", "poison", "shield", "teleport", "sparkle"}, 1);
+           {"heal", "fire", "ice", "lightning", "poison", "shield", "teleport", "sparkle", "drain"},
+           1);
     return m;
 }
 
@@ -145,6 +164,18 @@ int AssetManifest::item(const QString& name) const {
 
 int AssetManifest::spell(const QString& name) const {
     return lookup(spells_, fallbackTable().spells_, name);
+}
+
+int AssetManifest::spriteCount() const {
+    return highest(sprites_, fallbackTable().sprites_);
+}
+
+int AssetManifest::itemCount() const {
+    return highest(items_, fallbackTable().items_);
+}
+
+int AssetManifest::spellCount() const {
+    return highest(spells_, fallbackTable().spells_);
 }
 
 } // namespace tolvar::server

@@ -22,6 +22,10 @@ public:
     int sprite(const QString& name) const;
     int item(const QString& name) const;
     int spell(const QString& name) const;
+    // The highest sprite, item picture and spell strip number there is.
+    int spriteCount() const;
+    int itemCount() const;
+    int spellCount() const;
 
     bool fromFile() const { return fromFile_; }
     QStringList unknownNames() const { return unknown_; }

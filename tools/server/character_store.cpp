@@ -6,12 +6,16 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace tolvar::server {
 
 namespace {
 
 const QString columns =
-    QStringLiteral("id, account_id, slot, name, class, sex, level, sprite, map, x, y, dir");
+    QStringLiteral("id, account_id, slot, name, class, sex, level, sprite, map, x, y, dir, "
+                   "started, hp, mp, sp, str, def, speed, magi, exp, points, pk, "
+                   "weapon, armor, helmet, shield");
 
 CharacterRecord recordFrom(const QSqlQuery& q) {
     CharacterRecord c;
@@ -27,6 +31,19 @@ CharacterRecord recordFrom(const QSqlQuery& q) {
     c.x = q.value(9).toInt();
     c.y = q.value(10).toInt();
     c.dir = q.value(11).toInt();
+    c.started = q.value(12).toBool();
+    c.hp = q.value(13).toInt();
+    c.mp = q.value(14).toInt();
+    c.sp = q.value(15).toInt();
+    c.str = q.value(16).toInt();
+    c.def = q.value(17).toInt();
+    c.speed = q.value(18).toInt();
+    c.magi = q.value(19).toInt();
+    c.exp = q.value(20).toInt();
+    c.points = q.value(21).toInt();
+    c.pk = q.value(22).toBool();
+    for (int k = 0; k < EQUIPMENT_SLOTS; ++k)
+        c.equipment[k] = std::clamp(q.value(23 + k).toInt(), 0, MAX_INV);
     return c;
 }
 
@@ -89,17 +106,108 @@ bool CharacterStore::remove(qint64 accountId, int slot) {
     return run(q) && q.numRowsAffected() == 1;
 }
 
-bool CharacterStore::savePlace(const CharacterRecord& c) {
+bool CharacterStore::save(const CharacterRecord& c) {
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    if (!db.transaction()) {
+        qCWarning(lcServer) << "database:" << db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "UPDATE characters SET level = ?, sprite = ?, map = ?, x = ?, y = ?, dir = ?, "
+        "started = ?, hp = ?, mp = ?, sp = ?, str = ?, def = ?, speed = ?, magi = ?, exp = ?, "
+        "points = ?, pk = ?, weapon = ?, armor = ?, helmet = ?, shield = ? WHERE id = ?"));
+    for (const QVariant& v : {QVariant(c.level),
+                              QVariant(c.sprite),
+                              QVariant(c.map),
+                              QVariant(c.x),
+                              QVariant(c.y),
+                              QVariant(c.dir),
+                              QVariant(c.started),
+                              QVariant(c.hp),
+                              QVariant(c.mp),
+                              QVariant(c.sp),
+                              QVariant(c.str),
+                              QVariant(c.def),
+                              QVariant(c.speed),
+                              QVariant(c.magi),
+                              QVariant(c.exp),
+                              QVariant(c.points),
+                              QVariant(c.pk),
+                              QVariant(c.equipment[0]),
+                              QVariant(c.equipment[1]),
+                              QVariant(c.equipment[2]),
+                              QVariant(c.equipment[3]),
+                              QVariant(c.id)})
+        q.addBindValue(v);
+    bool ok = run(q);
+    if (ok) {
+        q.prepare(QStringLiteral("DELETE FROM character_items WHERE character_id = ?"));
+        q.addBindValue(c.id);
+        ok = run(q);
+    }
+    for (int slot = 1; ok && slot <= MAX_INV; ++slot) {
+        const InventorySlot& item = c.inventory[slot];
+        if (item.Num == 0)
+            continue;
+        q.prepare(QStringLiteral("INSERT INTO character_items (character_id, slot, item, value, "
+                                 "durability) VALUES (?, ?, ?, ?, ?)"));
+        q.addBindValue(c.id);
+        q.addBindValue(slot);
+        q.addBindValue(int(item.Num));
+        q.addBindValue(item.Value);
+        q.addBindValue(int(item.Dur));
+        ok = run(q);
+    }
+    if (ok) {
+        q.prepare(QStringLiteral("DELETE FROM character_spells WHERE character_id = ?"));
+        q.addBindValue(c.id);
+        ok = run(q);
+    }
+    for (int slot = 1; ok && slot <= MAX_PLAYER_SPELLS; ++slot) {
+        if (c.spells[slot - 1] == 0)
+            continue;
+        q.prepare(QStringLiteral(
+            "INSERT INTO character_spells (character_id, slot, spell) VALUES (?, ?, ?)"));
+        q.addBindValue(c.id);
+        q.addBindValue(slot);
+        q.addBindValue(c.spells[slot - 1]);
+        ok = run(q);
+    }
+    if (ok && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+bool CharacterStore::loadInventory(CharacterRecord& c) const {
     QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("UPDATE characters SET sprite = ?, map = ?, x = ?, y = ?, dir = ? "
-                             "WHERE id = ?"));
-    q.addBindValue(c.sprite);
-    q.addBindValue(c.map);
-    q.addBindValue(c.x);
-    q.addBindValue(c.y);
-    q.addBindValue(c.dir);
+    q.prepare(QStringLiteral(
+        "SELECT slot, item, value, durability FROM character_items WHERE character_id = ?"));
     q.addBindValue(c.id);
-    return run(q);
+    c.inventory = {};
+    if (!run(q))
+        return false;
+    while (q.next()) {
+        const int slot = q.value(0).toInt();
+        const int item = q.value(1).toInt();
+        if (!c.inventory.inRange(slot) || item < 1 || item > MAX_ITEMS)
+            continue;
+        c.inventory[slot] = {uint8_t(item), q.value(2).toInt(),
+                             int16_t(std::clamp(q.value(3).toInt(), -32768, 32767))};
+    }
+    c.spells = {};
+    q.prepare(QStringLiteral("SELECT slot, spell FROM character_spells WHERE character_id = ?"));
+    q.addBindValue(c.id);
+    if (!run(q))
+        return false;
+    while (q.next()) {
+        const int slot = q.value(0).toInt();
+        const int spell = q.value(1).toInt();
+        if (slot >= 1 && slot <= MAX_PLAYER_SPELLS && spell >= 1 && spell <= MAX_SPELLS)
+            c.spells[slot - 1] = spell;
+    }
+    return true;
 }
 
 } // namespace tolvar::server

@@ -132,27 +132,6 @@ void GameServer::handleQueryPlayerInfo(Session* s, PacketReader& r) {
              chatcolour::Notice);
 }
 
-void GameServer::handleRequestStats(Session* s, PacketReader& r) {
-    if (!checked(s, r))
-        return;
-    const ClassDef* cls = content_->classDef(s->character.classNumber);
-    if (!cls)
-        return;
-    sendChat(s,
-             QStringLiteral("Level %1 %2 - Strength %3, Defense %4, Speed %5, Magic %6; "
-                            "HP %7, MP %8, SP %9")
-                 .arg(s->character.level)
-                 .arg(cls->name)
-                 .arg(cls->str)
-                 .arg(cls->def)
-                 .arg(cls->speed)
-                 .arg(cls->magi)
-                 .arg(cls->hp)
-                 .arg(cls->mp)
-                 .arg(cls->sp),
-             chatcolour::Notice);
-}
-
 QString GameServer::motd() const {
     return accounts_->setting(MOTD_KEY, DEFAULT_MOTD);
 }

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
 
 namespace tolvar::server {
 
@@ -44,10 +46,39 @@ bool openDatabase(const QString& path, const QString& connectionName, QString* e
         " character TEXT NOT NULL,"
         " banned_by TEXT NOT NULL)",
         "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS character_items ("
+        " character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " slot INTEGER NOT NULL,"
+        " item INTEGER NOT NULL,"
+        " value INTEGER NOT NULL,"
+        " durability INTEGER NOT NULL,"
+        " PRIMARY KEY (character_id, slot))",
+        "CREATE TABLE IF NOT EXISTS character_spells ("
+        " character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " slot INTEGER NOT NULL,"
+        " spell INTEGER NOT NULL,"
+        " PRIMARY KEY (character_id, slot))",
     };
     QSqlQuery q(db);
     for (const char* statement : schema) {
         if (!q.exec(QString::fromLatin1(statement))) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    // Play state came after the first databases: older ones gain the columns,
+    // and their characters start afresh on their next entry.
+    q.exec(QStringLiteral("PRAGMA table_info(characters)"));
+    QStringList have;
+    while (q.next())
+        have.append(q.value(1).toString());
+    for (const char* column : {"started", "hp", "mp", "sp", "str", "def", "speed", "magi", "exp",
+                               "points", "pk", "weapon", "armor", "helmet", "shield"}) {
+        if (have.contains(QLatin1String(column)))
+            continue;
+        if (!q.exec(
+                QStringLiteral("ALTER TABLE characters ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0")
+                    .arg(QLatin1String(column)))) {
             *error = q.lastError().text();
             return false;
         }

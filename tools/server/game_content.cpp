@@ -203,15 +203,19 @@ int GameContent::spellNumber(const QString& name) const {
 
 QList<InventorySlot> GameContent::startingInventory(int classNumber) const {
     QList<InventorySlot> inventory;
-    const auto slot = [this](const QString& name, int value, int durability) {
-        return InventorySlot{uint8_t(itemNumber(name)), value, int16_t(durability)};
+    // Equipment starts at its full durability.
+    const auto slot = [this](const QString& name, int value) {
+        const int number = itemNumber(name);
+        const ItemRecord* r = item(number);
+        const bool worn = r && r->Type >= ITEM_TYPE_WEAPON && r->Type <= ITEM_TYPE_SHIELD;
+        return InventorySlot{uint8_t(number), value, int16_t(worn ? r->Data1 : 0)};
     };
     if (const ClassDef* c = classDef(classNumber))
-        inventory.append(slot(c->weapon, 0, 100));
-    inventory.append(slot(QStringLiteral("Red Potion"), 0, 0));
-    inventory.append(slot(QStringLiteral("Blue Potion"), 0, 0));
-    inventory.append(slot(QStringLiteral("Iron Key"), 0, 0));
-    inventory.append(slot(QStringLiteral("Gold"), 50, 0));
+        inventory.append(slot(c->weapon, 0));
+    inventory.append(slot(QStringLiteral("Red Potion"), 0));
+    inventory.append(slot(QStringLiteral("Blue Potion"), 0));
+    inventory.append(slot(QStringLiteral("Iron Key"), 0));
+    inventory.append(slot(QStringLiteral("Gold"), 50));
     return inventory;
 }
 

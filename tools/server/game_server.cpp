@@ -3,6 +3,7 @@
 #include "database.h"
 #include "packet_writer.h"
 #include "server_log.h"
+#include "starter_content.h"
 #include "world_builder.h"
 
 #include <QDateTime>
@@ -26,7 +27,8 @@ GameServer::GameServer(ServerOptions options, QObject* parent)
       connectionName_(QStringLiteral("tolvar-server-") +
                       QUuid::createUuid().toString(QUuid::WithoutBraces)),
       guard_(options_.limits.connectionsPerAddress, options_.limits.loginAttemptsPerMinute),
-      digests_(options_.limits.digestThreads, options_.limits.digestQueue) {
+      digests_(options_.limits.digestThreads, options_.limits.digestQueue),
+      output_(options_.limits.outputFlushMs) {
     clock_.start();
     buildRoutes();
     connect(&tcp_, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
@@ -38,7 +40,9 @@ GameServer::~GameServer() {
     digests_.stop();
     tcp_.close();
     saveAll();
-    for (Session* s : std::as_const(sessions_)) {
+    // Closed sessions still waiting for their deferred delete go too, while
+    // the output flusher they know is alive.
+    for (Session* s : findChildren<Session*>(Qt::FindDirectChildrenOnly)) {
         s->disconnect(this);
         delete s;
     }
@@ -52,7 +56,7 @@ int GameServer::saveAll() {
     int saved = 0;
     for (Session* s : std::as_const(sessions_)) {
         if (s->stage == Stage::InGame) {
-            savePlace(s);
+            saveCharacter(s);
             ++saved;
         }
     }
@@ -78,11 +82,19 @@ bool GameServer::start(QString* error) {
     if (!warning.isEmpty())
         qCWarning(lcServer).noquote() << warning;
     content_ = std::make_unique<GameContent>(assets_);
+    addStarterShopsAndSpells(*content_, assets_);
+    contentStore_ = std::make_unique<ContentStore>(connectionName_);
+    if (!contentStore_->open(*content_, error))
+        return false;
     if (!assets_.unknownNames().isEmpty())
         qCWarning(lcServer).noquote() << "names missing from the asset manifest:"
                                       << assets_.unknownNames().join(QStringLiteral(", "));
 
     world_ = std::make_unique<World>(options_.dataDir);
+    world_->setNpcHp([this](int number) {
+        const NpcRecord* npc = content_->npc(number);
+        return npc ? npcMaxHp(rules_, *npc) : 1;
+    });
     if (!world_->load(error))
         return false;
     if (world_->isEmpty()) {
@@ -110,6 +122,9 @@ bool GameServer::start(QString* error) {
         return false;
     }
     doorTimer_.start();
+    tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
+    connect(&gameTimer_, &QTimer::timeout, this, &GameServer::gameTick);
+    gameTimer_.start(rules_.tickMs);
     qCInfo(lcServer).noquote() << "listening on"
                                << tcp_.serverAddress().toString() + u':' +
                                       QString::number(tcp_.serverPort());
@@ -190,18 +205,21 @@ void GameServer::buildRoutes() {
 
     // Features of a later release: checked like every packet, then answered
     // with a notice.
-    for (ClientMsg n :
-         {ClientMsg::Attack, ClientMsg::TrainStat, ClientMsg::PickUpItem, ClientMsg::DropItem,
-          ClientMsg::RequestTrade, ClientMsg::TradeDeal, ClientMsg::FixItem, ClientMsg::SearchTile,
-          ClientMsg::PartyInvite, ClientMsg::JoinParty, ClientMsg::LeaveParty,
-          ClientMsg::RequestSpellList, ClientMsg::CastSpell})
-        route(n, game, 0, &GameServer::handleUnavailable);
-    for (ClientMsg n : {ClientMsg::RequestItemEditor, ClientMsg::EditItem, ClientMsg::SaveItem,
-                        ClientMsg::RequestNpcEditor, ClientMsg::EditNpc, ClientMsg::SaveNpc,
-                        ClientMsg::RequestShopEditor, ClientMsg::EditShop, ClientMsg::SaveShop,
-                        ClientMsg::RequestSpellEditor, ClientMsg::EditSpell, ClientMsg::SaveSpell,
-                        ClientMsg::DeleteContent})
-        route(n, game, 3, &GameServer::handleUnavailable);
+    route(ClientMsg::PickUpItem, game, 0, &GameServer::handlePickUpItem);
+    route(ClientMsg::DropItem, game, 0, &GameServer::handleDropItem);
+    route(ClientMsg::Attack, game, 0, &GameServer::handleAttack);
+    route(ClientMsg::TrainStat, game, 0, &GameServer::handleTrainStat);
+    route(ClientMsg::RequestTrade, game, 0, &GameServer::handleRequestTrade);
+    route(ClientMsg::TradeDeal, game, 0, &GameServer::handleTradeDeal);
+    route(ClientMsg::FixItem, game, 0, &GameServer::handleFixItem);
+    route(ClientMsg::SearchTile, game, 0, &GameServer::handleSearchTile);
+    route(ClientMsg::RequestSpellList, game, 0, &GameServer::handleRequestSpellList);
+    route(ClientMsg::CastSpell, game, 0, &GameServer::handleCastSpell);
+    route(ClientMsg::PartyInvite, game, 0, &GameServer::handlePartyInvite);
+    route(ClientMsg::JoinParty, game, 0, &GameServer::handleJoinParty);
+    route(ClientMsg::LeaveParty, game, 0, &GameServer::handleLeaveParty);
+
+    buildEditorRoutes();
 }
 
 void GameServer::onNewConnection() {
@@ -229,12 +247,21 @@ void GameServer::onNewConnection() {
             });
             continue;
         }
-        auto* s = new Session(nextSessionId_++, socket, options_.limits, this);
-        sessions_.insert(s->id(), s);
-        connect(s, &Session::packetReceived, this, &GameServer::onPacket);
-        connect(s, &Session::closed, this, &GameServer::onSessionClosed);
+        const Session* s = addSession(socket);
         qCDebug(lcServer).noquote() << s->peer() << "connected";
     }
+}
+
+Session* GameServer::openInMemory() {
+    return addSession(nullptr);
+}
+
+Session* GameServer::addSession(QTcpSocket* socket) {
+    auto* s = new Session(nextSessionId_++, socket, options_.limits, &output_, this);
+    sessions_.insert(s->id(), s);
+    connect(s, &Session::packetReceived, this, &GameServer::onPacket);
+    connect(s, &Session::closed, this, &GameServer::onSessionClosed);
+    return s;
 }
 
 bool GameServer::paced(Session* s, RequestPacer& pacer, qint64 now) {
@@ -298,6 +325,7 @@ bool GameServer::checked(Session* s, PacketReader& r) {
 
 void GameServer::onSessionClosed(Session* s) {
     digests_.cancel(s->id());
+    editorIndexOpen_.remove(s->id());
     guard_.release(s->address(), clock_.elapsed());
     if (s->stage == Stage::InGame)
         leaveGame(s);
@@ -408,7 +436,7 @@ QByteArray GameServer::playerDataPacket(const Session* s) const {
         .add(c.y)
         .add(c.dir)
         .add(s->access)
-        .add(0)
+        .add(c.pk ? 1 : 0)
         .bytes();
 }
 
@@ -418,11 +446,6 @@ QByteArray GameServer::highIndexPacket() const {
         if (players_[i])
             high = i;
     return PacketWriter(ServerMsg::HighIndex).add(high).bytes();
-}
-
-void GameServer::savePlace(Session* s) {
-    if (!characters_->savePlace(s->character))
-        qCWarning(lcServer).noquote() << "could not save" << s->character.name;
 }
 
 } // namespace tolvar::server

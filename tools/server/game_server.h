@@ -4,9 +4,14 @@
 #include "asset_manifest.h"
 #include "character_store.h"
 #include "connection_guard.h"
+#include "content_store.h"
 #include "digest_queue.h"
 #include "game_content.h"
+#include "game_rules.h"
+#include "game_tick.h"
+#include "output_flusher.h"
 #include "packet_reader.h"
+#include "play_rules.h"
 #include "server_options.h"
 #include "session.h"
 #include "world.h"
@@ -26,7 +31,7 @@ namespace tolvar::server {
 // The game server: accepts connections, checks every packet against the
 // sender's stage and access level, and runs accounts, characters, the map
 // exchange, movement, chat and the staff commands.
-class GameServer : public QObject {
+class GameServer : public QObject, private TickOutput {
     Q_OBJECT
 public:
     explicit GameServer(ServerOptions options, QObject* parent = nullptr);
@@ -37,6 +42,9 @@ public:
     bool start(QString* error);
     quint16 port() const { return tcp_.serverPort(); }
     int connectionCount() const { return int(sessions_.size()); }
+    int digestsPending() const { return digests_.pending(); }
+    // A connection without a socket, fed through Session::receive.
+    Session* openInMemory();
     // Saves every player's place (a clean stop); returns how many.
     int saveAll();
 
@@ -44,6 +52,12 @@ public:
     static bool grantAccess(const QString& dataDir, const QString& account, int level,
                             QString* message);
     static QString databasePath(const QString& dataDir);
+
+    // The game's rules; set them before start().
+    void setRules(const GameRules& rules) { rules_ = rules; }
+    const GameRules& rules() const { return rules_; }
+    // The content in play (after start()).
+    GameContent& content() { return *content_; }
 
 private:
     using Handler = void (GameServer::*)(Session*, PacketReader&);
@@ -56,6 +70,7 @@ private:
     void buildRoutes();
     void route(ClientMsg number, Stage stage, int minAccess, Handler handler);
     void onNewConnection();
+    Session* addSession(QTcpSocket* socket);
     void onPacket(Session* session, const QStringList& fields);
     void onSessionClosed(Session* session);
     bool checked(Session* s, PacketReader& r);
@@ -85,13 +100,12 @@ private:
     void handleMoveStep(Session* s, PacketReader& r);
     void handleFaceDirection(Session* s, PacketReader& r);
     void handleRequestAdjacentMap(Session* s, PacketReader& r);
-    void handleUseItem(Session* s, PacketReader& r);
     void handleQuitGame(Session* s, PacketReader& r);
     void joinMap(Session* s, int map, int x, int y);
     void finishMapExchange(Session* s, bool sendMapData);
     void closeExpiredDoors();
     QByteArray mapDataPacket(int number) const;
-    QByteArray mapItemListPacket() const;
+    QByteArray mapItemListPacket(int number) const;
     QByteArray mapNpcListPacket(int number) const;
     bool playerAt(int map, int x, int y, const Session* except) const;
 
@@ -127,6 +141,14 @@ private:
     void handleUnavailable(Session* s, PacketReader& r);
     void disconnectWithAlert(Session* target, const QString& text);
 
+    // Content editors (editor_handlers.cpp).
+    void buildEditorRoutes();
+    template <typename R> void handleEditorIndex(Session* s, PacketReader& r);
+    template <typename R> void handleEditRecord(Session* s, PacketReader& r);
+    template <typename R> void handleSaveRecord(Session* s, PacketReader& r);
+    void handleDeleteContent(Session* s, PacketReader& r);
+    template <typename R> void storeRecord(Session* s, int number, const R& record);
+
     // Sending.
     void sendAlert(Session* s, const QString& text);
     void sendChat(Session* s, const QString& text, int colour);
@@ -138,7 +160,64 @@ private:
     Session* playerByName(const QString& name) const;
     QList<Session*> playersOn(int map) const;
     QList<Session*> playersInGame() const;
-    void savePlace(Session* s);
+    void saveCharacter(Session* s);
+
+    // Play: items, equipment, fights, experience, the game tick
+    // (item_handlers.cpp, combat.cpp, shop_handlers.cpp, play_state.cpp).
+    // What the game tick asks of the server.
+    void toMap(int map, const QByteArray& packet) override;
+    void toPlayer(int index, const QByteArray& packet) override;
+    void playerHit(int index, int damage, const NpcRecord& by) override;
+    void save(int index) override;
+    void handlePickUpItem(Session* s, PacketReader& r);
+    void handleDropItem(Session* s, PacketReader& r);
+    void handleUseItem(Session* s, PacketReader& r);
+    void handleAttack(Session* s, PacketReader& r);
+    void handleTrainStat(Session* s, PacketReader& r);
+    void handleRequestTrade(Session* s, PacketReader& r);
+    void handleTradeDeal(Session* s, PacketReader& r);
+    void handleFixItem(Session* s, PacketReader& r);
+    void handleSearchTile(Session* s, PacketReader& r);
+    const ShopRecord* shopHere(Session* s, int* number = nullptr); // with a refusal when none
+    void useKey(Session* s, int slot);
+    void usePotion(Session* s, int slot, const ItemRecord& item);
+    void toggleWorn(Session* s, int slot, const ItemRecord& item);
+    int giveItem(Session* s, const InventorySlot& item); // the slot, 0 when full
+    void clearInventorySlot(Session* s, int slot);
+    void wearOut(Session* s, int equipmentSlot);
+    void attackNpc(Session* s, int slot, MapNpc& npc);
+    void attackPlayer(Session* s, Session* target);
+    void killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& rec);
+    // Striking an innocent player makes the striker a player killer.
+    void markAggressor(Session* s, Session* target);
+    void handleRequestSpellList(Session* s, PacketReader& r);
+    void handleCastSpell(Session* s, PacketReader& r);
+    void learnSpell(Session* s, int slot, const ItemRecord& scroll);
+    void sendSpellList(Session* s);
+    void handlePartyInvite(Session* s, PacketReader& r);
+    void handleJoinParty(Session* s, PacketReader& r);
+    void handleLeaveParty(Session* s, PacketReader& r);
+    void leaveParty(Session* s);
+    QList<Session*> partyMembers(int party) const;
+    int nextParty_ = 1;
+    void hitPlayer(Session* s, int damage, const QString& by, bool byPlayer);
+    void killPlayer(Session* s, const QString& by);
+    void gainExperience(Session* s, int amount);
+    void startPlay(Session* s);
+    void sendVitals(Session* s);
+    void sendStats(Session* s);
+    void sendWorn(Session* s);
+    void sendInventorySlot(Session* s, int slot);
+    void sayNpc(Session* s, const NpcRecord& npc);
+    Vitals maxVitalsOf(const Session* s) const;
+    Session* player(int index) const;
+    qint64 now() const { return clock_.elapsed(); }
+    void gameTick();
+
+    GameRules rules_;
+    std::unique_ptr<GameTick> tick_;
+    QTimer gameTimer_;
+    QElapsedTimer clock_;
 
     ServerOptions options_;
     QString connectionName_;
@@ -148,12 +227,14 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<CharacterStore> characters_;
+    std::unique_ptr<ContentStore> contentStore_;
+    QHash<quint64, int> editorIndexOpen_; // session id: the EditorMode its index window lists
     QHash<quint64, Session*> sessions_;
     std::array<Session*, MAX_PLAYERS + 1> players_{};
     std::array<Route, CLIENT_MSG_COUNT + 1> routes_{};
     ConnectionGuard guard_;
     DigestQueue digests_;
-    QElapsedTimer clock_;
+    OutputFlusher output_;
     QTimer doorTimer_;
     quint64 nextSessionId_ = 1;
 };

@@ -323,24 +323,15 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
     }
     if (c.dir < DIR_UP || c.dir > DIR_RIGHT)
         c.dir = DIR_DOWN;
+    startPlay(s);
     qCInfo(lcServer).noquote() << s->accountName << "entered the game as" << c.name << "in slot"
                                << index;
 
     s->send(PacketWriter(ServerMsg::LoginAccepted).add(index).bytes());
-    Table<InventorySlot, MAX_INV> inventory;
-    const QList<InventorySlot> items = content_->startingInventory(c.classNumber);
-    for (int k = 1; k <= items.size(); ++k)
-        inventory[k] = items[k - 1];
-    s->send(inventoryPacket(inventory));
-    s->send(PacketWriter(ServerMsg::PlayerHp).add(cls->hp).add(cls->hp).bytes());
-    s->send(PacketWriter(ServerMsg::PlayerMp).add(cls->mp).add(cls->mp).bytes());
-    s->send(PacketWriter(ServerMsg::PlayerSp).add(cls->sp).add(cls->sp).bytes());
-    s->send(PacketWriter(ServerMsg::PlayerStats)
-                .add(cls->str)
-                .add(cls->def)
-                .add(cls->speed)
-                .add(cls->magi)
-                .bytes());
+    s->send(inventoryPacket(c.inventory));
+    sendWorn(s);
+    sendVitals(s);
+    sendStats(s);
     // Unused records stay blank on the client as they are here.
     for (int n = 1; n <= MAX_ITEMS; ++n)
         if (const ItemRecord* item = content_->item(n))
@@ -368,7 +359,8 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
 }
 
 void GameServer::leaveGame(Session* s) {
-    savePlace(s);
+    saveCharacter(s);
+    leaveParty(s);
     const int index = s->playerIndex;
     if (index >= 1 && index <= MAX_PLAYERS && players_[index] == s)
         players_[index] = nullptr;

@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
         qCWarning(lcServer).noquote() << "configuration:" << note;
 
     GameServer server(options);
+    server.setRules(settings.rules);
     QString error;
     if (!server.start(&error)) {
         qCCritical(lcServer).noquote() << error;

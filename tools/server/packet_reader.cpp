@@ -35,6 +35,7 @@ const QString* PacketReader::take() {
     if (!ok())
         return nullptr;
     if (next_ >= fields_.size()) {
+        ++next_; // names the missing field
         fail(QStringLiteral("too few fields"));
         return nullptr;
     }

@@ -204,6 +204,7 @@ void readServerConfig(const QSettings& ini, ServerConfig* config, QStringList* n
         }
     }
     // Game-rule settings are read by their own loader from the "rules" group.
+    loadGameRules(ini, &config->rules, notes);
     for (const QString& key : ini.allKeys())
         if (!known.contains(key) && !key.startsWith(QLatin1String("rules/")))
             notes->append(QStringLiteral("%1: not a setting of this server; ignored").arg(key));
@@ -234,7 +235,7 @@ QString printServerConfig(const ServerConfig& config) {
         for (const Setting& s : settings)
             out += s.key + QStringLiteral(" = ") + s.print(config) + u'\n';
     }
-    return out;
+    return out + u'\n' + printGameRules(config.rules);
 }
 
 } // namespace tolvar::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game_rules.h"
 #include "server_options.h"
 
 #include <QSettings>
@@ -12,6 +13,7 @@ struct ServerConfig {
     ServerOptions options;
     QString logFile;                           // empty: standard error
     QString logLevel = QStringLiteral("info"); // debug, info, warning or error
+    GameRules rules;                           // the "rules" group
 };
 
 // Reads an INI file over the values already in config. A value that is not

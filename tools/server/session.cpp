@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "output_flusher.h"
 #include "server_log.h"
 #include "server_options.h"
 
@@ -18,12 +19,25 @@ constexpr int CLOSE_GRACE_MS = 3000;
 constexpr qsizetype MAX_BUFFERED_BYTES = 1024 * 1024;
 } // namespace
 
-Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, QObject* parent)
+Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, OutputFlusher* flusher,
+                 QObject* parent)
     : QObject(parent),
       requestPace(limits.requestsPerSecond, limits.requestBurst, limits.floodKickAfter),
       chatPace(limits.chatPerSecond, limits.chatBurst, limits.floodKickAfter), id_(id),
-      socket_(socket), address_(socket->peerAddress()),
-      flushMs_(std::max(0, limits.outputFlushMs)) {
+      socket_(socket), flusher_(flusher), inMemory_(socket == nullptr) {
+    loginDeadline_.setSingleShot(true);
+    connect(&loginDeadline_, &QTimer::timeout, this, [this] {
+        qCInfo(lcServer).noquote() << peer_ << "did not log in in time; closing";
+        close();
+    });
+    if (limits.loginTimeoutMs > 0)
+        loginDeadline_.start(limits.loginTimeoutMs);
+    if (inMemory_) {
+        peer_ = QStringLiteral("in-memory-%1").arg(id);
+        address_ = QHostAddress::LocalHost;
+        return;
+    }
+    address_ = socket->peerAddress();
     socket->setParent(this);
     peer_ = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -33,63 +47,48 @@ Session::Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, QOb
         if (socket_ && socket_->state() != QAbstractSocket::ConnectedState)
             onDisconnected();
     });
-    flushTimer_.setSingleShot(true);
-    flushTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&flushTimer_, &QTimer::timeout, this, &Session::flush);
-    loginDeadline_.setSingleShot(true);
-    connect(&loginDeadline_, &QTimer::timeout, this, [this] {
-        qCInfo(lcServer).noquote() << peer_ << "did not log in in time; closing";
-        close();
-    });
-    if (limits.loginTimeoutMs > 0)
-        loginDeadline_.start(limits.loginTimeoutMs);
+}
+
+Session::~Session() {
+    flusher_->forget(this);
 }
 
 void Session::send(const QByteArray& packet) {
-    if (closing_ || !socket_)
+    if (closing_ || (!socket_ && !inMemory_))
         return;
-    if (socket_->bytesToWrite() + out_.size() > MAX_QUEUED_BYTES) {
+    if ((socket_ ? socket_->bytesToWrite() : 0) + out_.size() > MAX_QUEUED_BYTES) {
         qCWarning(lcServer) << peer_ << "is not reading; dropping the connection";
         closing_ = true;
         out_.clear();
-        socket_->abort();
+        if (socket_)
+            socket_->abort();
         onDisconnected();
         return;
     }
+    if (out_.isEmpty())
+        flusher_->schedule(this);
     out_.append(packet);
-    scheduleFlush();
-}
-
-// The first output after a quiet spell leaves in this pass; what follows
-// within the interval is gathered and leaves in one write.
-void Session::scheduleFlush() {
-    if (flushPosted_ || flushTimer_.isActive())
-        return;
-    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : flushMs_;
-    if (since >= flushMs_) {
-        flushPosted_ = true;
-        QMetaObject::invokeMethod(this, &Session::flush, Qt::QueuedConnection);
-    } else {
-        flushTimer_.start(int(flushMs_ - since));
-    }
 }
 
 void Session::flush() {
-    flushPosted_ = false;
-    flushTimer_.stop();
-    if (!socket_ || out_.isEmpty())
+    if (out_.isEmpty())
         return;
-    socket_->write(out_);
+    flusher_->forget(this);
+    if (socket_)
+        socket_->write(out_);
     out_.clear();
-    sinceFlush_.start();
 }
 
 void Session::close() {
-    if (closing_ || !socket_)
+    if (closing_ || (!socket_ && !inMemory_))
         return;
     flush();
     closing_ = true;
     loginDeadline_.stop();
+    if (inMemory_) {
+        QMetaObject::invokeMethod(this, &Session::onDisconnected, Qt::QueuedConnection);
+        return;
+    }
     socket_->disconnectFromHost();
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
         QTimer::singleShot(CLOSE_GRACE_MS, this, [this] {
@@ -112,9 +111,11 @@ void Session::fault(const QString& why) {
 }
 
 void Session::onReadyRead() {
-    if (!socket_)
-        return;
-    const QByteArray bytes = socket_->readAll();
+    if (socket_)
+        receive(socket_->readAll());
+}
+
+void Session::receive(const QByteArray& bytes) {
     if (closing_)
         return;
     if (framer_.append(bytes) == PacketFramer::Status::Overlong) {
@@ -161,7 +162,6 @@ void Session::onDisconnected() {
     closedEmitted_ = true;
     closing_ = true;
     loginDeadline_.stop();
-    flushTimer_.stop();
     if (faults_ > LOGGED_FAULTS)
         qCWarning(lcServer).noquote()
             << peer_ << "had" << faults_ - LOGGED_FAULTS << "more packets dropped, not logged";

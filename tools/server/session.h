@@ -4,7 +4,6 @@
 #include "request_pacer.h"
 #include "wire_codec.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +20,7 @@ enum class Stage {
 };
 
 struct ServerLimits;
+class OutputFlusher;
 
 // One client connection: it cuts the byte stream into packets and hands
 // them on one at a time, gathers its output, and holds what the server
@@ -28,16 +28,23 @@ struct ServerLimits;
 class Session : public QObject {
     Q_OBJECT
 public:
-    Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, QObject* parent = nullptr);
+    // Without a socket the session lives in memory: bytes come from
+    // receive() and output is discarded (the fuzz target).
+    Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, OutputFlusher* flusher,
+            QObject* parent = nullptr);
+    ~Session() override;
 
     quint64 id() const { return id_; }
     QString peer() const { return peer_; }
     QHostAddress address() const { return address_; }
 
-    // Output is gathered and written at most once per flush interval, so a
-    // packet relayed to many players costs an append each, not a system
-    // call each.
+    // Output is gathered and written by the flusher, so a packet relayed to
+    // many players costs an append each, not a system call each.
     void send(const QByteArray& packet);
+    // Writes the gathered output to the socket.
+    void flush();
+    // Bytes as they arrive from the peer.
+    void receive(const QByteArray& bytes);
     // Sends what is queued, then disconnects; nothing more is read.
     void close();
     bool isClosing() const { return closing_; }
@@ -72,8 +79,6 @@ private:
     void onReadyRead();
     void processBuffered();
     void scheduleProcessing();
-    void scheduleFlush();
-    void flush();
     void onDisconnected();
 
     quint64 id_;
@@ -82,11 +87,9 @@ private:
     QHostAddress address_;
     PacketFramer framer_;
     QByteArray out_;
-    QTimer flushTimer_;
-    QElapsedTimer sinceFlush_;
-    int flushMs_;
+    OutputFlusher* flusher_;
+    bool inMemory_;
     QTimer loginDeadline_;
-    bool flushPosted_ = false;
     bool closing_ = false;
     bool closedEmitted_ = false;
     bool processingPosted_ = false;

@@ -191,7 +191,7 @@ void GameServer::handleSetSprite(Session* s, PacketReader& r) {
         return;
     }
     s->character.sprite = int(sprite);
-    savePlace(s);
+    saveCharacter(s);
     sendToAll(playerDataPacket(s));
 }
 
@@ -200,7 +200,7 @@ void GameServer::handleRespawnMap(Session* s, PacketReader& r) {
         return;
     const int map = s->character.map;
     world_->respawnNpcs(map);
-    sendToMap(map, mapItemListPacket());
+    sendToMap(map, mapItemListPacket(map));
     sendToMap(map, mapNpcListPacket(map));
     sendChat(s, QStringLiteral("Map respawned."), chatcolour::Staff);
 }

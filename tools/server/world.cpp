@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -72,6 +73,7 @@ bool World::load(QString* error) {
         entry.map = map;
         QFile spawnFile(spawnPath(n));
         if (spawnFile.open(QIODevice::ReadOnly)) {
+            entry.hasSpawns = true;
             const QJsonArray list = QJsonDocument::fromJson(spawnFile.readAll()).array();
             for (int k = 0; k < MAX_MAP_NPCS && k < list.size(); ++k) {
                 const QJsonObject o = list.at(k).toObject();
@@ -141,6 +143,7 @@ bool World::store(int number, const MapRecord& map, QString* error,
     entry.map = map;
     if (spawns) {
         entry.spawns = *spawns;
+        entry.hasSpawns = true;
         if (!writeSpawns(number, entry, error))
             return false;
     }
@@ -158,7 +161,7 @@ bool World::replace(int number, MapRecord edited, QString* error) {
 const std::array<MapNpc, MAX_MAP_NPCS>& World::npcs(int number) const {
     static const std::array<MapNpc, MAX_MAP_NPCS> none{};
     auto it = maps_.find(number);
-    return it == maps_.end() ? none : it->second.npcs;
+    return it == maps_.end() ? none : it->second.state.npcs;
 }
 
 void World::respawnNpcs(int number) {
@@ -178,24 +181,165 @@ bool World::standable(const MapRecord& map, int x, int y) {
     return playerCanStand(map, x, y) && map.Tile(x, y).Type != TILE_TYPE_NPCAVOID;
 }
 
+MapState* World::state(int number) {
+    auto it = maps_.find(number);
+    return it == maps_.end() ? nullptr : &it->second.state;
+}
+
 void World::spawn(Entry& entry) {
-    entry.npcs = {};
-    for (int k = 0; k < MAX_MAP_NPCS; ++k) {
-        const int num = entry.map.Npc[k + 1];
-        if (num == 0)
-            continue;
-        const NpcSpawn& s = entry.spawns[k];
-        const auto taken = [&](int x, int y) {
-            for (int j = 0; j < k; ++j)
-                if (entry.npcs[j].Num != 0 && entry.npcs[j].X == x && entry.npcs[j].Y == y)
-                    return true;
+    entry.state.npcs = {};
+    for (int k = 0; k < MAX_MAP_NPCS; ++k)
+        spawnNpc(entry, k, nullptr, true);
+    layTileItems(entry);
+}
+
+bool World::npcCanStand(int number, int x, int y,
+                        const std::function<bool(int, int)>& playerAt) const {
+    const MapRecord* m = map(number);
+    return m && IsOnMap(x, y) && standable(*m, x, y) && !npcAt(number, x, y) &&
+           !(playerAt && playerAt(x, y));
+}
+
+void World::spawnNpc(int number, int k, const std::function<bool(int, int)>& playerAt,
+                     bool placed) {
+    auto it = maps_.find(number);
+    if (it != maps_.end() && k >= 0 && k < MAX_MAP_NPCS)
+        spawnNpc(it->second, k, playerAt, placed);
+}
+
+void World::spawnNpc(Entry& entry, int k, const std::function<bool(int, int)>& playerAt,
+                     bool placed) {
+    MapNpc& npc = entry.state.npcs[k];
+    npc = {};
+    const int num = entry.map.Npc[k + 1];
+    if (num == 0)
+        return;
+    const auto free = [&](int x, int y) {
+        if (!standable(entry.map, x, y) || (playerAt && playerAt(x, y)))
             return false;
-        };
+        for (int j = 0; j < MAX_MAP_NPCS; ++j)
+            if (j != k && entry.state.npcs[j].Num != 0 && entry.state.npcs[j].X == x &&
+                entry.state.npcs[j].Y == y)
+                return false;
+        return true;
+    };
+    QList<QPoint> candidates;
+    if (placed && entry.hasSpawns) {
+        // The hand-placed point, or the nearest free tile to it.
+        const NpcSpawn& s = entry.spawns[k];
         for (QPoint p : tilesByDistance(QPoint(s.x, s.y))) {
-            if (standable(entry.map, p.x(), p.y()) && !taken(p.x(), p.y())) {
-                entry.npcs[k] = {num, p.x(), p.y(), s.dir};
+            if (free(p.x(), p.y())) {
+                candidates.append(p);
                 break;
             }
+        }
+        npc.Dir = s.dir;
+    } else {
+        for (int x = 0; x < MAP_WIDTH; ++x)
+            for (int y = 0; y < MAP_HEIGHT; ++y)
+                if (free(x, y))
+                    candidates.append(QPoint(x, y));
+        npc.Dir = int(QRandomGenerator::global()->bounded(4));
+    }
+    if (candidates.isEmpty())
+        return; // no room: the slot stays empty until the next respawn
+    const QPoint p = candidates.at(
+        candidates.size() == 1 ? 0 : int(QRandomGenerator::global()->bounded(candidates.size())));
+    npc.Num = num;
+    npc.X = p.x();
+    npc.Y = p.y();
+    npc.maxHp = npcHp_ ? npcHp_(num) : 1;
+    npc.hp = npc.maxHp;
+}
+
+int World::addItem(int number, const MapItemSlot& item) {
+    MapState* s = state(number);
+    if (!s)
+        return 0;
+    for (int k = 0; k < MAX_MAP_ITEMS; ++k) {
+        if (s->items[k].item.Num == 0) {
+            s->items[k] = item;
+            return k + 1;
+        }
+    }
+    return 0;
+}
+
+int World::itemAt(int number, int x, int y) const {
+    auto it = maps_.find(number);
+    if (it == maps_.end())
+        return 0;
+    const auto& items = it->second.state.items;
+    for (int k = 0; k < MAX_MAP_ITEMS; ++k)
+        if (items[k].item.Num != 0 && items[k].item.X == x && items[k].item.Y == y)
+            return k + 1;
+    return 0;
+}
+
+MapItemRecord World::takeItem(int number, int slot, qint64 refillAt) {
+    MapState* s = state(number);
+    if (!s || slot < 1 || slot > MAX_MAP_ITEMS)
+        return {};
+    MapItemSlot& taken = s->items[slot - 1];
+    const MapItemRecord item = taken.item;
+    if (taken.tileX >= 0)
+        s->tileRefills.insert(doorKey(taken.tileX, taken.tileY), refillAt);
+    taken = {};
+    return item;
+}
+
+QList<int> World::updateItems(int number, qint64 now) {
+    QList<int> changed;
+    auto it = maps_.find(number);
+    if (it == maps_.end())
+        return changed;
+    Entry& entry = it->second;
+    for (int k = 0; k < MAX_MAP_ITEMS; ++k) {
+        MapItemSlot& slot = entry.state.items[k];
+        if (slot.item.Num != 0 && slot.expiresAt != 0 && slot.expiresAt <= now) {
+            slot = {};
+            changed.append(k + 1);
+        }
+    }
+    for (auto r = entry.state.tileRefills.begin(); r != entry.state.tileRefills.end();) {
+        if (r.value() > now) {
+            ++r;
+            continue;
+        }
+        const int x = int(r.key() >> 8);
+        const int y = int(r.key() & 0xFF);
+        const TileRecord& t = entry.map.Tile(x, y);
+        if (itemAt(number, x, y) == 0) {
+            const int slot =
+                addItem(number, {{uint8_t(t.Data1), t.Data2, 0, uint8_t(x), uint8_t(y)}, 0, x, y});
+            if (slot == 0) {
+                ++r; // every slot taken: try again later
+                continue;
+            }
+            changed.append(slot);
+        }
+        r = entry.state.tileRefills.erase(r);
+    }
+    return changed;
+}
+
+void World::respawnItems(int number) {
+    auto it = maps_.find(number);
+    if (it != maps_.end())
+        layTileItems(it->second);
+}
+
+void World::layTileItems(Entry& entry) {
+    entry.state.items = {};
+    entry.state.tileRefills.clear();
+    int k = 0;
+    for (int y = 0; y < MAP_HEIGHT; ++y) {
+        for (int x = 0; x < MAP_WIDTH && k < MAX_MAP_ITEMS; ++x) {
+            const TileRecord& t = entry.map.Tile(x, y);
+            if (t.Type != TILE_TYPE_ITEM || t.Data1 < 1 || t.Data1 > MAX_ITEMS)
+                continue;
+            entry.state.items[k++] = {
+                {uint8_t(t.Data1), std::max<int>(t.Data2, 0), 0, uint8_t(x), uint8_t(y)}, 0, x, y};
         }
     }
 }

@@ -26,6 +26,14 @@ struct NpcPlacement {
     int x, y, dir;
 };
 
+// An item tile: the item lies there from the start and comes back a while
+// after it is taken.
+struct ItemPlacement {
+    int x, y;
+    const char* item;
+    int amount; // currency only
+};
+
 struct MapPlan {
     int number;
     const char* name;
@@ -39,6 +47,7 @@ struct MapPlan {
     QList<Warp> warps;
     QList<NpcPlacement> npcs;
     bool treeCrowns = false; // a tree trunk carries its crown on the tile above
+    QList<ItemPlacement> items = {};
 };
 
 int16_t tileIndex(const AssetManifest& assets, int sheet, const char* name) {
@@ -109,6 +118,19 @@ bool buildMap(const MapPlan& plan, const AssetManifest& assets, const GameConten
         for (int y = 0; y < MAP_HEIGHT; ++y)
             if (map.Tile(x, y).Type == TILE_TYPE_KEY)
                 map.Tile(x, y).Data1 = key; // the key stays with its owner: data2 0
+    for (const ItemPlacement& p : plan.items) {
+        TileRecord& t = map.Tile(p.x, p.y);
+        if (t.Type != TILE_TYPE_WALKABLE) {
+            *error = QStringLiteral("map %1: item tile %2,%3 is not walkable")
+                         .arg(plan.number)
+                         .arg(p.x)
+                         .arg(p.y);
+            return false;
+        }
+        t.Type = TILE_TYPE_ITEM;
+        t.Data1 = int16_t(content.itemNumber(QString::fromLatin1(p.item)));
+        t.Data2 = int16_t(p.amount);
+    }
     *spawns = {};
     for (int k = 0; k < plan.npcs.size() && k < MAX_MAP_NPCS; ++k) {
         const NpcPlacement& p = plan.npcs[k];
@@ -272,6 +294,12 @@ QList<MapPlan> worldPlans() {
                   {{1, 1, MAP_DUNGEON, 13, 6}},
                   {{"Skeleton", 10, 5, DIR_DOWN}, {"Skeleton", 5, 9, DIR_UP}, {"Goblin", 12, 10, DIR_LEFT}}};
 
+    // clang-format on
+    fields.items = {{2, 1, "Red Potion", 0}, {13, 5, "Gold", 10}, {8, 10, "Leather Cap", 0}};
+    forest.items = {{1, 2, "Green Potion", 0}, {14, 8, "Wooden Shield", 0}};
+    dungeon.items = {{13, 2, "Gold", 25}, {2, 8, "Long Sword", 0}, {14, 10, "Blue Potion", 0}};
+    crypt.items = {{14, 1, "Iron Shield", 0}, {9, 9, "Scroll of Healing", 0}, {14, 5, "Gold", 40}};
+    // clang-format off
     return {town, fields, forest, dungeon, crypt};
 }
 // clang-format on

@@ -33,8 +33,10 @@ void GameServer::joinMap(Session* s, int map, int x, int y) {
     c.map = map;
     c.x = std::clamp(x, 0, MAX_MAPX);
     c.y = std::clamp(y, 0, MAX_MAPY);
-    if (oldMap != map)
+    if (oldMap != map) {
         qCInfo(lcServer).noquote() << c.name << "goes to map" << map;
+        saveCharacter(s);
+    }
     sendToAll(playerDataPacket(s));
     const MapRecord* m = world_->map(map);
     ++s->pendingMapChecks;
@@ -68,7 +70,7 @@ void GameServer::finishMapExchange(Session* s, bool sendMapData) {
     const int map = s->character.map;
     if (sendMapData)
         s->send(mapDataPacket(map));
-    s->send(mapItemListPacket());
+    s->send(mapItemListPacket(map));
     s->send(mapNpcListPacket(map));
     // The client forgets the other players when a map check arrives; they
     // come back here.
@@ -91,19 +93,18 @@ QByteArray GameServer::mapDataPacket(int number) const {
     return w.bytes();
 }
 
-QByteArray GameServer::mapItemListPacket() const {
-    // Items on maps arrive with a later release: every slot is empty.
-    return tolvar::server::mapItemListPacket(Table<MapItemRecord, MAX_MAP_ITEMS>{});
+QByteArray GameServer::mapItemListPacket(int number) const {
+    // Time passed on a map nobody was on: dropped items may be gone.
+    world_->updateItems(number, now());
+    Table<MapItemRecord, MAX_MAP_ITEMS> items;
+    if (const MapState* state = world_->state(number))
+        for (int k = 1; k <= MAX_MAP_ITEMS; ++k)
+            items[k] = state->items[k - 1].item;
+    return tolvar::server::mapItemListPacket(items);
 }
 
 QByteArray GameServer::mapNpcListPacket(int number) const {
-    PacketWriter w(ServerMsg::MapNpcList);
-    for (const MapNpc& npc : world_->npcs(number)) {
-        // An empty slot goes as zeros.
-        const MapNpc shown = npc.Num ? npc : MapNpc{0, 0, 0, 0};
-        wire::MapNpcFields(shown, [&w](const auto& field) { w.add(field); });
-    }
-    return w.bytes();
+    return tick_->npcListPacket(number);
 }
 
 void GameServer::handleMoveStep(Session* s, PacketReader& r) {
@@ -124,6 +125,17 @@ void GameServer::handleMoveStep(Session* s, PacketReader& r) {
         [&](int x, int y) { return playerAt(c.map, x, y, s) || world_->npcAt(c.map, x, y); });
     c.dir = dir;
     if (step.result != StepResult::Moved) {
+        // Bumping into a friendly NPC makes it speak.
+        int tx = 0;
+        int ty = 0;
+        stepTarget(dir, c.x, c.y, &tx, &ty);
+        for (const MapNpc& npc : world_->npcs(c.map)) {
+            const NpcRecord* rec = npc.Num ? content_->npc(npc.Num) : nullptr;
+            if (rec && npc.X == tx && npc.Y == ty &&
+                (rec->Behavior == NPC_BEHAVIOR_FRIENDLY ||
+                 rec->Behavior == NPC_BEHAVIOR_SHOPKEEPER))
+                sayNpc(s, *rec);
+        }
         s->send(PacketWriter(ServerMsg::PlayerPosition).add(c.x).add(c.y).bytes());
         sendToMap(c.map, PacketWriter(ServerMsg::PlayerDir).add(s->playerIndex).add(dir).bytes(),
                   s);
@@ -192,37 +204,6 @@ void GameServer::handleRequestAdjacentMap(Session* s, PacketReader& r) {
     edgeArrival(dir, c.x, c.y, &x, &y);
     const QPoint arrival = world_->arrivalPoint(next, QPoint(x, y));
     joinMap(s, next, arrival.x(), arrival.y());
-}
-
-void GameServer::handleUseItem(Session* s, PacketReader& r) {
-    const int slot = int(r.integer(1, MAX_INV));
-    if (!checked(s, r))
-        return;
-    const QList<InventorySlot> inventory = content_->startingInventory(s->character.classNumber);
-    const int number = slot <= inventory.size() ? inventory[slot - 1].Num : 0;
-    const ItemRecord* item = content_->item(number);
-    if (!item || item->Type != ITEM_TYPE_KEY) {
-        sendChat(s, QStringLiteral("This feature is not available on this server yet."),
-                 chatcolour::Refusal);
-        return;
-    }
-    // A key opens the door the player faces.
-    CharacterRecord& c = s->character;
-    int x = 0;
-    int y = 0;
-    stepTarget(c.dir, c.x, c.y, &x, &y);
-    const MapRecord* map = world_->map(c.map);
-    if (!map || !IsOnMap(x, y) || map->Tile(x, y).Type != TILE_TYPE_KEY ||
-        map->Tile(x, y).Data1 != number) {
-        sendChat(s, QStringLiteral("There is no door here that this key opens."),
-                 chatcolour::Notice);
-        return;
-    }
-    if (!world_->isDoorOpen(c.map, x, y)) {
-        world_->openDoor(c.map, x, y, nowMs() + options_.doorOpenMs);
-        sendToMap(c.map, PacketWriter(ServerMsg::MapKeyState).add(x).add(y).add(1).bytes());
-    }
-    sendChat(s, QStringLiteral("A door has been unlocked."), chatcolour::Notice);
 }
 
 void GameServer::closeExpiredDoors() {

@@ -136,9 +136,13 @@ int main(int argc, char** argv) {
 
     // Each run gets a fresh server, so a flood's backlog cannot spill into
     // the next figure.
+    // The server's CPU time over the wall time of each scenario: how many
+    // cores it had (the machine's load decides how many it can get).
+    std::vector<double> burstCores;
     const auto measure = [&](const char* what, const std::function<double(quint16)>& scenario,
                              bool burstAccounts) {
         std::vector<double> ms;
+        std::vector<double> cores;
         for (int run = 0; run < runs; ++run) {
             QTemporaryDir dir;
             ServerProcess server(program, dir.filePath("data"));
@@ -149,9 +153,13 @@ int main(int argc, char** argv) {
             }
             for (int i = 0; burstAccounts && i < 70; ++i)
                 createAccount(server.port(), loopback(400 + i), "burst" + QByteArray::number(i));
+            const qint64 cpu0 = server.cpuMs();
             ms.push_back(scenario(server.port()));
+            cores.push_back(ms.back() > 0 ? double(server.cpuMs() - cpu0) / ms.back() : 0);
         }
         report(what, ms);
+        if (burstAccounts)
+            burstCores = cores;
     };
     const auto pause = [](int ms) { waitUntil([] { return false; }, ms); };
 
@@ -190,5 +198,7 @@ int main(int argc, char** argv) {
     std::printf(
         "one digest of %d rounds (OpenSSL): %.0f ms; 70 digests / %d cores + 1 s: %.0f ms\n",
         rounds, digestMs, cores, 70 * digestMs / cores + 1000);
+    std::printf("cores the server had during the burst (its CPU time / wall time): median %.1f\n",
+                median(burstCores));
     return 0;
 }

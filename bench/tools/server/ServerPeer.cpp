@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QThread>
 
@@ -27,7 +28,7 @@ ServerProcess::ServerProcess(const QString& program, const QString& dataDir,
         probe.listen(QHostAddress::LocalHost, 0);
         port_ = probe.serverPort();
     }
-    process_.setStandardErrorFile(QDir(dataDir).filePath(QStringLiteral("../server.log")));
+    process_.setStandardErrorFile(QFileInfo(dataDir).dir().filePath(QStringLiteral("server.log")));
     process_.start(program,
                    QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port_), "--data",
                                dataDir, "--assets", dataDir + QStringLiteral("/none")} +

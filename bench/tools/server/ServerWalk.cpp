@@ -1,7 +1,8 @@
 // bench-server-walk: CPU of a real tolvar-server, as a share of one core,
 // while N players on one map each take one step every 250 ms.
 //
-//   bench-server-walk [--server PROGRAM] [--runs N] [--seconds S] [PLAYERS...]
+//   bench-server-walk [--server PROGRAM] [--config FILE] [--runs N] [--seconds S]
+//                     [PLAYERS...]
 //
 // Every player comes from its own loopback address. The steps follow one
 // fixed random walk, so two servers get the same workload; the packets the
@@ -18,31 +19,41 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
 
-bool enter(Peer& p, int n) {
-    const QByteArray name = "walker" + QByteArray::number(n);
-    p.send("2\x01" + name + "\x01secret\x02");
-    if (!p.next(60000))
-        return false;
-    p.send(loginPacket(name, "secret"));
-    if (packetNumber(p.next(60000).value_or("")) != 2)
-        return false;
-    p.send("5\x01W" + QByteArray::number(n) +
-           "\x01"
-           "0\x01"
-           "1\x01"
-           "1\x02");
-    if (packetNumber(p.next(10000).value_or("")) != 2)
-        return false;
-    p.send("7\x01"
-           "1\x02");
-    if (!p.nextOf(22, 10000))
-        return false;
-    p.send("27\x01y\x02");
-    return p.nextOf(26, 10000).has_value();
+// Logs every player in, one step for all at a time, so the digests run in
+// parallel.
+bool enterAll(std::vector<std::unique_ptr<Peer>>& peers) {
+    const auto everyone = [&](const std::function<QByteArray(int)>& packet, int answer) {
+        for (size_t i = 0; i < peers.size(); ++i)
+            peers[i]->send(packet(int(i)));
+        for (auto& p : peers)
+            if (!p->nextOf(answer, 120000))
+                return false;
+        return true;
+    };
+    const auto name = [](int n) { return "walker" + QByteArray::number(n); };
+    return everyone([&](int n) { return "2\x01" + name(n) + "\x01secret\x02"; }, 1) &&
+           everyone([&](int n) { return loginPacket(name(n), "secret"); }, 2) &&
+           everyone(
+               [](int n) {
+                   return "5\x01W" + QByteArray::number(n) +
+                          "\x01"
+                          "0\x01"
+                          "1\x01"
+                          "1\x02";
+               },
+               2) &&
+           everyone(
+               [](int) {
+                   return QByteArray("7\x01"
+                                     "1\x02");
+               },
+               22) &&
+           everyone([](int) { return QByteArray("27\x01y\x02"); }, 26);
 }
 
 struct Figure {
@@ -50,17 +61,16 @@ struct Figure {
     double packetsPerSecond;
 };
 
-Figure walk(const QString& program, int players, int seconds) {
+Figure walk(const QString& program, const QStringList& args, int players, int seconds) {
     QTemporaryDir dir;
-    ServerProcess server(program, dir.filePath("data"));
+    ServerProcess server(program, dir.filePath("data"), args);
     if (!server.started())
         return {-1, 0};
     std::vector<std::unique_ptr<Peer>> peers;
-    for (int i = 0; i < players; ++i) {
+    for (int i = 0; i < players; ++i)
         peers.push_back(std::make_unique<Peer>(server.port(), loopback(i)));
-        if (!enter(*peers.back(), i))
-            return {-1, 0};
-    }
+    if (!enterAll(peers))
+        return {-1, 0};
     QRandomGenerator random(42);
     std::vector<QTimer*> timers;
     for (int i = 0; i < players; ++i) {
@@ -109,7 +119,8 @@ int main(int argc, char** argv) {
     QCommandLineOption runsOption("runs", "Runs of each size (default 5).", "N", "5");
     QCommandLineOption secondsOption("seconds", "Seconds measured per run (default 10).", "S",
                                      "10");
-    parser.addOptions({serverOption, runsOption, secondsOption});
+    QCommandLineOption configOption("config", "A configuration file for the server.", "FILE");
+    parser.addOptions({serverOption, runsOption, secondsOption, configOption});
     parser.addPositionalArgument("PLAYERS", "Crowd sizes (default 10 50 69).");
     parser.addHelpOption();
     parser.process(app);
@@ -122,12 +133,15 @@ int main(int argc, char** argv) {
     if (sizes.isEmpty())
         sizes = {10, 50, 69};
 
-    std::printf("server: %s\n", qPrintable(program));
+    const QStringList args = parser.isSet(configOption)
+                                 ? QStringList{"--config", parser.value(configOption)}
+                                 : QStringList{};
+    std::printf("server: %s %s\n", qPrintable(program), qPrintable(args.join(u' ')));
     for (int players : sizes) {
         std::vector<double> cpu;
         std::vector<double> rate;
         for (int run = 0; run < runs; ++run) {
-            const Figure f = walk(program, players, seconds);
+            const Figure f = walk(program, args, players, seconds);
             cpu.push_back(f.cpu);
             rate.push_back(f.packetsPerSecond);
         }

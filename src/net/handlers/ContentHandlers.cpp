@@ -33,8 +33,7 @@ QStringList EditorIndexLines(const GameState& s, int editorMode) {
 }
 
 bool ShowIndex(HandlerContext& ctx, int editorMode, const QString& caption) {
-    ctx.state.EditorMode = static_cast<std::uint8_t>(editorMode);
-    // Modal: returns when the index window closes.
+    // Sets EditorMode. Modal: returns when the index window closes.
     ctx.host.ShowEditorIndex(editorMode, caption, EditorIndexLines(ctx.state, editorMode));
     return true;
 }
@@ -78,7 +77,7 @@ bool HandleSpellEditorIndex(HandlerContext& ctx, FieldReader&) {
 }
 
 bool HandleRefreshEditorIndex(HandlerContext& ctx, FieldReader&) {
-    ctx.host.RefreshEditorIndex(EditorIndexLines(ctx.state, ctx.state.EditorMode));
+    ctx.host.RefreshEditorIndex(EditorIndexLines(ctx.state, ctx.host.CurrentEditorMode()));
     return true;
 }
 

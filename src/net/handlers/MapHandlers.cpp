@@ -89,10 +89,8 @@ bool HandleMapData(HandlerContext& ctx, FieldReader& f) {
     // The file is named by the packet's number: the record holds none. A
     // failed save leaves the map usable; the next check asks for it again.
     ctx.cache.SaveMapCache(number, s.Map);
-    if (s.EditorMode == EDITOR_MAP) {
-        s.EditorMode = EDITOR_NONE;
+    if (ctx.host.CurrentEditorMode() == EDITOR_MAP)
         ctx.host.CloseMapEditor();
-    }
     return true;
 }
 

@@ -169,10 +169,8 @@ bool HandlePlayerData(HandlerContext& ctx, FieldReader& f) {
     s.SetPlayerDir(i, dir);
     s.SetPlayerAccess(i, access);
     s.SetPlayerPK(i, pk);
-    if (s.IsLocalPlayer(i)) {
-        // The next key poll sets them again from the keys really held.
-        s.HeldUp = s.HeldDown = s.HeldLeft = s.HeldRight = false;
-    }
+    if (s.IsLocalPlayer(i))
+        ctx.host.ClearHeldDirections();
     StopStep(s.Player[i]);
     ctx.host.RebuildMapPlayerList();
     return true;

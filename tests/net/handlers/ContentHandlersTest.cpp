@@ -33,7 +33,7 @@ protected:
 TEST_P(IndexWindows, ListEveryNumberAndSetTheEditorMode) {
     const IndexCase& c = GetParam();
     ASSERT_TRUE(Run(c.handler, c.packet));
-    EXPECT_EQ(state.EditorMode, c.mode);
+    EXPECT_EQ(rec.editorMode, c.mode);
     EXPECT_EQ(rec.calls, QStringList{QStringLiteral("ShowEditorIndex(%1,%2)")
                                          .arg(c.mode)
                                          .arg(QString::fromLatin1(c.caption))});
@@ -61,14 +61,14 @@ TEST_F(ContentHandlers, IndexLinesShowTrimmedNames) {
 
 TEST_F(ContentHandlers, RefreshFollowsTheEditorMode) {
     state.Spell[3].Name.set("Heal");
-    state.EditorMode = EDITOR_SPELL;
+    rec.editorMode = EDITOR_SPELL;
     ASSERT_TRUE(Run(HandleRefreshEditorIndex, "36"));
     EXPECT_EQ(rec.calls, QStringList{"RefreshEditorIndex"});
     ASSERT_EQ(rec.lines.size(), 255);
     EXPECT_EQ(rec.lines[2], "3: Heal");
 
     for (int mode : {EDITOR_MAP, EDITOR_NONE}) {
-        state.EditorMode = static_cast<std::uint8_t>(mode);
+        rec.editorMode = mode;
         ASSERT_TRUE(Run(HandleRefreshEditorIndex, "36"));
         EXPECT_TRUE(rec.lines.isEmpty()) << mode;
     }

@@ -60,6 +60,7 @@ RecordingHost::RecordingHost() {
         note(QStringLiteral("SetVitalCaption(%1,%2)").arg(v).arg(c));
     };
     host.RebuildMapPlayerList = [=] { note("RebuildMapPlayerList"); };
+    host.ClearHeldDirections = [=] { note("ClearHeldDirections"); };
     host.ResetDoorStates = [=] { note("ResetDoorStates"); };
     host.PlaceMapNameCaption = [=] { note("PlaceMapNameCaption"); };
     host.SetTradeButtonVisible = [=](bool v) {
@@ -69,9 +70,14 @@ RecordingHost::RecordingHost() {
     host.LoadTileSet = [=](int t) { note(QStringLiteral("LoadTileSet(%1)").arg(t)); };
     host.StopMusic = [=] { note("StopMusic"); };
     host.PlayMusic = [=](const QString& f) { note("PlayMusic(" + f + ")"); };
-    host.CloseMapEditor = [=] { note("CloseMapEditor"); };
+    host.CloseMapEditor = [=, this] {
+        editorMode = EDITOR_NONE;
+        note("CloseMapEditor");
+    };
+    host.CurrentEditorMode = [this] { return editorMode; };
     host.ShowEditorIndex = [=, this](int mode, const QString& caption, const QStringList& l) {
         lines = l;
+        editorMode = mode;
         note(QStringLiteral("ShowEditorIndex(%1,%2)").arg(mode).arg(caption));
     };
     host.RefreshEditorIndex = [=, this](const QStringList& l) {
@@ -192,10 +198,9 @@ QString DumpState(const GameState& s) {
         d << r.Name << r.Str << r.Def << r.Speed << r.Magi << r.Hp << r.Mp << r.Sp;
     }
     d.Line("flags");
-    d << s.LocalPlayerIndex << s.PlayerHighIndex << s.GameRunning << s.BackToMenuRequested
-      << s.MapPending << s.MovementEnabled << s.PacketDebugMode << s.EditorMode << s.EditedNumber
-      << s.MapNpcCount << s.MapPlayerCount << s.CurrentMusicFile << s.HeldUp << s.HeldDown
-      << s.HeldLeft << s.HeldRight;
+    d << s.LocalPlayerIndex << s.PlayerHighIndex << s.GameRunning << s.MapPending
+      << s.MovementEnabled << s.PacketDebugMode << s.EditedNumber << s.MapNpcCount
+      << s.MapPlayerCount << s.CurrentMusicFile;
     for (auto n : s.MapPlayerList)
         d << n;
     return d.out_;

@@ -58,6 +58,9 @@ struct RecordingHost {
     QStringList calls;
     // The lines of the last list-showing hook.
     QStringList lines;
+    // What CurrentEditorMode answers; the index hook sets it and closing the
+    // map editor clears it, as the editors do.
+    int editorMode = EDITOR_NONE;
 };
 
 // Every field of the game state as text, so two states compare whole.

@@ -423,7 +423,7 @@ protected:
         state.PlayerHighIndex = 3;
         state.GameRunning = true;
         state.MovementEnabled = true;
-        state.EditorMode = EDITOR_MAP;
+        rec.editorMode = EDITOR_MAP;
         state.CurrentMusicFile = "2.mid";
         for (int i = 1; i <= 3; ++i) {
             state.SetPlayerName(i, QStringLiteral("P%1").arg(i));

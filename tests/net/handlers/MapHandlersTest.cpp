@@ -202,15 +202,15 @@ TEST_F(MapHandlers, MapDataThenCheckWithTheSameRevisionNeedsNoMap) {
 }
 
 TEST_F(MapHandlers, MapDataClosesTheMapEditorOnly) {
-    state.EditorMode = EDITOR_MAP;
+    rec.editorMode = EDITOR_MAP;
     ASSERT_TRUE(Run(HandleMapData, MapDataPacket({{1, "1"}})));
-    EXPECT_EQ(state.EditorMode, EDITOR_NONE);
+    EXPECT_EQ(rec.editorMode, EDITOR_NONE);
     EXPECT_EQ(rec.calls, QStringList{"CloseMapEditor"});
 
     rec.calls.clear();
-    state.EditorMode = EDITOR_ITEM;
+    rec.editorMode = EDITOR_ITEM;
     ASSERT_TRUE(Run(HandleMapData, MapDataPacket({{1, "1"}})));
-    EXPECT_EQ(state.EditorMode, EDITOR_ITEM);
+    EXPECT_EQ(rec.editorMode, EDITOR_ITEM);
     EXPECT_TRUE(rec.calls.isEmpty());
 }
 

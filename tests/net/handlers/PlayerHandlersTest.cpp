@@ -184,7 +184,6 @@ TEST_F(PlayerHandlers, StatsGoToTheLocalPlayer) {
 TEST_F(PlayerHandlers, PlayerDataStoresEveryFieldAndStopsAnyStep) {
     state.Player[7].MoveState = MOVE_RUN;
     state.Player[7].StepOffsetX = 16;
-    state.HeldLeft = true;
     ASSERT_TRUE(Run(HandlePlayerData, "14\x01"
                                       "7\x01"
                                       "Bryn\x01"
@@ -207,12 +206,10 @@ TEST_F(PlayerHandlers, PlayerDataStoresEveryFieldAndStopsAnyStep) {
     EXPECT_EQ(p.MoveState, MOVE_NONE);
     EXPECT_EQ(p.StepOffsetX, 0);
     // Another player's data leaves the local keys alone.
-    EXPECT_TRUE(state.HeldLeft);
     EXPECT_EQ(rec.calls, QStringList{"RebuildMapPlayerList"});
 }
 
 TEST_F(PlayerHandlers, PlayerDataForTheLocalPlayerClearsTheHeldKeys) {
-    state.HeldUp = state.HeldDown = state.HeldLeft = state.HeldRight = true;
     ASSERT_TRUE(Run(HandlePlayerData, "14\x01"
                                       "3\x01"
                                       "Me\x01"
@@ -223,10 +220,7 @@ TEST_F(PlayerHandlers, PlayerDataForTheLocalPlayerClearsTheHeldKeys) {
                                       "0\x01"
                                       "0\x01"
                                       "0"));
-    EXPECT_FALSE(state.HeldUp);
-    EXPECT_FALSE(state.HeldDown);
-    EXPECT_FALSE(state.HeldLeft);
-    EXPECT_FALSE(state.HeldRight);
+    EXPECT_EQ(rec.calls, (QStringList{"ClearHeldDirections", "RebuildMapPlayerList"}));
 }
 
 TEST_F(PlayerHandlers, PlayerLeftClearsTheSlotAndRebuildsTheList) {

@@ -267,3 +267,29 @@ TEST(AssetInterface, MenuPanelButtonsAndIconHaveTheirSizes) {
     // the panel sits at x 528 in a window 672 wide
     EXPECT_LE(iface["panel"].toObject()["width"].toInt(), 672 - 528);
 }
+
+TEST(AssetBitmaps, EveryMaskedFamilyIsKeyedOnBlack) {
+    // Written out: the previews copy the mask colour with the picture onto
+    // black picture boxes.
+    const QRgb black = qRgb(0, 0, 0);
+    QStringList files{"misc.bmp"};
+    for (int n = 1; n <= countFamily("tiles"); ++n)
+        files << QStringLiteral("tiles%1.bmp").arg(n);
+    for (const char* folder : {"sprites", "Items", "Spells"}) {
+        QDirIterator it(outDir() + "/gfx/" + folder, {"*.bmp"}, QDir::Files);
+        while (it.hasNext())
+            files << QStringLiteral("%1/%2").arg(folder, QFileInfo(it.next()).fileName());
+    }
+    EXPECT_GE(files.size(), 1 + 3 + 16 + 24 + 8);
+    for (const QString& file : files) {
+        const QImage img = image(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(img.isNull()) << qPrintable(file);
+        EXPECT_EQ(img.pixel(0, 0), black) << qPrintable(file);
+        // Art on it, drawn in colours (outlines near-black) that stay after keying.
+        int art = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                art += img.pixel(x, y) != black;
+        EXPECT_GT(art, 0) << qPrintable(file);
+    }
+}

@@ -23,6 +23,7 @@ QByteArray bytes(const QString& relativeToOut);
 // The generator's exit code and output for a command line.
 int run(const QStringList& args, QString* output = nullptr);
 
-inline constexpr unsigned kKey = 0xFFFF00FFu;
+// Black: previews that copy the mask colour show a clean black background.
+inline constexpr unsigned kKey = 0xFF000000u;
 
 } // namespace generated

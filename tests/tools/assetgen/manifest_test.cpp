@@ -48,7 +48,7 @@ TEST(AssetManifest, NamesTheKeyColourOfTheFiles) {
     const QJsonObject m = manifest();
     ASSERT_FALSE(m.isEmpty());
     EXPECT_EQ(m["version"].toInt(), 1);
-    EXPECT_EQ(m["keyColor"].toString(), "#FF00FF");
+    EXPECT_EQ(m["keyColor"].toString(), "#000000");
     EXPECT_EQ(image("tiles1.bmp").pixel(0, 0), QColor(m["keyColor"].toString()).rgb());
 }
 

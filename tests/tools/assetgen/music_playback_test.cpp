@@ -61,8 +61,8 @@ class AssetPlayback : public ::testing::TestWithParam<const char*> {};
 } // namespace
 
 TEST_P(AssetPlayback, SoundsFromStartToEndWithTheGeneralMidiSoundFont) {
-    if (!QFileInfo::exists(kSoundFont))
-        GTEST_SKIP() << "no General MIDI sound font installed";
+    ASSERT_TRUE(QFileInfo::exists(kSoundFont))
+        << "no General MIDI sound font installed (scripts/setup)";
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     double length = 0;
     for (const QJsonValue& v : manifest()["music"].toArray())

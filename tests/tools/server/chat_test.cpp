@@ -140,8 +140,11 @@ TEST_F(Chat, InfoAndStats) {
     EXPECT_EQ(a->next(), QByteArray("27\x01Mira is a level 1 Warrior.\x01"
                                     "7"));
     a->send("24\x02");
-    EXPECT_EQ(a->next(), QByteArray("27\x01Level 1 Warrior - Strength 12, Defense 10, Speed 6, "
-                                    "Magic 2; HP 120, MP 20, SP 60\x01"
+    EXPECT_EQ(a->next(),
+              QByteArray("27\x01Level 1 Warrior - experience 0 of 20, training points 0\x01"
+                         "7"));
+    EXPECT_EQ(a->next(), QByteArray("27\x01Strength 12, Defense 10, Speed 6, Magic 2; HP 120/120, "
+                                    "MP 20/20, SP 60/60\x01"
                                     "7"));
 }
 

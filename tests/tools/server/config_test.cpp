@@ -52,6 +52,8 @@ TEST(ServerConfig, ReadsEverySettingAndKeepsDefaultsForBadValues) {
                                "chat_words = yes\n"
                                "[rules]\n"
                                "anything = 1\n"
+                               "missPercent = 15\n"
+                               "maxLevel = 0\n"
                                "[server]\n"
                                "colour = blue\n");
     ServerConfig c;
@@ -70,9 +72,13 @@ TEST(ServerConfig, ReadsEverySettingAndKeepsDefaultsForBadValues) {
     EXPECT_EQ(c.logLevel, QStringLiteral("warning"));
     EXPECT_EQ(c.logFile, QStringLiteral("/var/log/tolvar/server.log"));
     EXPECT_TRUE(c.options.logChat);
+    EXPECT_EQ(c.rules.missPercent, 15);
+    EXPECT_EQ(c.rules.maxLevel, 50);
     EXPECT_EQ(notes, QStringList({
                          "limits/max_connections: \"lots\" is not a valid value; keeping 150",
                          "limits/digest_queue: \"-3\" is not a valid value; keeping 256",
+                         "rules/maxLevel: \"0\" is not a whole number from 1 to 255; keeping 50",
+                         "rules/anything: no such rule; ignored",
                          "server/colour: not a setting of this server; ignored",
                      }));
 
@@ -94,38 +100,44 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
                                "[limits]\n"
                                "login_timeout_ms = 10000\n"
                                "[log]\n"
-                               "level = debug\n");
+                               "level = debug\n"
+                               "[rules]\n"
+                               "missPercent = 15\n");
     QProcess p;
     p.start(program(), {"--config", path, "--print-config", "--data", "/srv/x", "--assets",
                         "/usr/share/tolvar", "--listen", "127.0.0.1:9500"});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
-              QStringLiteral("[server]\n"
-                             "listen = 127.0.0.1:9500\n"
-                             "data = /srv/x\n"
-                             "assets = /usr/share/tolvar\n"
-                             "password_rounds = 600000\n"
-                             "door_open_ms = 10000\n"
-                             "\n"
-                             "[limits]\n"
-                             "max_connections = 150\n"
-                             "connections_per_address = 10\n"
-                             "login_attempts_per_minute = 30\n"
-                             "login_timeout_ms = 10000\n"
-                             "digest_threads = 0\n"
-                             "digest_queue = 256\n"
-                             "requests_per_second = 30\n"
-                             "request_burst = 60\n"
-                             "chat_per_second = 2\n"
-                             "chat_burst = 8\n"
-                             "flood_kick_after = 60\n"
-                             "output_flush_ms = 20\n"
-                             "\n"
-                             "[log]\n"
-                             "level = debug\n"
-                             "file = \n"
-                             "chat_words = false\n"));
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype rules = printed.indexOf(QStringLiteral("\n[rules]\n"));
+    ASSERT_GT(rules, 0) << printed.toStdString();
+    EXPECT_TRUE(printed.mid(rules).contains(QStringLiteral("\nmissPercent = 15\n")));
+    EXPECT_TRUE(printed.mid(rules).contains(QStringLiteral("\nmaxLevel = 50\n")));
+    EXPECT_EQ(printed.left(rules), QStringLiteral("[server]\n"
+                                                  "listen = 127.0.0.1:9500\n"
+                                                  "data = /srv/x\n"
+                                                  "assets = /usr/share/tolvar\n"
+                                                  "password_rounds = 600000\n"
+                                                  "door_open_ms = 10000\n"
+                                                  "\n"
+                                                  "[limits]\n"
+                                                  "max_connections = 150\n"
+                                                  "connections_per_address = 10\n"
+                                                  "login_attempts_per_minute = 30\n"
+                                                  "login_timeout_ms = 10000\n"
+                                                  "digest_threads = 0\n"
+                                                  "digest_queue = 256\n"
+                                                  "requests_per_second = 30\n"
+                                                  "request_burst = 60\n"
+                                                  "chat_per_second = 2\n"
+                                                  "chat_burst = 8\n"
+                                                  "flood_kick_after = 60\n"
+                                                  "output_flush_ms = 20\n"
+                                                  "\n"
+                                                  "[log]\n"
+                                                  "level = debug\n"
+                                                  "file = \n"
+                                                  "chat_words = false\n"));
     QProcess missing;
     missing.start(program(), {"--config", dir.filePath("nothing.ini")});
     ASSERT_TRUE(missing.waitForFinished(10000));

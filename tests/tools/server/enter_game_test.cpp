@@ -25,7 +25,7 @@ TEST_F(EnterGame, SendsTheLocalPlayerAndTheDefinitionsBeforeJoining) {
     QByteArray inventory = "7\x01"
                            "1\x01"
                            "0\x01"
-                           "100\x01"
+                           "400\x01"
                            "11\x01"
                            "0\x01"
                            "0\x01"
@@ -44,6 +44,11 @@ TEST_F(EnterGame, SendsTheLocalPlayerAndTheDefinitionsBeforeJoining) {
                      "0\x01"
                      "0";
     EXPECT_EQ(c->next(), inventory);
+    EXPECT_EQ(c->next(), QByteArray("9\x01"
+                                    "1\x01"
+                                    "0\x01"
+                                    "0\x01"
+                                    "0"));
     EXPECT_EQ(c->next(), QByteArray("10\x01"
                                     "120\x01"
                                     "120"));
@@ -64,15 +69,17 @@ TEST_F(EnterGame, SendsTheLocalPlayerAndTheDefinitionsBeforeJoining) {
                                     "1"));
     QByteArrayList skipped;
     ASSERT_TRUE(c->nextOf(40, &skipped));
-    EXPECT_EQ(skipped.size(), 20); // the other 20 items
+    EXPECT_EQ(skipped.size(), 26); // the other 26 items
     EXPECT_EQ(skipped.last(), QByteArray("34\x01"
-                                         "21\x01Scroll of Fire\x01"
-                                         "21\x01"
+                                         "27\x01Scroll of Sparkle\x01"
+                                         "23\x01"
                                          "13"));
     skipped.clear();
     EXPECT_EQ(c->nextOf(45, &skipped), QByteArray("45\x01"
                                                   "1\x01General Store"));
     EXPECT_EQ(skipped.size(), 9);
+    EXPECT_EQ(c->next(), QByteArray("45\x01"
+                                    "2\x01Smithy"));
     EXPECT_EQ(c->next(), QByteArray("48\x01"
                                     "1\x01Heal\x01"
                                     "10\x01"

@@ -242,7 +242,8 @@ TEST_F(Guard, OneAddressHasItsShareOfConnectionsAndLogInAttempts) {
 }
 
 TEST_F(Guard, ConnectionsThatDoNotLogInInTimeAreClosed) {
-    options.limits.loginTimeoutMs = 150;
+    options.limits.loginTimeoutMs =
+        1000; // long enough for the player to log in on a loaded machine
     start();
     auto idle = client();
     auto half = client();

@@ -196,9 +196,14 @@ TEST_F(Movement, TheIronKeyOpensTheDungeonDoorForAWhile) {
                                         "4\x01"
                                         "4"));
     a->send("16\x01"
-            "1\x02"); // a sword opens nothing
-    EXPECT_EQ(a->next(), QByteArray("27\x01This feature is not available on this server yet.\x01"
-                                    "4"));
+            "1\x02"); // a sword opens nothing: the wielded one is taken off
+    EXPECT_EQ(a->next(), QByteArray("9\x01"
+                                    "0\x01"
+                                    "0\x01"
+                                    "0\x01"
+                                    "0"));
+    EXPECT_EQ(a->next(), QByteArray("27\x01You take off the Short Sword.\x01"
+                                    "7"));
     a->send("16\x01"
             "4\x02");
     EXPECT_EQ(a->next(), QByteArray("42\x01"

@@ -44,6 +44,7 @@ void ServerTest::restartServer() {
     options.limits.loginAttemptsPerMinute = 100000;
     options.limits.outputFlushMs = 0;
     server_ = std::make_unique<GameServer>(options);
+    server_->setRules(rules);
     QString error;
     ASSERT_TRUE(server_->start(&error)) << error.toStdString();
 }

@@ -37,6 +37,14 @@ protected:
     QString dataDir() const { return dir_.path(); }
     quint16 port() const { return server_->port(); }
 
+    // The rules the server starts with: the defaults, except that idle NPCs
+    // stand still so that packet sequences stay predictable.
+    tolvar::server::GameRules rules = [] {
+        tolvar::server::GameRules r;
+        r.npcWanderPercent = 0;
+        return r;
+    }();
+
     QTemporaryDir dir_;
     std::unique_ptr<tolvar::server::GameServer> server_;
 };

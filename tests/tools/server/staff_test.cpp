@@ -217,22 +217,6 @@ TEST_F(Staff, SetAccessIsForTheHighestLevelAndShowsAtOnce) {
     EXPECT_EQ(b->next(), QByteArray("43"));
 }
 
-TEST_F(Staff, ContentEditorsAreNotAvailableYet) {
-    start(3);
-    a->send("37\x02");
-    EXPECT_EQ(a->next(), QByteArray("27\x01This feature is not available on this server yet.\x01"
-                                    "4"));
-    a->send("39\x01"
-            "1\x01Sword\x01"
-            "1\x01"
-            "1\x01"
-            "0\x01"
-            "0\x01"
-            "0\x02");
-    EXPECT_EQ(a->next(), QByteArray("27\x01This feature is not available on this server yet.\x01"
-                                    "4"));
-}
-
 } // namespace
 
 namespace {

@@ -1,0 +1,41 @@
+# Installation: the programs in bin/, the generated art and music in
+# share/tolvar/ (the installed client finds them there), the desktop entry,
+# the icons drawn by the asset generator and the AppStream metadata; and a
+# .deb of the same (cmake --build build --target package).
+include(GNUInstallDirs)
+set(TOLVAR_APP_ID org.example.Tolvar)
+
+set(icons_dir ${CMAKE_BINARY_DIR}/icons)
+set(icons_stamp ${icons_dir}/icons.stamp)
+add_custom_command(
+  OUTPUT ${icons_stamp}
+  COMMAND $<TARGET_FILE:tolvar-assetgen> --icons ${icons_dir}
+  COMMAND ${CMAKE_COMMAND} -E touch ${icons_stamp}
+  DEPENDS tolvar-assetgen
+  COMMENT "Drawing the program's icons in ${icons_dir}"
+  VERBATIM)
+add_custom_target(tolvar_icons ALL DEPENDS ${icons_stamp})
+
+install(TARGETS tolvar tolvar-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${TOLVAR_PROGRAM_DIR}/gfx ${TOLVAR_PROGRAM_DIR}/music
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/tolvar)
+install(DIRECTORY ${icons_dir}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES packaging/${TOLVAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${TOLVAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tolvar)
+set(CPACK_PACKAGE_VENDOR "The Tolvar developers")
+set(CPACK_PACKAGE_CONTACT "The Tolvar developers <tolvar@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tile-based online role-playing game, with a local server")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://tolvar.example.org")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The libraries from the programs' own links; what they open at run time
+# (the sound font, the overlay font, the SQLite driver, the offscreen and
+# desktop platform plugins) by name.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "timgm6mb-soundfont, xfonts-terminus | fonts-dejavu-core, libqt6sql6-sqlite, qt6-qpa-plugins")
+include(CPack)

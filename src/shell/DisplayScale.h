@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+
+#include <functional>
+
+namespace tolvar {
+
+// The whole client is shown at a whole-number factor, crisp: Qt's own
+// scaling enlarges the art nearest-neighbour and draws text at the larger
+// size, while every layout stays in 1x coordinates.
+inline constexpr int MIN_SCALE = 1;
+inline constexpr int MAX_SCALE = 4;
+
+// The largest factor (1..4) at which `window` fits `available`; 1 when even
+// 1x does not fit or the area is unknown.
+int FittingScale(QSize available, QSize window);
+
+// The factor to start with: `option` (from --scale) when it is 1..4, else
+// `setting` when it is 1..4, else the fitting factor for the game window
+// with the map editor open; `available` is asked only then.
+int ChooseScale(int option, int setting, const std::function<QSize()>& available);
+
+// The primary screen's available area in device-independent pixels, asked
+// of the window system through a short-lived application object (there is
+// no other way before the real one exists). Empty without a screen.
+QSize ProbeAvailableArea(int argc, char** argv);
+
+// Sets the factor for the application object created next; a screen of
+// higher density adds its own whole-number factor (1.5 counts as 2, 1.25 as
+// 1), so it looks like a scale setting, never blurred. Call before
+// QApplication exists.
+void ApplyScale(int factor);
+
+} // namespace tolvar

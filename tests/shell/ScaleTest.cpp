@@ -1,0 +1,143 @@
+#include "game/Game.h"
+#include "game/GameWindow.h"
+#include "render/GameView.h"
+#include "shell/CommandLine.h"
+#include "shell/DisplayScale.h"
+
+#include <QTest>
+#include <QWindow>
+
+// Last: it defines the S and E wire macros.
+#include "../game/GameTestSupport.h"
+
+int ProcessScale(); // DisplayTestMain.cpp
+
+namespace tolvar::test {
+namespace {
+
+using tolvar::testing::World;
+
+struct FitCase {
+    const char* screen;
+    QSize available;
+    int factor;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.screen;
+}
+
+class FittingScaleTable : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FittingScaleTable, LargestWholeFactorThatFitsTheEditingWindow) {
+    const int chosen = ChooseScale(0, 0, [] { return GetParam().available; });
+    EXPECT_EQ(chosen, GetParam().factor) << GetParam().screen;
+}
+
+// The game window with the map editor open is 945 x 533 at 1x.
+INSTANTIATE_TEST_SUITE_P(Screens, FittingScaleTable,
+                         ::testing::Values(FitCase{"1600x1000, 40 px task bar", {1600, 960}, 1},
+                                           FitCase{"1920x1080, 40 px task bar", {1920, 1040}, 1},
+                                           FitCase{"exactly 2x", {1890, 1066}, 2},
+                                           FitCase{"one pixel short of 2x", {1890, 1065}, 1},
+                                           FitCase{"2560x1440", {2560, 1400}, 2},
+                                           FitCase{"3840x2160, task bar", {3840, 2120}, 3},
+                                           FitCase{"3840x2160, none", {3840, 2160}, 4},
+                                           FitCase{"7680x4320", {7680, 4320}, 4},
+                                           FitCase{"smaller than 1x", {800, 600}, 1},
+                                           FitCase{"no screen", {}, 1}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+TEST(DisplayScale, OptionBeatsSettingBeatsScreen) {
+    int probes = 0;
+    const auto screen = [&probes] {
+        ++probes;
+        return QSize(2560, 1400);
+    };
+    EXPECT_EQ(ChooseScale(3, 1, screen), 3);
+    EXPECT_EQ(ChooseScale(1, 4, screen), 1) << "kept even where larger would fit";
+    EXPECT_EQ(ChooseScale(4, 0, screen), 4) << "kept even where it does not fit";
+    EXPECT_EQ(ChooseScale(0, 4, screen), 4);
+    EXPECT_EQ(probes, 0) << "the screen is asked only without a choice";
+    EXPECT_EQ(ChooseScale(0, 0, screen), 2);
+    EXPECT_EQ(ChooseScale(0, 7, screen), 2) << "a setting out of range is ignored";
+    EXPECT_EQ(ChooseScale(0, -1, screen), 2);
+    EXPECT_EQ(probes, 3);
+}
+
+TEST(DisplayScale, ScaleOption) {
+    const QString program = QStringLiteral("tolvar");
+    EXPECT_EQ(ParseCommandLine({program}, QString(), QString()).Options.Scale, 0);
+    const CommandLine two = ParseCommandLine({program, "--scale", "2"}, QString(), QString());
+    EXPECT_EQ(two.Action, CommandLineAction::Run);
+    EXPECT_EQ(two.Options.Scale, 2);
+    EXPECT_EQ(ParseCommandLine({program, "--scale=4"}, QString(), QString()).Options.Scale, 4);
+    for (const char* bad : {"0", "5", "1.5", "two", ""}) {
+        const CommandLine c = ParseCommandLine({program, "--scale", bad}, QString(), QString());
+        EXPECT_EQ(c.Action, CommandLineAction::Fail) << bad;
+        EXPECT_EQ(
+            c.Message,
+            QStringLiteral("--scale: \"%1\" is not 1, 2, 3 or 4.").arg(QString::fromLatin1(bad)));
+    }
+}
+
+struct ScaledRig : World {
+    Game game{state, view, clock, senders, log};
+    GameWindow& w = game.window();
+
+    ScaledRig() {
+        state.GameRunning = true;
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+};
+
+TEST(ScaledWindow, GameWindowSizeInDevicePixels) {
+    const int f = ProcessScale();
+    ScaledRig rig;
+    EXPECT_EQ(rig.w.windowHandle()->devicePixelRatio(), f);
+    // Every layout stays in 1x coordinates; the screen shows f times as many pixels.
+    EXPECT_EQ(rig.w.size(), QSize(672, 533));
+    EXPECT_EQ(rig.w.grab().size(), QSize(672 * f, 533 * f));
+    EXPECT_EQ(rig.w.picScreen->geometry(), QRect(8, 8, 512, 384));
+    rig.game.SetEditorPanelWidth(true);
+    EXPECT_EQ(rig.w.grab().size(), QSize(945 * f, 533 * f));
+    rig.game.SetEditorPanelWidth(false);
+    EXPECT_EQ(rig.w.grab().size(), QSize(672 * f, 533 * f));
+}
+
+TEST(ScaledWindow, AMapClickSelectsTheSameTileAsAt1x) {
+    ScaledRig rig;
+    // Column 3, row 2, one pixel inside its top edge: the same point of the
+    // window at every factor.
+    const QPoint point(3 * 32 + 10, 2 * 32 + 1);
+    QTest::mouseMove(rig.w.picScreen, point);
+    QTest::mouseClick(rig.w.picScreen, Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(rig.view.CursorTileX, 3);
+    EXPECT_EQ(rig.view.CursorTileY, 2);
+    EXPECT_EQ(rig.sink.packets, QList<QByteArray>{"56" S "3" S "2" E});
+}
+
+TEST(ScaledWindow, AGoldenFrameIsThe1xFrameEnlargedPixelForPixel) {
+    const int f = ProcessScale();
+    const QImage golden(
+        QStringLiteral(TOLVAR_TEST_SOURCE_DIR "/tests/render/golden/walk_attack.png"));
+    ASSERT_FALSE(golden.isNull());
+    const QImage frame = golden.convertToFormat(QImage::Format_RGB32);
+    ScaledRig rig;
+    rig.w.picScreen->ShowFrame(frame);
+    const QImage shown = rig.w.picScreen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), frame.size() * f);
+    const QImage enlarged =
+        frame.scaled(frame.size() * f, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), enlarged.pixel(x, y))
+                << x << "," << y << " at " << f << "x";
+}
+
+} // namespace
+} // namespace tolvar::test

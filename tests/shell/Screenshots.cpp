@@ -1,0 +1,242 @@
+// Takes the screenshots of docs/playing.md from the real client at 2x, on
+// the generated art, against the real local server: a new account made
+// staff, a character, the game with its panels, a dialog and the map
+// editor. Run by scripts/screenshots; not a test.
+//
+//   tolvar-screenshots PROGRAM_DIR OUT_DIR
+
+#include "TestPrompter.h"
+#include "editors/Editors.h"
+#include "editors/MapEditor.h"
+#include "game/Game.h"
+#include "game/GameWindow.h"
+#include "game/PictureButton.h"
+#include "shell/ClickLabel.h"
+#include "shell/Client.h"
+#include "shell/DisplayScale.h"
+#include "shell/GameStyle.h"
+#include "shell/MenuScreens.h"
+#include "shell/StatusWindow.h"
+#include "support/ScriptedPeer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using tolvar::testing::WaitUntil;
+
+QString program;
+QString out;
+int failures = 0;
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "screenshots: %s\n", what);
+    ++failures;
+}
+
+void Shot(QWidget* w, const char* name) {
+    const QString file = QDir(out).filePath(QString::fromLatin1(name) + ".png");
+    if (!w || !w->grab().save(file))
+        Fail(name);
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+void Click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void Type(QLineEdit* box, const QString& text) {
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+
+quint16 FreePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The local server on a port of its own, with a data folder of its own.
+class Server {
+public:
+    Server(const QString& data, quint16 port) : data_(data), port_(port) {}
+    ~Server() { Stop(); }
+    bool Start() {
+        process_.start(program + "/tolvar-server",
+                       {"--listen", QStringLiteral("127.0.0.1:%1").arg(port_), "--data", data_,
+                        "--assets", program});
+        return WaitUntil(
+            [this] {
+                QTcpSocket s;
+                s.connectToHost(QHostAddress::LocalHost, port_);
+                return s.waitForConnected(100);
+            },
+            20000);
+    }
+    void Stop() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+    }
+    bool Grant(const QString& account, int level) {
+        return QProcess::execute(program + "/tolvar-server", {"--data", data_, "--grant", account,
+                                                              QString::number(level)}) == 0;
+    }
+
+private:
+    QString data_;
+    quint16 port_;
+    QProcess process_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tolvar-screenshots PROGRAM_DIR OUT_DIR\n");
+        return 2;
+    }
+    program = QString::fromLocal8Bit(argv[1]);
+    out = QString::fromLocal8Bit(argv[2]);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TOLVAR_AUDIO_DRIVER", "none");
+    tolvar::ApplyScale(2);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    tolvar::ApplyGameStyle(program);
+    QDir().mkpath(out);
+
+    QTemporaryDir dir;
+    const quint16 port = FreePort();
+    Server server(dir.filePath("server"), port);
+    if (!server.Start()) {
+        Fail("the server did not start");
+        return 1;
+    }
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    tolvar::testing::TestPrompter prompter;
+    tolvar::ClientOptions options;
+    options.ServerPort = port;
+    options.DataDir = program;
+    options.CacheDir = dir.filePath("cache");
+    tolvar::Client client(options, prompter, settings, [](int) {});
+    const tolvar::MenuWindows& w = client.windows();
+    client.StartClient();
+    WaitUntil([&] { return w.mainMenu->isVisible(); });
+    Shot(w.mainMenu, "main-menu");
+
+    // A new account, made staff while the server is stopped.
+    Click(w.mainMenu->lblNewAccount);
+    Type(w.newAccount->txtName, "alice");
+    Type(w.newAccount->txtPassword, "secret");
+    Type(w.newAccount->txtRetype, "secret");
+    Click(w.newAccount->lblConnect);
+    if (!WaitUntil([&] { return !prompter.boxes.isEmpty(); }, 20000))
+        Fail("no answer to the new account");
+    WaitUntil([&] { return !client.link().IsLinkConnected(); });
+    server.Stop();
+    if (!server.Grant("alice", 4) || !server.Start())
+        Fail("the account was not made staff");
+
+    Click(w.mainMenu->lblLogin);
+    Type(w.login->txtName, "alice");
+    Type(w.login->txtPassword, "secret");
+    Shot(w.login, "login");
+    Click(w.login->lblConnect);
+    WaitUntil([&] { return w.chars->isVisible(); }, 20000);
+    Click(w.chars->lblNewCharacter);
+    WaitUntil([&] { return w.newChar->isVisible(); }, 10000);
+    Type(w.newChar->txtName, "Arn");
+    Shot(w.newChar, "new-character");
+    Click(w.newChar->lblAddChar);
+    WaitUntil(
+        [&] {
+            return w.chars->isVisible() &&
+                   w.chars->lstChars->item(0)->text() != "Free Character Slot";
+        },
+        10000);
+    Shot(w.chars, "characters");
+
+    // The game runs its own loop: from here on a timer plays the steps.
+    tolvar::GameWindow& game = client.gameWindow();
+    auto say = [&game](const QString& line) {
+        game.FocusChatLine();
+        QTest::keyClicks(game.txtMyChat, line);
+        QTest::keyClick(game.txtMyChat, Qt::Key_Return);
+    };
+    int frames = 0;
+    const std::vector<std::function<bool()>> steps = {
+        [&] { return !client.state().MapPending && ++frames > 20; },
+        [&] {
+            say("/help");
+            frames = 0;
+            return true;
+        },
+        [&] { return ++frames > 10; },
+        [&] {
+            Shot(&game, "game");
+            Click(game.picInventoryButton);
+            frames = 0;
+            return true;
+        },
+        [&] { return ++frames > 10; },
+        [&] {
+            Shot(&game, "panels");
+            QTest::keyClick(game.txtMyChat, Qt::Key_Escape);
+            // The training dialog is modal: it is shot and closed from inside its loop.
+            QTimer::singleShot(500, [] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                Shot(dialog, "training");
+                if (dialog)
+                    dialog->close();
+            });
+            say("/train");
+            return true;
+        },
+        [&] {
+            say("/mapeditor");
+            frames = 0;
+            return true;
+        },
+        [&] { return client.editors().mapEditor().picMapEditor->isVisible() && ++frames > 10; },
+        [&] {
+            Shot(&game, "map-editor");
+            Click(client.editors().mapEditor().cmdCancel);
+            Click(game.picQuitButton);
+            return true;
+        },
+    };
+    std::size_t current = 0;
+    QTimer script;
+    script.setInterval(20);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        if (current < steps.size() && client.game().frameLoop().IsRunning() && steps[current]())
+            ++current;
+    });
+    script.start();
+    Click(w.chars->lblUseCharacter);
+    if (!WaitUntil([&] { return current == steps.size() && w.mainMenu->isVisible(); }, 60000))
+        Fail("the game did not play through");
+    script.stop();
+    server.Stop();
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,204 @@
+#include "TestPrompter.h"
+#include "editors/Editors.h"
+#include "editors/IndexWindow.h"
+#include "editors/ItemEditor.h"
+#include "editors/MapEditor.h"
+#include "editors/NpcEditor.h"
+#include "editors/ShopEditor.h"
+#include "editors/SpellEditor.h"
+#include "game/Game.h"
+#include "game/GameWindow.h"
+#include "game/PictureButton.h"
+#include "game/dialogs/DropDialog.h"
+#include "game/dialogs/FixItemDialog.h"
+#include "game/dialogs/TradeDialog.h"
+#include "game/dialogs/TrainingDialog.h"
+#include "game/panels/PanelWidgets.h"
+#include "game/panels/Panels.h"
+#include "shell/Client.h"
+#include "shell/GameStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace tolvar::testing {
+namespace {
+
+const QString ART = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
+
+double Luminance(const QColor& c) {
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The plate over the worst picture behind it: white.
+QColor OverWhite(const QColor& plate) {
+    const double a = plate.alphaF();
+    auto mixed = [a](int c) { return static_cast<int>(std::lround(c * a + 255 * (1 - a))); };
+    return QColor(mixed(plate.red()), mixed(plate.green()), mixed(plate.blue()));
+}
+
+TEST(GameStyle, TextReadsAtSevenToOneOrBetter) {
+    using namespace look;
+    const struct {
+        const char* where;
+        QColor text, background;
+    } pairs[] = {
+        {"panel text", TEXT, PANEL},
+        {"field text", TEXT, FIELD},
+        {"titles", TITLE, PANEL},
+        {"selected row", SELECTED_TEXT, SELECTION},
+        {"plate over a white picture", TEXT, OverWhite(PLATE)},
+        {"frame edge text", TEXT, QColor(64, 50, 44)},
+    };
+    for (const auto& p : pairs)
+        EXPECT_GE(Contrast(p.text, p.background), 7.0) << p.where;
+}
+
+TEST(GameStyle, TheSheetUsesTheGeneratedFramesOrPlainBorders) {
+    if (!QFileInfo(ART + "/gfx/interface/frame.bmp").isFile())
+        GTEST_SKIP() << "no generated art in " << ART.toStdString();
+    const QString sheet = GameStyleSheet(ART);
+    for (const char* file : {"frame.bmp", "button.bmp", "button_pressed.bmp"})
+        EXPECT_TRUE(sheet.contains(QStringLiteral("/gfx/interface/") + file)) << file;
+    const QTemporaryDir empty;
+    const QString plain = GameStyleSheet(empty.path());
+    EXPECT_FALSE(plain.contains("border-image"));
+    EXPECT_TRUE(plain.contains("border: 2px solid #8a7038"));
+}
+
+// A whole client on the generated art, its windows opened without a server.
+class StyledWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo(ART + "/gfx/interface/frame.bmp").isFile())
+            GTEST_SKIP() << "no generated art in " << ART.toStdString();
+        settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
+        ClientOptions options;
+        options.DataDir = ART;
+        options.CacheDir = dir.path();
+        client = std::make_unique<Client>(options, prompter, *settings, [](int) {});
+    }
+    void TearDown() override {
+        windows.clear();
+        client.reset();
+    }
+
+    // Shown, laid out and grabbed; saved beside the others when asked.
+    QImage Shot(QWidget* w, const QString& name) {
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString out = qEnvironmentVariable("TOLVAR_LOOK_DIR");
+        if (!out.isEmpty())
+            image.save(QDir(out).filePath(name + ".png"));
+        return image;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings;
+    TestPrompter prompter;
+    std::unique_ptr<Client> client;
+    std::vector<std::unique_ptr<QWidget>> windows;
+};
+
+// Qt's own light colours: window and button grey, page white.
+double DefaultColourShare(const QImage& image) {
+    const QRgb grey = qRgb(239, 239, 239), white = qRgb(255, 255, 255);
+    qint64 hits = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            hits += (line[x] | 0xff000000u) == grey || (line[x] | 0xff000000u) == white;
+    }
+    return static_cast<double>(hits) / (image.width() * image.height());
+}
+
+TEST_F(StyledWindows, NoWindowKeepsThePlatformsGreyOrWhite) {
+    GameState& state = client->state();
+    Senders& senders = client->senders();
+    const QString menu = ART + "/gfx/interface/Menu.bmp";
+    GameWindow& game = client->gameWindow();
+    client->game().panels().inventory().show();
+    client->game().panels().inventory().lstInv->addItems({"1: Short Sword", "2: <free>"});
+    client->game().panels().inventory().lstInv->setCurrentRow(0);
+    client->game().panels().spells().show();
+    client->game().panels().spells().move(180, 8);
+    client->game().SetEditorPanelWidth(true);
+    client->editors().mapEditor().picMapEditor->show();
+
+    auto own = [this](QWidget* w) {
+        windows.emplace_back(w);
+        return w;
+    };
+    auto* trade = new TradeDialog(state, senders, menu, nullptr);
+    trade->lstTrade->addItems({"Give Town Shop 1 Gold for 1 Short Sword"});
+    struct Window {
+        QWidget* widget;
+        const char* name;
+    } shots[] = {
+        {&game, "game-window"},
+        {own(trade), "trade"},
+        {own(new FixItemDialog(state, senders, menu, nullptr)), "repair"},
+        {own(new TrainingDialog(senders, menu, nullptr)), "training"},
+        {own(new DropDialog(state, senders, nullptr, 1, nullptr)), "drop"},
+        {&client->editors().indexWindow(), "index"},
+        {own(new ItemEditor(state, senders, prompter, client->surfaces(), client->previews(),
+                            nullptr)),
+         "item-editor"},
+        {own(new NpcEditor(state, senders, prompter, client->surfaces(), client->previews(),
+                           nullptr)),
+         "npc-editor"},
+        {own(new ShopEditor(state, senders, prompter, nullptr)), "shop-editor"},
+        {own(new SpellEditor(state, senders, prompter, client->surfaces(), client->previews(),
+                             nullptr)),
+         "spell-editor"},
+        {own(new QMessageBox(QMessageBox::NoIcon, "Tolvar 4", "Save changes to current map?",
+                             QMessageBox::Yes | QMessageBox::No)),
+         "message-box"},
+    };
+    for (const Window& w : shots) {
+        const QImage image = Shot(w.widget, QString::fromLatin1(w.name));
+        EXPECT_LT(DefaultColourShare(image), 0.002) << w.name;
+    }
+}
+
+TEST_F(StyledWindows, TheHiddenTradeButtonLeavesAnEmptyFrame) {
+    GameWindow& game = client->gameWindow();
+    game.show();
+    QLabel* empty = game.findChild<QLabel*>("picTradeEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->geometry(), game.picTradeButton->geometry());
+    game.SetTradeButtonVisible(false);
+    EXPECT_TRUE(empty->isVisible());
+    ASSERT_FALSE(empty->pixmap().isNull());
+    // A frame, not a black hole: the picture is not all one dark colour.
+    const QImage face = empty->pixmap().toImage();
+    EXPECT_NE(face.pixel(23, 1), face.pixel(23, 23));
+    game.SetTradeButtonVisible(true);
+    EXPECT_FALSE(empty->isVisible());
+    EXPECT_TRUE(game.picTradeButton->isVisible());
+}
+
+} // namespace
+} // namespace tolvar::testing
