@@ -150,6 +150,8 @@ void Client::wireGame() {
 }
 
 void Client::ShowStatus(const QString& text) {
+    // Its yield must not handle the packets behind the one that set it.
+    const Link::ReceiveHold hold(link_);
     status_->ShowStatus(text);
 }
 
