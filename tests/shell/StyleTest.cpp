@@ -17,6 +17,7 @@
 #include "game/panels/Panels.h"
 #include "shell/Client.h"
 #include "shell/GameStyle.h"
+#include "shell/SettingsDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -173,6 +174,7 @@ TEST_F(StyledWindows, NoWindowKeepsThePlatformsGreyOrWhite) {
         {own(new SpellEditor(state, senders, prompter, client->surfaces(), client->previews(),
                              nullptr)),
          "spell-editor"},
+        {own(new SettingsDialog(client->settings(), {"alsa", "pulseaudio"}, prompter)), "options"},
         {own(new QMessageBox(QMessageBox::NoIcon, "Tolvar 4", "Save changes to current map?",
                              QMessageBox::Yes | QMessageBox::No)),
          "message-box"},
