@@ -58,10 +58,13 @@ private:
 } // namespace
 
 QFont GameFont(const QFont& font) {
+    // Asked once: every widget of every window comes through here.
+    static const QString family =
+        QFontDatabase::hasFamily(GAME_FONT_FAMILY)
+            ? GAME_FONT_FAMILY
+            : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     QFont game(font);
-    game.setFamilies({GAME_FONT_FAMILY});
-    if (!QFontDatabase::hasFamily(GAME_FONT_FAMILY))
-        game.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    game.setFamilies({family});
     const int pixels = QFontInfo(font).pixelSize();
     game.setPixelSize(std::max(GAME_FONT_LEAST_PIXELS, qRound(pixels * GAME_FONT_SCALE)));
     game.setHintingPreference(QFont::PreferFullHinting);
