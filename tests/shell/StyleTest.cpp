@@ -1,8 +1,11 @@
 #include "TestPrompter.h"
+#include "editors/EditorState.h"
 #include "editors/Editors.h"
 #include "editors/IndexWindow.h"
 #include "editors/ItemEditor.h"
+#include "editors/MapAttributeDialogs.h"
 #include "editors/MapEditor.h"
+#include "editors/MapPropertiesDialog.h"
 #include "editors/NpcEditor.h"
 #include "editors/ShopEditor.h"
 #include "editors/SpellEditor.h"
@@ -220,6 +223,7 @@ TEST_F(StyledWindows, EveryWindowLooksLikeTheGameAndItsWordsFit) {
     auto* trade = new TradeDialog(state, senders, menu, nullptr);
     trade->lstTrade->addItems({"Give Town Shop 1 Gold for 1 Short Sword"});
     const MenuWindows& menus = client->windows();
+    EditorState editorState;
     struct Window {
         QWidget* widget;
         const char* name;
@@ -248,6 +252,11 @@ TEST_F(StyledWindows, EveryWindowLooksLikeTheGameAndItsWordsFit) {
         {own(new SpellEditor(state, senders, prompter, client->surfaces(), client->previews(),
                              nullptr)),
          "spell-editor"},
+        {own(new MapPropertiesDialog(state, prompter)), "map-properties"},
+        {own(new MapWarpDialog(editorState)), "map-warp"},
+        {own(new MapItemDialog(editorState, state, client->previews())), "map-item"},
+        {own(new MapKeyDialog(editorState, state, client->previews())), "map-key"},
+        {own(new KeyOpenDialog(editorState)), "map-key-open"},
         {own(new SettingsDialog(client->settings(), {"alsa", "pulseaudio"}, prompter)), "options"},
         {own(new QMessageBox(QMessageBox::NoIcon, "Tolvar 4", "Save changes to current map?",
                              QMessageBox::Yes | QMessageBox::No)),
