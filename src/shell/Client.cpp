@@ -58,6 +58,13 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
     menus_ =
         std::make_unique<MenuFlow>(windows_, state_, link_, senders_, prompter_, settings_, this);
     menus_->shutdownClient = [this] { ShutdownClient(); };
+    menus_->audioSettingsChanged = [this](bool driverChanged) {
+        music_->SetVolume(settings_.MusicVolume());
+        music_->SetMusicOn(settings_.MusicOn());
+        // The dialog opens over the main menu: its piece starts on the new device.
+        if (driverChanged)
+            StartMenuMusic();
+    };
 
     // The editors open their windows from inside a packet handler: the
     // packets behind it go on being handled from inside those windows.
@@ -171,9 +178,13 @@ void Client::StartClient() {
     ShowStatus(QStringLiteral("Initializing TCP settings..."));
     if (shutDown_)
         return;
-    if (!link_.InitLink(options_.ServerHost, options_.ServerPort)) {
-        prompter_.Inform(options_.ServerHost +
-                             QStringLiteral(" does not appear as a valid IP address!"),
+    for (const QString& note : settings_.CheckValues())
+        debug_->AppendDebugLine(note);
+    const ServerEntry server = options_.UseSavedServer
+                                   ? settings_.CurrentServerEntry()
+                                   : ServerEntry{{}, options_.ServerHost, options_.ServerPort};
+    if (!link_.InitLink(server.Host, server.Port)) {
+        prompter_.Inform(server.Host + QStringLiteral(" does not appear as a valid IP address!"),
                          ApplicationTitle());
         ShutdownClient();
         return;
@@ -215,6 +226,12 @@ void Client::MainMenuLoaded() {
         return;
     }
     game_->window().picScreen->setFixedSize(VIEW_WIDTH, VIEW_HEIGHT);
+    music_->SetVolume(settings_.MusicVolume());
+    music_->SetMusicOn(settings_.MusicOn());
+    StartMenuMusic();
+}
+
+void Client::StartMenuMusic() {
     music_->InitMusic();
     music_->InitSound();
     music_->PlayMusic(QStringLiteral("main.mid"));

@@ -110,6 +110,7 @@ private:
     void createWindows();
     void wireGame();
     void MainMenuLoaded();
+    void StartMenuMusic();
     // Before a handler opens a nested event loop (the frame loop, a message
     // box): dispatches the packets already received behind it from inside
     // that loop.
