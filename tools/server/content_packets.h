@@ -9,7 +9,7 @@
 
 namespace tolvar::server {
 
-// The packets that carry content records, in the field orders of
+// The packets that carry records, in the field orders of
 // protocol/RecordFields.h. Update packets hold what every player needs to
 // know of a record, edit packets the full record for the editors.
 QByteArray updateItemPacket(int number, const ItemRecord& item);
