@@ -94,6 +94,11 @@ protected:
 
     void start() {
         server = std::make_unique<GameServer>(options);
+        // Idle NPCs stand still, so their steps never come between the
+        // packets a test reads.
+        GameRules rules;
+        rules.npcWanderPercent = 0;
+        server->setRules(rules);
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
     }
