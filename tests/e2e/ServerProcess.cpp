@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -42,9 +43,17 @@ bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QStr
         *error = QStringLiteral("no free loopback port");
         return false;
     }
-    process_.start(program,
-                   {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port_),
-                    QStringLiteral("--data"), dataDir, QStringLiteral("--assets"), assetsDir});
+    // Idle NPCs stand still, so none takes a tile a test is about to step on.
+    const QString config = QDir::cleanPath(dataDir) + QStringLiteral(".ini");
+    QFile ini(config);
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[rules]\nnpcWanderPercent = 0\n") < 0) {
+        *error = QStringLiteral("cannot write ") + config;
+        return false;
+    }
+    ini.close();
+    process_.start(program, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port_),
+                             QStringLiteral("--data"), dataDir, QStringLiteral("--assets"),
+                             assetsDir, QStringLiteral("--config"), config});
     if (!process_.waitForStarted(10000)) {
         *error = QStringLiteral("tolvar-server did not start: ") + process_.errorString();
         return false;
