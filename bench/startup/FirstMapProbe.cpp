@@ -10,10 +10,10 @@
 #include <xcb/xcb.h>
 
 #include <dirent.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_void_cookie_t cookie = xcb_change_window_attributes_checked(x, screen->root,
-                                                                    XCB_CW_EVENT_MASK, &mask);
+    xcb_void_cookie_t cookie =
+        xcb_change_window_attributes_checked(x, screen->root, XCB_CW_EVENT_MASK, &mask);
     if (xcb_generic_error_t* error = xcb_request_check(x, cookie)) {
         std::fprintf(stderr, "cannot watch the root window (a window manager runs?)\n");
         std::free(error);

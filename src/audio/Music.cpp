@@ -74,8 +74,8 @@ bool Music::CreateSynth() {
 
     double gain = 0.2;
     fluid::fluid_settings_getnum_default(fluidSettings_, "synth.gain", &gain);
-    fluid::fluid_settings_setnum(fluidSettings_, "synth.gain",
-                                 gain * std::pow(10.0, MUSIC_VOLUME_DB / 20.0));
+    fullGain_ = gain * std::pow(10.0, MUSIC_VOLUME_DB / 20.0);
+    fluid::fluid_settings_setnum(fluidSettings_, "synth.gain", fullGain_ * volume_ / 100.0);
 
     synth_ = fluid::new_fluid_synth(fluidSettings_);
     if (!synth_)
@@ -142,7 +142,9 @@ void Music::InitSound() {
 }
 
 void Music::PlayMusic(const QString& fileName) {
-    if (!musicEnabled_)
+    if (!musicOn_)
+        wantedFile_ = fileName;
+    if (!musicEnabled_ || !musicOn_)
         return;
     QByteArray data;
     if (!LoadPiece(fileName, data)) {
@@ -163,7 +165,39 @@ void Music::PlayMusic(const QString& fileName) {
     playingFile_ = fileName;
     playingData_ = data;
     playingStandardMidi_ = standardMidi;
+    wantedFile_ = fileName;
     ++piecesStarted_;
+}
+
+void Music::SetMusicOn(bool on) {
+    if (on == musicOn_)
+        return;
+    musicOn_ = on;
+    if (!on) {
+        DeletePlayer();
+        playingFile_.clear();
+        playingData_.clear();
+    } else if (!wantedFile_.isEmpty()) {
+        PlayMusic(wantedFile_);
+    }
+}
+
+void Music::SetVolume(int percent) {
+    volume_ = std::clamp(percent, 0, 100);
+    // The synth follows its setting at once.
+    if (fluidSettings_)
+        fluid::fluid_settings_setnum(fluidSettings_, "synth.gain", fullGain_ * volume_ / 100.0);
+}
+
+QStringList Music::AudioDrivers() {
+    if (!LoadFluid())
+        return {};
+    fluid_settings_t* settings = fluid::new_fluid_settings();
+    if (!settings)
+        return {};
+    const QStringList names = AudioDriverNames(settings);
+    fluid::delete_fluid_settings(settings);
+    return names;
 }
 
 void Music::StopMusic() {
@@ -171,6 +205,7 @@ void Music::StopMusic() {
         DeletePlayer();
     playingFile_.clear();
     playingData_.clear();
+    wantedFile_.clear();
     currentMusicFile_ = QStringLiteral("0");
 }
 

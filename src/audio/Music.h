@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -76,6 +77,19 @@ public:
     // Closes the sound device, then drops the player and the synth.
     void ReleaseMusic();
 
+    // The player's switch, apart from whether a synth exists. Off, the piece
+    // stops and PlayMusic only keeps the name it is given; on again, the
+    // last piece asked for starts. On by default.
+    void SetMusicOn(bool on);
+    bool MusicOn() const { return musicOn_; }
+    // Loudness in percent (0..100) of the normal level, for the synth of
+    // now and those made later.
+    void SetVolume(int percent);
+    int Volume() const { return volume_; }
+    // The audio drivers this build of the synth library has; empty without
+    // the library.
+    static QStringList AudioDrivers();
+
     bool MusicEnabled() const { return musicEnabled_; }
     bool SoundDeviceOpen() const { return driver_ != nullptr; }
 
@@ -109,6 +123,12 @@ private:
     QString defaultDriver_;
     bool musicEnabled_ = false;
     bool renderOffline_ = false;
+    bool musicOn_ = true;
+    int volume_ = 100;
+    // The synth's gain at full volume.
+    double fullGain_ = 0;
+    // What PlayMusic was last asked for, kept while music is off.
+    QString wantedFile_;
 
     // The playing piece, kept so it can be restarted when the device changes.
     QString playingFile_;

@@ -76,6 +76,10 @@ struct RecordFieldReader {
         const QString t = f.Text(n++);
         text.set(trimTexts ? TrimBlanks(t) : t);
     }
+    void operator()(QString& text) {
+        const QString t = f.Text(n++);
+        text = trimTexts ? TrimBlanks(t) : t;
+    }
 };
 
 // Decimal integer text as the server writes it: an optional "-", then digits,

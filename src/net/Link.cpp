@@ -118,6 +118,7 @@ void Link::SendPacket(const QByteArray& packet) {
         return;
     socket_.write(packet);
     socket_.flush();
+    const ReceiveHold hold(*this);
     QCoreApplication::processEvents();
 }
 
@@ -136,6 +137,13 @@ void Link::ReceiveLinkData() {
     // Cleared first: bytes that arrive while a packet is being handled post
     // a new call, which then runs nested inside that handler's event loop.
     dispatchPosted_ = false;
+    if (holds_ > 0) {
+        // Inside a yield of the packet being handled: after it. Qt leaves
+        // events posted now for the next turn, so this does not spin.
+        dispatchPosted_ = true;
+        QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
+        return;
+    }
     cutter_.DispatchComplete([this](QByteArrayView packet) {
         // A handler may open an event loop of its own (the game loop, a
         // message box) and stay in it; the socket does not signal the bytes

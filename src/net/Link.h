@@ -56,12 +56,28 @@ public:
     bool IsLinkConnected() const;
     // Harmless when already closed.
     void CloseLink();
-    // Sends one complete packet while connected, then yields once; drops it
-    // silently otherwise.
+    // Sends one complete packet while connected, then yields once (without
+    // receiving); drops it silently otherwise.
     void SendPacket(const QByteArray& packet) override;
 
     // Cuts and dispatches every complete packet of the inbound buffer.
     void ReceiveLinkData();
+
+    // While one lives, received packets wait for the next turn of the event
+    // loop. A yield inside a packet handler (a send, a status text) would
+    // otherwise handle the next packet inside the current one, and a flood
+    // of such packets would nest without end. Loops that run for a while
+    // (the frame loop, a modal window) hold nothing and go on receiving.
+    class ReceiveHold {
+    public:
+        explicit ReceiveHold(Link& link) : link_(link) { ++link_.holds_; }
+        ~ReceiveHold() { --link_.holds_; }
+        ReceiveHold(const ReceiveHold&) = delete;
+        ReceiveHold& operator=(const ReceiveHold&) = delete;
+
+    private:
+        Link& link_;
+    };
     const QByteArray& InboundBuffer() const { return cutter_.Pending(); }
 
     QString Host() const { return host_; }
@@ -76,6 +92,7 @@ private:
     QString host_ = DEFAULT_HOST;
     quint16 port_ = DEFAULT_PORT;
     bool dispatchPosted_ = false;
+    int holds_ = 0;
     LinkEvents& events_;
 };
 

@@ -6,7 +6,8 @@
 // in the map file, written once for every reader and writer. Each function
 // calls `field` on the record's members in order; `R` is the record, const
 // for writers. A visitor tells the widths apart by the member types
-// (std::uint8_t, std::int16_t, std::int32_t, FixedText<N>).
+// (std::uint8_t, std::int16_t, std::int32_t, FixedText<N>, and QString for a
+// text of no fixed length).
 
 namespace tolvar::wire {
 
@@ -122,6 +123,34 @@ template <typename R, typename F> void MapNpcFields(R& r, F&& field) {
     field(r.X);
     field(r.Y);
     field(r.Dir);
+}
+
+// What everyone on the map sees of a player (player data), after the player
+// index. The client reads it into its own player record.
+template <typename R, typename F> void PlayerDataFields(R& r, F&& field) {
+    field(r.Name);
+    field(r.Sprite);
+    field(r.Map);
+    field(r.X);
+    field(r.Y);
+    field(r.Dir);
+    field(r.Access);
+    field(r.PK);
+}
+
+// A step (player move, NPC move), after the mover's index.
+template <typename R, typename F> void StepFields(R& r, F&& field) {
+    field(r.X);
+    field(r.Y);
+    field(r.Dir);
+    field(r.MoveState);
+}
+
+// One slot of the character list; the packet holds MAX_CHARS of them.
+template <typename R, typename F> void CharacterSlotFields(R& r, F&& field) {
+    field(r.Name);
+    field(r.ClassName);
+    field(r.Level);
 }
 
 template <typename R, typename F> void TileFields(R& r, F&& field) {

@@ -4,6 +4,8 @@
 #include "Limits.h"
 #include "Table.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -140,6 +142,22 @@ struct SpellRecord {
     std::int16_t Data2 = 0;
     std::int16_t Data3 = 0;
     bool operator==(const SpellRecord&) const = default;
+};
+
+// One step of a player or NPC (player move, NPC move), after its index.
+struct StepRecord {
+    std::uint8_t X = 0;
+    std::uint8_t Y = 0;
+    std::uint8_t Dir = 0;
+    std::uint8_t MoveState = 0;
+};
+
+// One slot of the character list. The texts go as the server has them, of
+// no fixed length; a slot with a blank name is free.
+struct CharacterSlotRecord {
+    QString Name;
+    QString ClassName;
+    std::int32_t Level = 0;
 };
 
 struct ClassRecord {

@@ -146,6 +146,13 @@ void Client::createMenus() {
     menus_ =
         std::make_unique<MenuFlow>(windows_, state_, link_, senders_, prompter_, settings_, this);
     menus_->shutdownClient = [this] { ShutdownClient(); };
+    menus_->audioSettingsChanged = [this](bool driverChanged) {
+        music_->SetVolume(settings_.MusicVolume());
+        music_->SetMusicOn(settings_.MusicOn());
+        // The dialog opens over the main menu: its piece starts on the new device.
+        if (driverChanged)
+            StartMenuMusic();
+    };
 }
 
 void Client::wireGame() {
@@ -190,6 +197,8 @@ void Client::wireSurfaces() {
 }
 
 void Client::ShowStatus(const QString& text) {
+    // Its yield must not handle the packets behind the one that set it.
+    const Link::ReceiveHold hold(link_);
     status_->ShowStatus(text);
 }
 
@@ -208,9 +217,13 @@ void Client::StartClient() {
     ShowStatus(QStringLiteral("Initializing TCP settings..."));
     if (shutDown_)
         return;
-    if (!link_.InitLink(options_.ServerHost, options_.ServerPort)) {
-        prompter_.Inform(options_.ServerHost +
-                             QStringLiteral(" does not appear as a valid IP address!"),
+    for (const QString& note : settings_.CheckValues())
+        debugWindow().AppendDebugLine(note);
+    const ServerEntry server = options_.UseSavedServer
+                                   ? settings_.CurrentServerEntry()
+                                   : ServerEntry{{}, options_.ServerHost, options_.ServerPort};
+    if (!link_.InitLink(server.Host, server.Port)) {
+        prompter_.Inform(server.Host + QStringLiteral(" does not appear as a valid IP address!"),
                          ApplicationTitle());
         ShutdownClient();
         return;
@@ -251,6 +264,12 @@ void Client::MainMenuLoaded() {
         ShutdownClient();
         return;
     }
+    music_->SetVolume(settings_.MusicVolume());
+    music_->SetMusicOn(settings_.MusicOn());
+    StartMenuMusic();
+}
+
+void Client::StartMenuMusic() {
     music_->InitMusic();
     music_->InitSound();
     music_->PlayMusic(QStringLiteral("main.mid"));

@@ -114,6 +114,7 @@ private:
     void wireGame();
     void wireSurfaces();
     void MainMenuLoaded();
+    void StartMenuMusic();
     // Before a handler opens a nested event loop (the frame loop, a message
     // box): dispatches the packets already received behind it from inside
     // that loop.

@@ -64,7 +64,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Print the client's version (4.0.0)."));
     const QCommandLineOption server(
-        QStringLiteral("server"), QStringLiteral("The game server (default 127.0.0.1, port 9409)."),
+        QStringLiteral("server"),
+        QStringLiteral("The game server for this run (default: the one chosen in Options)."),
         QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption dataDir(
         QStringLiteral("data-dir"),
@@ -114,6 +115,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
                            .arg(parser.positionalArguments().constFirst()));
 
     ClientOptions& o = result.Options;
+    o.UseSavedServer = !parser.isSet(server);
     if (parser.isSet(server)) {
         QString error;
         if (!ParseServer(parser.value(server), o.ServerHost, o.ServerPort, error))

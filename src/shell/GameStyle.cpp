@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace tolvar {
 
@@ -34,7 +38,39 @@ QString FrameRule(const QString& dataDir, const QString& file, int slice, int wi
         .arg(width);
 }
 
+// Gives each widget the game's face once, as it is polished: the windows keep
+// naming the faces and sizes they were laid out with.
+class GameFontStyle : public QProxyStyle {
+public:
+    explicit GameFontStyle(QStyle* base) : QProxyStyle(base), family_(GameFont(QFont()).family()) {}
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        // Polished again (a new style sheet), a widget is not made smaller again.
+        if (widget->font().family() != family_)
+            widget->setFont(GameFont(widget->font()));
+    }
+    using QProxyStyle::polish;
+
+private:
+    const QString family_;
+};
+
 } // namespace
+
+QFont GameFont(const QFont& font) {
+    // Asked once: every widget of every window comes through here.
+    static const QString family =
+        QFontDatabase::hasFamily(GAME_FONT_FAMILY)
+            ? GAME_FONT_FAMILY
+            : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QFont game(font);
+    game.setFamilies({family});
+    const int pixels = QFontInfo(font).pixelSize();
+    game.setPixelSize(std::max(GAME_FONT_LEAST_PIXELS, qRound(pixels * GAME_FONT_SCALE)));
+    game.setHintingPreference(QFont::PreferFullHinting);
+    game.setStyleStrategy(QFont::NoAntialias);
+    return game;
+}
 
 QString GameStyleSheet(const QString& dataDir) {
     using namespace look;
@@ -107,8 +143,7 @@ QString GameStyleSheet(const QString& dataDir) {
 
 void ApplyGameStyle(const QString& dataDir) {
     using namespace look;
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(new GameFontStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QPalette p;
     p.setColor(QPalette::Window, PANEL);
     p.setColor(QPalette::WindowText, TEXT);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 namespace tolvar {
@@ -23,11 +24,29 @@ inline const QColor DISABLED_TEXT{150, 146, 136};
 inline const QColor PLATE{14, 13, 22, 235};
 } // namespace look
 
+// The face of every window's words: the fixed-pitch face the game view
+// falls back to. Its first choice, Terminus, is a bitmap face, and Qt draws
+// a bitmap face at its one pixel size: at 2x to 4x its letters would stay
+// small with wide gaps between them.
+inline const QString GAME_FONT_FAMILY = QStringLiteral("DejaVu Sans Mono");
+// A fixed-pitch face runs wider than the proportional ones the windows were
+// laid out with; this much smaller (in whole pixels, no smaller than the
+// least size), the words keep to the room they had: 13-pixel text becomes
+// 10-pixel text in 6-pixel cells.
+inline constexpr double GAME_FONT_SCALE = 0.8;
+inline constexpr int GAME_FONT_LEAST_PIXELS = 10;
+
+// `font` in the game's face: the same weight and slant, the size scaled as
+// above, drawn hinted and without smoothing as the game view draws its text.
+QFont GameFont(const QFont& font);
+
 // The style sheet, with the frame pictures under dataDir's gfx/interface/
 // where they exist and plain borders where they do not.
 QString GameStyleSheet(const QString& dataDir);
 
-// Sets the style, palette and style sheet of the running application.
+// Sets the style, palette and style sheet of the running application. Every
+// widget's font becomes the game's face as the widget is polished, whatever
+// face and size its window gave it.
 void ApplyGameStyle(const QString& dataDir);
 
 } // namespace tolvar

@@ -4,7 +4,9 @@
 #include "ClientSettings.h"
 #include "InputChecks.h"
 #include "MenuScreens.h"
+#include "SettingsDialog.h"
 #include "StatusWindow.h"
+#include "audio/Music.h"
 #include "data/FixedText.h"
 #include "data/GameState.h"
 #include "data/Ports.h"
@@ -29,6 +31,8 @@ MenuFlow::MenuFlow(const MenuWindows& windows, GameState& state, Link& link, Sen
     connectClicks();
 }
 
+MenuFlow::~MenuFlow() = default;
+
 void MenuFlow::connectClicks() {
     connect(w_.mainMenu->lblLogin, &ClickLabel::clicked, this, &MenuFlow::OnMainMenuLogin);
     connect(w_.mainMenu->lblNewAccount, &ClickLabel::clicked, this,
@@ -36,6 +40,7 @@ void MenuFlow::connectClicks() {
     connect(w_.mainMenu->lblDeleteAccount, &ClickLabel::clicked, this,
             &MenuFlow::OnMainMenuDeleteAccount);
     connect(w_.mainMenu->lblCredits, &ClickLabel::clicked, this, &MenuFlow::OnMainMenuCredits);
+    connect(w_.mainMenu->lblOptions, &ClickLabel::clicked, this, &MenuFlow::OnMainMenuOptions);
     connect(w_.mainMenu->lblExit, &ClickLabel::clicked, this, &MenuFlow::OnMainMenuExit);
     connect(w_.login->lblConnect, &ClickLabel::clicked, this, &MenuFlow::OnLoginConnect);
     connect(w_.login->lblCancel, &ClickLabel::clicked, this, &MenuFlow::OnLoginCancel);
@@ -162,6 +167,33 @@ void MenuFlow::OnMainMenuDeleteAccount() {
 void MenuFlow::OnMainMenuCredits() {
     w_.credits->ShowWindow();
     w_.mainMenu->HideWindow();
+}
+
+SettingsDialog* MenuFlow::OptionsDialog() const {
+    return options_;
+}
+
+void MenuFlow::OnMainMenuOptions() {
+    if (options_) {
+        options_->raise();
+        options_->activateWindow();
+        return;
+    }
+    const ServerEntry server = settings_.CurrentServerEntry();
+    const QString driver = settings_.AudioDriver();
+    options_ = new SettingsDialog(settings_, Music::AudioDrivers(), prompter_, w_.mainMenu);
+    options_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(options_, &QDialog::accepted, this, [this, server, driver] {
+        // A server given on the command line holds until another is chosen here.
+        const ServerEntry chosen = settings_.CurrentServerEntry();
+        if (chosen.Host != server.Host || chosen.Port != server.Port) {
+            link_.CloseLink();
+            link_.InitLink(chosen.Host, chosen.Port);
+        }
+        if (audioSettingsChanged)
+            audioSettingsChanged(settings_.AudioDriver() != driver);
+    });
+    options_->open();
 }
 
 void MenuFlow::OnMainMenuExit() {

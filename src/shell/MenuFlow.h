@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@ class NewAccountWindow;
 class NewCharWindow;
 class Prompter;
 class Senders;
+class SettingsDialog;
 class StatusWindow;
 struct GameState;
 
@@ -56,9 +58,13 @@ class MenuFlow : public QObject {
 public:
     MenuFlow(const MenuWindows& windows, GameState& state, Link& link, Senders& senders,
              Prompter& prompter, ClientSettings& settings, QObject* parent = nullptr);
+    ~MenuFlow() override;
 
     // "Exit" on the main menu.
     std::function<void()> shutdownClient;
+    // After "OK" in the settings dialog: music and its driver follow the
+    // settings (driverChanged: the sound device is to be opened anew).
+    std::function<void(bool driverChanged)> audioSettingsChanged;
 
     // Shows the status window, hides the screen that asked, connects when the
     // request needs it, sends one request and returns; the answer comes later
@@ -74,6 +80,11 @@ public:
     void OnMainMenuNewAccount();
     void OnMainMenuDeleteAccount();
     void OnMainMenuCredits();
+    // Opens the settings dialog over the main menu; OK applies it, the
+    // server for the next log-in included.
+    void OnMainMenuOptions();
+    // The settings dialog while it is open.
+    SettingsDialog* OptionsDialog() const;
     void OnMainMenuExit();
     void OnLoginConnect();
     void OnLoginCancel();
@@ -130,6 +141,7 @@ private:
     int autoCharacter_ = 0;
     // Runs from the log-in's sending until any answer or a cancel.
     QTimer* loginAnswer_ = nullptr;
+    QPointer<SettingsDialog> options_;
 };
 
 } // namespace tolvar

@@ -125,8 +125,14 @@ MainMenuWindow::MainMenuWindow(const QString& dataDir, QWidget* parent)
     lblDeleteAccount =
         addAction(QStringLiteral("Delete Account"), QStringLiteral("lblDeleteAccount"));
     lblCredits = addAction(QStringLiteral("Credits"), QStringLiteral("lblCredits"));
+    lblOptions = addAction(QStringLiteral("Options"), QStringLiteral("lblOptions"));
     lblExit = addAction(QStringLiteral("Exit"), QStringLiteral("lblExit"));
     finishLayout();
+    // Six labels in one row: the screen has no panel, so the row may use
+    // nearly the whole width.
+    const QMargins m = body_->contentsMargins();
+    body_->setContentsMargins(12, m.top(), 12, m.bottom());
+    actions_->setSpacing(12);
 }
 
 void MainMenuWindow::OnLoad() {

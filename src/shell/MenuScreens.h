@@ -57,6 +57,7 @@ public:
     ClickLabel* lblNewAccount = nullptr;
     ClickLabel* lblDeleteAccount = nullptr;
     ClickLabel* lblCredits = nullptr;
+    ClickLabel* lblOptions = nullptr;
     ClickLabel* lblExit = nullptr;
     // The rest of the load event (display, music): set by the client.
     std::function<void()> onLoad;

@@ -32,6 +32,7 @@ TEST_P(ServerOption, SplitsHostAndPort) {
     ASSERT_EQ(cmd.Action, CommandLineAction::Run) << cmd.Message.toStdString();
     EXPECT_EQ(cmd.Options.ServerHost, QString::fromUtf8(c.host));
     EXPECT_EQ(cmd.Options.ServerPort, c.port);
+    EXPECT_FALSE(cmd.Options.UseSavedServer);
 }
 
 // The host is not judged here: it goes through the same address check as
@@ -56,6 +57,7 @@ TEST(CommandLine, Defaults) {
     ASSERT_EQ(cmd.Action, CommandLineAction::Run);
     EXPECT_EQ(cmd.Options.ServerHost, "127.0.0.1");
     EXPECT_EQ(cmd.Options.ServerPort, 9409);
+    EXPECT_TRUE(cmd.Options.UseSavedServer);
     EXPECT_EQ(cmd.Options.DataDir, "/prog");
     EXPECT_EQ(cmd.Options.CacheDir, "/prog");
     EXPECT_TRUE(cmd.Options.User.isEmpty());

@@ -16,6 +16,11 @@
 
 namespace tolvar::test {
 
+// A level every rendered piece of ours reaches.
+inline constexpr float AUDIBLE = 0.01F;
+// Below this is silence: 60 dB down, what is left of the reverb's tail.
+inline constexpr float QUIET = 0.001F;
+
 // Renders the synth offline and returns the loudest sample.
 float RenderPeak(fluid_synth_t* synth, double seconds);
 

@@ -16,10 +16,6 @@ namespace {
 const QString LOAD_FAILED = QStringLiteral("Error: Could not load MIDI file!");
 const QString NO_DRIVER =
     QStringLiteral("No sound driver is available for use. Sound is disabled.");
-// A level every rendered piece of ours reaches.
-constexpr float AUDIBLE = 0.01F;
-// Below this is silence: 60 dB down, what is left of the reverb's tail.
-constexpr float QUIET = 0.001F;
 
 TEST_F(MusicTest, StartsSilentlyWithDriverNone) {
     music.InitMusic();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 
@@ -216,6 +218,26 @@ TEST_F(LinkSocket, ReceivesPacketsSplitAcrossWrites) {
     ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
     EXPECT_EQ(received, (QList<QByteArray>{Wire("1" S "Hello"), "26"}));
     EXPECT_EQ(link.InboundBuffer(), "7");
+}
+
+// A handler that sends yields once; the packets behind it wait for the turn
+// after it instead of being handled inside it, so a flood never nests.
+TEST_F(LinkSocket, AYieldInsideAHandlerHandlesNoPacketInsideIt) {
+    ASSERT_TRUE(link.ConnectLink());
+    QTcpSocket* peer = Accept();
+    ASSERT_NE(peer, nullptr);
+    int depth = 0;
+    int deepest = 0;
+    onPacket = [&](QByteArrayView) {
+        deepest = std::max(deepest, ++depth);
+        link.SendPacket(Wire("27" E));
+        --depth;
+    };
+    peer->write(Wire("22" S "1" S "1" E).repeated(2000));
+    peer->flush();
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 2000; }));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(received.last(), Wire("22" S "1" S "1"));
 }
 
 // The join handler runs the game loop inside the dispatch: later packets

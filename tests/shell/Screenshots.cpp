@@ -16,6 +16,7 @@
 #include "shell/DisplayScale.h"
 #include "shell/GameStyle.h"
 #include "shell/MenuScreens.h"
+#include "shell/SettingsDialog.h"
 #include "shell/StatusWindow.h"
 #include "support/ScriptedPeer.h"
 
@@ -143,6 +144,14 @@ int main(int argc, char** argv) {
     client.StartClient();
     WaitUntil([&] { return w.mainMenu->isVisible(); });
     Shot(w.mainMenu, "main-menu");
+    Click(w.mainMenu->lblOptions);
+    if (tolvar::SettingsDialog* options = client.menus().OptionsDialog()) {
+        Shot(options, "options");
+        Click(options->cmdCancel);
+    } else {
+        Fail("no settings dialog");
+    }
+    WaitUntil([&] { return client.menus().OptionsDialog() == nullptr; });
 
     // A new account, made staff while the server is stopped.
     Click(w.mainMenu->lblNewAccount);

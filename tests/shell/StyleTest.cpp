@@ -1,8 +1,11 @@
 #include "TestPrompter.h"
+#include "editors/EditorState.h"
 #include "editors/Editors.h"
 #include "editors/IndexWindow.h"
 #include "editors/ItemEditor.h"
+#include "editors/MapAttributeDialogs.h"
 #include "editors/MapEditor.h"
+#include "editors/MapPropertiesDialog.h"
 #include "editors/NpcEditor.h"
 #include "editors/ShopEditor.h"
 #include "editors/SpellEditor.h"
@@ -17,12 +20,19 @@
 #include "game/panels/Panels.h"
 #include "shell/Client.h"
 #include "shell/GameStyle.h"
+#include "shell/MenuScreens.h"
+#include "shell/SettingsDialog.h"
+#include "shell/StatusWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,7 +144,66 @@ double DefaultColourShare(const QImage& image) {
     return static_cast<double>(hits) / (image.width() * image.height());
 }
 
-TEST_F(StyledWindows, NoWindowKeepsThePlatformsGreyOrWhite) {
+// The words of every label and button that shows and would be cut where
+// its window puts it, with the room they need and the room they have.
+QStringList CutTexts(QWidget* window) {
+    QStringList cut;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        QString text;
+        QRect room = w->contentsRect();
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() || !l->pixmap().isNull() || Qt::mightBeRichText(l->text()))
+                continue;
+            text = l->text();
+            room.adjust(l->margin(), l->margin(), -l->margin(), -l->margin());
+        } else if (auto* c = qobject_cast<QAbstractButton*>(w);
+                   c && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+            // Their size hint is the box and the words.
+            text = c->text();
+            if (text.isEmpty())
+                continue;
+            if (c->sizeHint().width() > c->width())
+                cut << QStringLiteral("%1 \"%2\": %3 of %4 px wide")
+                           .arg(w->objectName(), text)
+                           .arg(c->sizeHint().width())
+                           .arg(c->width());
+            continue;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text();
+        }
+        if (text.isEmpty())
+            continue;
+        const QSize need = w->fontMetrics().size(Qt::TextShowMnemonic, text);
+        if (need.width() > room.width() || need.height() > room.height() + 2)
+            cut << QStringLiteral("%1 \"%2\": %3 x %4 in %5 x %6")
+                       .arg(w->objectName(), text)
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(room.width())
+                       .arg(room.height());
+    }
+    return cut;
+}
+
+// The widgets of a window whose words are not in the game's fixed-pitch face.
+QStringList OtherFaces(QWidget* window) {
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    QStringList other;
+    for (QWidget* w : widgets) {
+        const QFontInfo face(w->font());
+        if (face.family() != GAME_FONT_FAMILY || !face.fixedPitch())
+            other << QStringLiteral("%1 %2: %3")
+                         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                              face.family());
+    }
+    return other;
+}
+
+// The game's colours and face, and room for every word where the window puts it.
+TEST_F(StyledWindows, EveryWindowLooksLikeTheGameAndItsWordsFit) {
     GameState& state = client->state();
     Senders& senders = client->senders();
     const QString menu = ART + "/gfx/interface/Menu.bmp";
@@ -153,10 +222,20 @@ TEST_F(StyledWindows, NoWindowKeepsThePlatformsGreyOrWhite) {
     };
     auto* trade = new TradeDialog(state, senders, menu, nullptr);
     trade->lstTrade->addItems({"Give Town Shop 1 Gold for 1 Short Sword"});
+    const MenuWindows& menus = client->windows();
+    EditorState editorState;
     struct Window {
         QWidget* widget;
         const char* name;
     } shots[] = {
+        {menus.status, "status"},
+        {menus.mainMenu, "main-menu"},
+        {menus.login, "login"},
+        {menus.newAccount, "new-account"},
+        {menus.deleteAccount, "delete-account"},
+        {menus.credits, "credits"},
+        {menus.chars, "characters"},
+        {menus.newChar, "new-character"},
         {&game, "game-window"},
         {own(trade), "trade"},
         {own(new FixItemDialog(state, senders, menu, nullptr)), "repair"},
@@ -173,6 +252,12 @@ TEST_F(StyledWindows, NoWindowKeepsThePlatformsGreyOrWhite) {
         {own(new SpellEditor(state, senders, prompter, client->surfaces(), client->previews(),
                              nullptr)),
          "spell-editor"},
+        {own(new MapPropertiesDialog(state, prompter)), "map-properties"},
+        {own(new MapWarpDialog(editorState)), "map-warp"},
+        {own(new MapItemDialog(editorState, state, client->previews())), "map-item"},
+        {own(new MapKeyDialog(editorState, state, client->previews())), "map-key"},
+        {own(new KeyOpenDialog(editorState)), "map-key-open"},
+        {own(new SettingsDialog(client->settings(), {"alsa", "pulseaudio"}, prompter)), "options"},
         {own(new QMessageBox(QMessageBox::NoIcon, "Tolvar 4", "Save changes to current map?",
                              QMessageBox::Yes | QMessageBox::No)),
          "message-box"},
@@ -180,6 +265,9 @@ TEST_F(StyledWindows, NoWindowKeepsThePlatformsGreyOrWhite) {
     for (const Window& w : shots) {
         const QImage image = Shot(w.widget, QString::fromLatin1(w.name));
         EXPECT_LT(DefaultColourShare(image), 0.002) << w.name;
+        EXPECT_EQ(CutTexts(w.widget).join(QLatin1Char('\n')).toStdString(), "") << w.name;
+        EXPECT_EQ(OtherFaces(w.widget).join(QLatin1Char('\n')).toStdString(), "") << w.name;
+        w.widget->hide();
     }
 }
 

@@ -50,4 +50,20 @@ QByteArray mapItemListPacket(const Table<MapItemRecord, MAX_MAP_ITEMS>& items) {
     return w.bytes();
 }
 
+QByteArray stepPacket(ServerMsg message, int index, int x, int y, int dir, int moveKind) {
+    // The server's own ints: the record's widths would narrow what it sends.
+    struct Step {
+        int X, Y, Dir, MoveState;
+    };
+    return recordPacket(message, index, Step{x, y, dir, moveKind},
+                        [](const Step& r, auto&& f) { wire::StepFields(r, f); });
+}
+
+QByteArray characterListPacket(const std::array<CharacterSlotRecord, MAX_CHARS>& characters) {
+    PacketWriter w(ServerMsg::CharacterList);
+    for (const CharacterSlotRecord& slot : characters)
+        wire::CharacterSlotFields(slot, [&w](const auto& field) { w.add(field); });
+    return w.bytes();
+}
+
 } // namespace tolvar::server

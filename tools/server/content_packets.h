@@ -1,12 +1,15 @@
 #pragma once
 
+#include "protocol.h"
 #include "protocol/Records.h"
 
 #include <QByteArray>
 
+#include <array>
+
 namespace tolvar::server {
 
-// The packets that carry content records, in the field orders of
+// The packets that carry records, in the field orders of
 // protocol/RecordFields.h. Update packets hold what every player needs to
 // know of a record, edit packets the full record for the editors.
 QByteArray updateItemPacket(int number, const ItemRecord& item);
@@ -22,5 +25,9 @@ QByteArray inventoryPacket(const Table<InventorySlot, MAX_INV>& inventory);
 QByteArray inventorySlotPacket(int slot, const InventorySlot& item);
 QByteArray mapItemListPacket(const Table<MapItemRecord, MAX_MAP_ITEMS>& items);
 QByteArray spawnMapItemPacket(int slot, const MapItemRecord& item);
+
+// A player move or an NPC move: the mover's index, then its step.
+QByteArray stepPacket(ServerMsg message, int index, int x, int y, int dir, int moveKind);
+QByteArray characterListPacket(const std::array<CharacterSlotRecord, MAX_CHARS>& characters);
 
 } // namespace tolvar::server

@@ -117,56 +117,8 @@ GameContent::GameContent(const AssetManifest& assets) {
         r.Speed = uint8_t(seed.speed);
         r.Magi = uint8_t(seed.magi);
     }
-
-    // The player gives the first item and amount, and gets the second.
-    ShopRecord& store = shops_[1];
-    store.Name.set(QStringLiteral("General Store"));
-    store.JoinSay.set(QStringLiteral("Welcome to the General Store!"));
-    store.LeaveSay.set(QStringLiteral("Come back soon."));
-    store.FixesItems = 1;
-    const int gold = itemNumber(QStringLiteral("Gold"));
-    const struct {
-        const char* item;
-        int price;
-    } wares[] = {{"Red Potion", 10},    {"Blue Potion", 10},      {"Green Potion", 8},
-                 {"Leather Armor", 40}, {"Wooden Shield", 30},    {"Leather Cap", 25},
-                 {"Long Sword", 120},   {"Scroll of Healing", 60}};
-    int offer = 1;
-    for (const auto& ware : wares)
-        store.TradeItem[offer++] = {gold, ware.price, itemNumber(QString::fromLatin1(ware.item)),
-                                    1};
-
-    // Data1 the amount (GiveItem: the item number, Data2 how many).
-    struct SpellSeed {
-        const char* name;
-        const char* strip;
-        int mp;
-        int level;
-        int type;
-        int data1;
-        int data2;
-    };
-    const SpellSeed spellSeeds[] = {
-        {"Heal", "heal", 10, 1, SPELL_TYPE_ADDHP, 30, 0},
-        {"Fireball", "fire", 15, 2, SPELL_TYPE_SUBHP, 20, 0},
-        {"Frost", "ice", 15, 3, SPELL_TYPE_SUBSP, 25, 0},
-        {"Lightning", "lightning", 20, 5, SPELL_TYPE_SUBHP, 35, 0},
-        {"Poison", "poison", 12, 3, SPELL_TYPE_SUBMP, 20, 0},
-        {"Shield", "shield", 18, 4, SPELL_TYPE_ADDSP, 40, 0},
-        {"Teleport", "teleport", 30, 6, SPELL_TYPE_ADDMP, 20, 0},
-        {"Sparkle", "sparkle", 5, 1, SPELL_TYPE_GIVEITEM, gold, 5},
-    };
-    number = 1;
-    for (const SpellSeed& seed : spellSeeds) {
-        SpellRecord& r = spells_[number++];
-        r.Name.set(QString::fromLatin1(seed.name));
-        r.Pic = int16_t(assets.spell(seed.strip));
-        r.MPReq = int16_t(seed.mp);
-        r.LevelReq = uint8_t(seed.level);
-        r.Type = uint8_t(seed.type);
-        r.Data1 = int16_t(seed.data1);
-        r.Data2 = int16_t(seed.data2);
-    }
+    // Shops and spells are the starter content's, written with the rest on
+    // the first start.
 }
 
 const ClassDef* GameContent::classDef(int number) const {

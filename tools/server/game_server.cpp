@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "packet_writer.h"
+#include "protocol/RecordFields.h"
 #include "server_log.h"
 #include "starter_content.h"
 #include "world_builder.h"
@@ -427,17 +428,16 @@ Session* GameServer::playerByName(const QString& name) const {
 
 QByteArray GameServer::playerDataPacket(const Session* s) const {
     const CharacterRecord& c = s->character;
-    return PacketWriter(ServerMsg::PlayerData)
-        .add(s->playerIndex)
-        .add(c.name)
-        .add(c.sprite)
-        .add(c.map)
-        .add(c.x)
-        .add(c.y)
-        .add(c.dir)
-        .add(s->access)
-        .add(c.pk ? 1 : 0)
-        .bytes();
+    // What the map sees of the player, in the server's own ints.
+    struct Shown {
+        const QString& Name;
+        int Sprite, Map, X, Y, Dir, Access, PK;
+    };
+    const Shown shown{c.name, c.sprite, c.map, c.x, c.y, c.dir, s->access, c.pk ? 1 : 0};
+    PacketWriter w(ServerMsg::PlayerData);
+    w.add(s->playerIndex);
+    wire::PlayerDataFields(shown, [&w](const auto& field) { w.add(field); });
+    return w.bytes();
 }
 
 QByteArray GameServer::highIndexPacket() const {

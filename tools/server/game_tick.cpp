@@ -1,5 +1,6 @@
 #include "game_tick.h"
 
+#include "content_packets.h"
 #include "movement_rules.h"
 #include "packet_writer.h"
 #include "play_rules.h"
@@ -100,13 +101,10 @@ void GameTick::runNpc(int map, int k, MapNpc& npc, std::span<const TickPlayer> h
             return;
         }
         npc.nextMoveAt = now + npcStepMs(rules_, 0);
-        out_.toMap(map, PacketWriter(ServerMsg::SpawnMapNpc)
-                            .add(slot)
-                            .add(npc.Num)
-                            .add(npc.X)
-                            .add(npc.Y)
-                            .add(npc.Dir)
-                            .bytes());
+        PacketWriter w(ServerMsg::SpawnMapNpc);
+        w.add(slot);
+        wire::MapNpcFields(npc, [&w](const auto& field) { w.add(field); });
+        out_.toMap(map, w.bytes());
         return;
     }
     const NpcRecord* rec = content_.npc(npc.Num);
@@ -211,13 +209,7 @@ bool GameTick::stepNpc(int map, int k, MapNpc& npc, int dir, std::span<const Tic
     npc.X = x;
     npc.Y = y;
     npc.Dir = dir;
-    out_.toMap(map, PacketWriter(ServerMsg::NpcMove)
-                        .add(k + 1)
-                        .add(x)
-                        .add(y)
-                        .add(dir)
-                        .add(int(MOVE_WALK))
-                        .bytes());
+    out_.toMap(map, stepPacket(ServerMsg::NpcMove, k + 1, x, y, dir, int(MOVE_WALK)));
     return true;
 }
 

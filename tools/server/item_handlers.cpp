@@ -113,6 +113,13 @@ void GameServer::handleDropItem(Session* s, PacketReader& r) {
     CharacterRecord& c = s->character;
     InventorySlot& held = c.inventory[slot];
     const ItemRecord* rec = content_->item(held.Num);
+    if (!rec && held.Num != 0) {
+        // Its definition was deleted: the slot empties, nothing lands on the map.
+        clearInventorySlot(s, slot);
+        sendChat(s, QStringLiteral("You throw away an item that no longer exists."),
+                 chatcolour::Notice);
+        return;
+    }
     if (!rec) {
         sendChat(s, QStringLiteral("There is nothing in that slot."), chatcolour::Refusal);
         return;

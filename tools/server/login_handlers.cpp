@@ -4,6 +4,7 @@
 
 #include "content_packets.h"
 #include "packet_writer.h"
+#include "protocol/RecordFields.h"
 #include "server_log.h"
 #include "world_builder.h"
 
@@ -206,23 +207,30 @@ void GameServer::handleLogin(Session* s, PacketReader& r) {
 }
 
 void GameServer::sendCharacterList(Session* s) {
-    PacketWriter w(ServerMsg::CharacterList);
-    for (const std::optional<CharacterRecord>& c : characters_->list(s->accountId)) {
-        if (c) {
+    std::array<CharacterSlotRecord, MAX_CHARS> listed;
+    const auto stored = characters_->list(s->accountId);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        // A free slot goes as blank texts and level 0.
+        if (const std::optional<CharacterRecord>& c = stored[k]) {
             const ClassDef* cls = content_->classDef(c->classNumber);
-            w.add(c->name).add(cls ? cls->name : QString()).add(c->level);
-        } else {
-            w.add(QString()).add(QString()).add(0);
+            listed[k] = {c->name, cls ? cls->name : QString(), c->level};
         }
     }
-    s->send(w.bytes());
+    s->send(characterListPacket(listed));
 }
 
 QByteArray GameServer::classesPacket(ServerMsg number) const {
     PacketWriter w(number);
     w.add(content_->classes().size());
-    for (const ClassDef& c : content_->classes())
-        w.add(c.name).add(c.hp).add(c.mp).add(c.sp).add(c.str).add(c.def).add(c.speed).add(c.magi);
+    // The definitions as they are, not narrowed to the record's widths.
+    struct WireClass {
+        const QString& Name;
+        int Hp, Mp, Sp, Str, Def, Speed, Magi;
+    };
+    for (const ClassDef& c : content_->classes()) {
+        const WireClass shown{c.name, c.hp, c.mp, c.sp, c.str, c.def, c.speed, c.magi};
+        wire::ClassFields(shown, [&w](const auto& field) { w.add(field); });
+    }
     return w.bytes();
 }
 

@@ -21,6 +21,9 @@ QByteArray derivePasswordKey(const QString& password, const QByteArray& salt, in
                                      reinterpret_cast<const unsigned char*>(salt.constData()),
                                      int(salt.size()), iterations, EVP_sha256(), KEY_BYTES,
                                      reinterpret_cast<unsigned char*>(key.data()));
+    // Digests run on pool threads that can still be alive when the process
+    // ends: free this thread's OpenSSL state now rather than leave it behind.
+    OPENSSL_thread_stop();
     return ok == 1 ? key : QByteArray();
 }
 

@@ -176,7 +176,7 @@ QList<MapPlan> worldPlans() {
                   {'w', {"wood_wall", nullptr, nullptr, nullptr, TILE_TYPE_BLOCKED}},
                   {'f', {"wood_floor"}},
                   {'C', {"wood_floor", "counter", nullptr, nullptr, TILE_TYPE_BLOCKED}}},
-                 {},
+                 {{11, 2, MAP_SMITHY, 7, 10}}, // the right-hand house is the smithy
                  {{"Shopkeeper", 4, 8, DIR_DOWN},
                   {"Town Guard", 14, 5, DIR_LEFT},
                   {"Townsman", 11, 7, DIR_DOWN},
@@ -294,13 +294,36 @@ QList<MapPlan> worldPlans() {
                   {{1, 1, MAP_DUNGEON, 13, 6}},
                   {{"Skeleton", 10, 5, DIR_DOWN}, {"Skeleton", 5, 9, DIR_UP}, {"Goblin", 12, 10, DIR_LEFT}}};
 
+    MapPlan smithy{MAP_SMITHY, "Smithy", /* sheet */ 2, /* music */ 1, MAP_MORAL_SAFE, /* shop */ 2,
+                   /* up, down, left, right */ 0, 0, 0, 0,
+                   {"wwwwwwwwwwwwwwww",
+                    "wffffffffffffffw",
+                    "wfaffffffffffafw",
+                    "wffffffffffffffw",
+                    "wfffCCCCCCCCfffw",
+                    "wffffffffffffffw",
+                    "wffffffffffffffw",
+                    "wfoffffffffffxfw",
+                    "wffffffffffffffw",
+                    "wffffffffffffffw",
+                    "wffffffffffffffw",
+                    "wwwwwwwffwwwwwww"},
+                   {{'w', {"wood_wall", nullptr, nullptr, nullptr, TILE_TYPE_BLOCKED}},
+                    {'f', {"wood_floor"}},
+                    {'C', {"wood_floor", "counter", nullptr, nullptr, TILE_TYPE_BLOCKED}},
+                    {'a', {"wood_floor", "anvil", nullptr, nullptr, TILE_TYPE_BLOCKED}},
+                    {'o', {"wood_floor", "barrel", nullptr, nullptr, TILE_TYPE_BLOCKED}},
+                    {'x', {"wood_floor", "crate", nullptr, nullptr, TILE_TYPE_BLOCKED}}},
+                   {{7, 11, MAP_TOWN, 11, 3}, {8, 11, MAP_TOWN, 11, 3}},
+                   {{"Shopkeeper", 7, 3, DIR_DOWN}, {"Townsman", 11, 8, DIR_UP}}};
+
     // clang-format on
     fields.items = {{2, 1, "Red Potion", 0}, {13, 5, "Gold", 10}, {8, 10, "Leather Cap", 0}};
     forest.items = {{1, 2, "Green Potion", 0}, {14, 8, "Wooden Shield", 0}};
     dungeon.items = {{13, 2, "Gold", 25}, {2, 8, "Long Sword", 0}, {14, 10, "Blue Potion", 0}};
     crypt.items = {{14, 1, "Iron Shield", 0}, {9, 9, "Scroll of Healing", 0}, {14, 5, "Gold", 40}};
     // clang-format off
-    return {town, fields, forest, dungeon, crypt};
+    return {town, fields, forest, dungeon, crypt, smithy};
 }
 // clang-format on
 

@@ -143,15 +143,7 @@ void GameServer::handleMoveStep(Session* s, PacketReader& r) {
     }
     c.x = step.x;
     c.y = step.y;
-    sendToMap(c.map,
-              PacketWriter(ServerMsg::PlayerMove)
-                  .add(s->playerIndex)
-                  .add(c.x)
-                  .add(c.y)
-                  .add(dir)
-                  .add(kind)
-                  .bytes(),
-              s);
+    sendToMap(c.map, stepPacket(ServerMsg::PlayerMove, s->playerIndex, c.x, c.y, dir, kind), s);
 
     const TileRecord& tile = map->Tile(c.x, c.y);
     if (tile.Type == TILE_TYPE_WARP) {

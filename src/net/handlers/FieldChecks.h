@@ -31,4 +31,10 @@ inline int Dir(FieldReader& f, int n) {
     return f.Index(n, 0, 3);
 }
 
+// TileX, TileY and Dir for a place already read into a record's X, Y, Dir.
+template <typename R> void CheckPlace(FieldReader& f, const R& r) {
+    if (r.X > MAX_MAPX || r.Y > MAX_MAPY || r.Dir > 3)
+        f.fail();
+}
+
 } // namespace tolvar::fields

@@ -43,15 +43,15 @@ bool HandleAlert(HandlerContext& ctx, FieldReader& f) {
 
 bool HandleCharacterList(HandlerContext& ctx, FieldReader& f) {
     QStringList lines;
+    RecordFieldReader read{f, 1};
     for (int k = 1; k <= MAX_CHARS; ++k) {
-        const QString name = f.Text(3 * k - 2);
-        const QString className = f.Text(3 * k - 1);
-        const std::int32_t level = f.I32(3 * k);
-        if (TrimBlanks(name).isEmpty())
+        CharacterSlotRecord c;
+        wire::CharacterSlotFields(c, read);
+        if (TrimBlanks(c.Name).isEmpty())
             lines << QStringLiteral("Free Character Slot");
         else
-            lines << name + QStringLiteral(" a level ") + QString::number(level) +
-                         QLatin1Char(' ') + className;
+            lines << c.Name + QStringLiteral(" a level ") + QString::number(c.Level) +
+                         QLatin1Char(' ') + c.ClassName;
     }
     if (!f.ok())
         return false;

@@ -13,14 +13,14 @@ namespace {
 
 // The mover is drawn from the tile it left: the step animation runs these
 // offsets down to 0.
-template <typename Mover> void StartStep(Mover& m, int x, int y, int dir, int moveKind) {
-    m.X = static_cast<std::uint8_t>(x);
-    m.Y = static_cast<std::uint8_t>(y);
-    m.Dir = static_cast<std::uint8_t>(dir);
+template <typename Mover> void StartStep(Mover& m, const StepRecord& step) {
+    m.X = step.X;
+    m.Y = step.Y;
+    m.Dir = step.Dir;
     m.StepOffsetX = 0;
     m.StepOffsetY = 0;
-    m.MoveState = static_cast<std::uint8_t>(moveKind);
-    switch (dir) {
+    m.MoveState = step.MoveState;
+    switch (step.Dir) {
     case DIR_UP:
         m.StepOffsetY = TILE_SIZE;
         break;
@@ -36,6 +36,15 @@ template <typename Mover> void StartStep(Mover& m, int x, int y, int dir, int mo
     default:
         break;
     }
+}
+
+// The step after the mover's index.
+StepRecord ReadStep(FieldReader& f) {
+    StepRecord step;
+    RecordFieldReader read{f, 2};
+    wire::StepFields(step, read);
+    fields::CheckPlace(f, step);
+    return step;
 }
 
 template <typename Mover> void StopStep(Mover& m) {
@@ -150,25 +159,14 @@ bool HandlePlayerStats(HandlerContext& ctx, FieldReader& f) {
 
 bool HandlePlayerData(HandlerContext& ctx, FieldReader& f) {
     const int i = fields::PlayerIndex(f, 1);
-    const QString name = f.Text(2);
-    const int sprite = f.I16(3);
-    const int map = f.I16(4);
-    const int x = fields::TileX(f, 5);
-    const int y = fields::TileY(f, 6);
-    const int dir = fields::Dir(f, 7);
-    const int access = f.U8(8);
-    const int pk = f.U8(9);
+    GameState& s = ctx.state;
+    PlayerRecord p = f.ok() ? s.Player[i] : PlayerRecord{};
+    RecordFieldReader read{f, 2};
+    wire::PlayerDataFields(p, read);
+    fields::CheckPlace(f, p);
     if (!f.ok())
         return false;
-    GameState& s = ctx.state;
-    s.SetPlayerName(i, name);
-    s.SetPlayerSprite(i, sprite);
-    s.SetPlayerMap(i, map);
-    s.SetPlayerX(i, x);
-    s.SetPlayerY(i, y);
-    s.SetPlayerDir(i, dir);
-    s.SetPlayerAccess(i, access);
-    s.SetPlayerPK(i, pk);
+    s.Player[i] = p;
     if (s.IsLocalPlayer(i))
         ctx.host.ClearHeldDirections();
     StopStep(s.Player[i]);
@@ -178,25 +176,19 @@ bool HandlePlayerData(HandlerContext& ctx, FieldReader& f) {
 
 bool HandlePlayerMove(HandlerContext& ctx, FieldReader& f) {
     const int i = fields::PlayerIndex(f, 1);
-    const int x = fields::TileX(f, 2);
-    const int y = fields::TileY(f, 3);
-    const int dir = fields::Dir(f, 4);
-    const int moveKind = f.U8(5);
+    const StepRecord step = ReadStep(f);
     if (!f.ok())
         return false;
-    StartStep(ctx.state.Player[i], x, y, dir, moveKind);
+    StartStep(ctx.state.Player[i], step);
     return true;
 }
 
 bool HandleNpcMove(HandlerContext& ctx, FieldReader& f) {
     const int n = fields::MapNpcIndex(f, 1);
-    const int x = fields::TileX(f, 2);
-    const int y = fields::TileY(f, 3);
-    const int dir = fields::Dir(f, 4);
-    const int moveKind = f.U8(5);
+    const StepRecord step = ReadStep(f);
     if (!f.ok())
         return false;
-    StartStep(ctx.state.MapNpc[n], x, y, dir, moveKind);
+    StartStep(ctx.state.MapNpc[n], step);
     return true;
 }
 
@@ -254,8 +246,7 @@ bool HandleSpawnMapNpc(HandlerContext& ctx, FieldReader& f) {
     MapNpcRecord m = f.ok() ? ctx.state.MapNpc[n] : MapNpcRecord{};
     RecordFieldReader read{f, 2};
     wire::MapNpcFields(m, read);
-    if (!IsOnMap(m.X, m.Y) || m.Dir > DIR_RIGHT)
-        f.fail();
+    fields::CheckPlace(f, m);
     if (!f.ok())
         return false;
     ctx.state.MapNpc[n] = m;

@@ -20,7 +20,7 @@ namespace {
 
 using namespace tolvar::server;
 
-QString program() {
+QString serverProgram() {
     return QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
 }
 
@@ -104,8 +104,8 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
                                "[rules]\n"
                                "missPercent = 15\n");
     QProcess p;
-    p.start(program(), {"--config", path, "--print-config", "--data", "/srv/x", "--assets",
-                        "/usr/share/tolvar", "--listen", "127.0.0.1:9500"});
+    p.start(serverProgram(), {"--config", path, "--print-config", "--data", "/srv/x", "--assets",
+                              "/usr/share/tolvar", "--listen", "127.0.0.1:9500"});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     const QString printed = QString::fromUtf8(p.readAllStandardOutput());
@@ -139,7 +139,7 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
                                                   "file = \n"
                                                   "chat_words = false\n"));
     QProcess missing;
-    missing.start(program(), {"--config", dir.filePath("nothing.ini")});
+    missing.start(serverProgram(), {"--config", dir.filePath("nothing.ini")});
     ASSERT_TRUE(missing.waitForFinished(10000));
     EXPECT_EQ(missing.exitCode(), 2);
 }
@@ -160,8 +160,8 @@ TEST(ServerConfig, HangUpReopensTheLogFile) {
                                "[server]\nlisten = 127.0.0.1:" + QByteArray::number(port) +
                                    "\n[log]\nfile = " + log.toUtf8() + "\n");
     QProcess server;
-    server.start(program(), {"--config", path, "--data", dir.filePath("data"), "--assets",
-                             dir.filePath("none")});
+    server.start(serverProgram(), {"--config", path, "--data", dir.filePath("data"), "--assets",
+                                   dir.filePath("none")});
     ASSERT_TRUE(server.waitForStarted());
     std::unique_ptr<ScriptedClient> c;
     for (int attempt = 0; attempt < 50; ++attempt) {

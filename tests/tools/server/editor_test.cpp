@@ -640,10 +640,21 @@ TEST_F(Editors, ADeleteClearsTheRecordAndWhatReferredToItKeepsWorking) {
     EXPECT_EQ(a->next(), QByteArray("27\x01There is no item number 256.\x01"
                                     "4"));
 
-    // Using the slot of the deleted item is answered, not fatal.
+    // The slot of the deleted item is answered when used, and dropping it
+    // empties the slot.
     b->send("16\x01"
             "1\x02");
     EXPECT_TRUE(b->next());
+    b->send("29\x01"
+            "1\x01"
+            "0\x02");
+    EXPECT_TRUE(b->waitFor("8\x01"
+                           "1\x01"
+                           "0\x01"
+                           "0\x01"
+                           "0"));
+    EXPECT_TRUE(b->waitFor("27\x01You throw away an item that no longer exists.\x01"
+                           "7"));
     // The map still names the deleted NPC: a respawn and a newcomer's map
     // exchange go on as before.
     a->send("30\x02");

@@ -382,7 +382,7 @@ TEST_F(Gameplay, APlayerKilledReturnsToTheBootPointRestored) {
     EXPECT_TRUE(a->quietFor(200)); // the goblin stayed behind
 }
 
-TEST_F(Gameplay, ShopsTradeAndRepairWhereTheMapHasOne) {
+TEST_F(Gameplay, ShopsTradeWhereTheMapHasOne) {
     startWith(0, 1);
     auto a = warrior("alice", "Arn");
     a->send("53\x02");
@@ -392,7 +392,7 @@ TEST_F(Gameplay, ShopsTradeAndRepairWhereTheMapHasOne) {
     ASSERT_TRUE(trade);
     EXPECT_TRUE(trade->startsWith("50\x01"
                                   "1\x01"
-                                  "1\x01"
+                                  "0\x01"
                                   "19\x01"
                                   "10\x01"
                                   "11\x01"
@@ -417,6 +417,15 @@ TEST_F(Gameplay, ShopsTradeAndRepairWhereTheMapHasOne) {
             "9\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01That offer does not exist.\x01"
                                     "4"));
+    a->send("55\x01"
+            "1\x02"); // the general store does not repair
+    EXPECT_EQ(a->next(), QByteArray("27\x01This shop does not repair items.\x01"
+                                    "4"));
+}
+
+TEST_F(Gameplay, TheSmithyRefusesWholeItemsAndEmptySlots) {
+    startWith(0, 2);
+    auto a = warrior("alice", "Arn");
     a->send("55\x01"
             "1\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01The Short Sword needs no repair.\x01"

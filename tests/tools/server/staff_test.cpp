@@ -226,10 +226,10 @@ TEST_F(Staff, MapReportRespawnSpriteAndWarpMeTo) {
     a->send("31\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01Map 1: Tolvar Town (revision 1, 2 players)\x01"
                                     "14"));
-    EXPECT_TRUE(a->waitFor(QByteArray("27\x01Map 5: Crypt (revision 1, 0 players)\x01"
+    EXPECT_TRUE(a->waitFor(QByteArray("27\x01Map 6: Smithy (revision 1, 0 players)\x01"
                                       "14")));
     EXPECT_EQ(a->next(), QByteArray("27\x01"
-                                    "Free map numbers: 6-100\x01"
+                                    "Free map numbers: 7-100\x01"
                                     "14"));
     a->send("30\x02");
     EXPECT_EQ(packetNumber(b->next().value_or("")), 24);

@@ -35,12 +35,17 @@ protected:
     std::unique_ptr<World> world;
 };
 
-TEST_F(BuiltWorld, FiveMapsWithTheirSheetsMusicAndFlags) {
-    ASSERT_EQ(world->mapNumbers(), (QList<int>{1, 2, 3, 4, 5}));
+TEST_F(BuiltWorld, SixMapsWithTheirSheetsMusicAndFlags) {
+    ASSERT_EQ(world->mapNumbers(), (QList<int>{1, 2, 3, 4, 5, 6}));
     const MapRecord* town = world->map(MAP_TOWN);
     EXPECT_EQ(town->TileSet, 2);
-    EXPECT_NE(town->Shop, 0);
+    EXPECT_EQ(town->Shop, 1);
     EXPECT_EQ(town->Moral, MAP_MORAL_SAFE);
+    const MapRecord* smithy = world->map(MAP_SMITHY);
+    EXPECT_EQ(smithy->Shop, 2);
+    EXPECT_EQ(smithy->Moral, MAP_MORAL_SAFE);
+    EXPECT_EQ(town->Tile(11, 2).Type, TILE_TYPE_WARP);
+    EXPECT_EQ(town->Tile(11, 2).Data1, MAP_SMITHY);
     EXPECT_EQ(world->map(MAP_FIELDS)->TileSet, 1);
     EXPECT_EQ(world->map(MAP_FOREST)->TileSet, 1);
     EXPECT_EQ(world->map(MAP_DUNGEON)->TileSet, 3);
@@ -50,7 +55,7 @@ TEST_F(BuiltWorld, FiveMapsWithTheirSheetsMusicAndFlags) {
         EXPECT_EQ(world->map(n)->Revision, 1);
         EXPECT_FALSE(world->map(n)->Name.trimmed().isEmpty());
     }
-    EXPECT_EQ(music, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(music, (QList<int>{1, 2, 3, 4, 5, 1}));
 }
 
 TEST_F(BuiltWorld, EdgesLinkBothWaysAndOpenOnWalkableTiles) {
