@@ -7,7 +7,8 @@
 #
 # Prints each pair, then the medians of wall time, CPU time (all threads)
 # and resident memory at the moment of the first map, and the client's
-# ratios to the bare window. Goal: wall ratio <= 1.3.
+# ratios to the bare window. Goal: wall ratio <= 1.3. TOLVAR_BENCH_ARGS
+# adds arguments to the client's command line (for example "--scale 1").
 set -euo pipefail
 build=${1:-build}
 pairs=${2:-17}
@@ -38,7 +39,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_D
 mkdir -m 700 "$work/run"
 export TOLVAR_AUDIO_DRIVER=${TOLVAR_AUDIO_DRIVER:-none}
 
-client=("$bin/tolvar" --cache-dir "$work/maps")
+client=("$bin/tolvar" --cache-dir "$work/maps" ${TOLVAR_BENCH_ARGS:-})
 bare=("$bin/bench-bare-window")
 # One unmeasured run of each, so both start from a warm file cache.
 "$probe" -- "${client[@]}" >/dev/null

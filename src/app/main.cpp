@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     // --help, --version and bad arguments are answered before any window
@@ -33,18 +35,36 @@ int main(int argc, char* argv[]) {
 
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvar"));
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
+    // The factor must be known before the application object exists. The
+    // screen is asked of the application itself, made at 1x; only a screen
+    // that fits a larger factor pays for a second one (a second connection to
+    // the window system, the font set read again).
+    bool fitToScreen = false;
     {
-        // The factor must be known before the application object exists.
         QSettings store;
         tolvar::ClientSettings settings(store);
         const int scale = tolvar::ChooseScale(early.Options.Scale, settings.Scale(), [&] {
-            return tolvar::ProbeAvailableArea(argc, argv);
+            fitToScreen = true;
+            return QSize(); // 1x, until the application below says more
         });
         if (early.Options.Scale != 0)
             settings.SetScale(scale);
         tolvar::ApplyScale(scale);
     }
-    QApplication app(argc, argv);
+    // A copy: the first application takes the Qt options out of what it is
+    // given, and a second one must still see them.
+    std::vector<char*> firstArgs(argv, argv + argc);
+    firstArgs.push_back(nullptr);
+    int firstCount = argc;
+    auto app = std::make_unique<QApplication>(firstCount, firstArgs.data());
+    if (fitToScreen) {
+        const int scale = tolvar::ChooseScale(0, 0, [] { return tolvar::AvailableArea(); });
+        if (scale != tolvar::MIN_SCALE) {
+            app.reset();
+            tolvar::ApplyScale(scale);
+            app = std::make_unique<QApplication>(argc, argv);
+        }
+    }
     // Closing a dialog or a menu window must not end the program; only the
     // shutdown routine does.
     QApplication::setQuitOnLastWindowClosed(false);

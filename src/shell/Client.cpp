@@ -33,6 +33,17 @@ Clock& PickClock(Clock* injected, std::unique_ptr<SystemClock>& own) {
     own = std::make_unique<SystemClock>();
     return *own;
 }
+
+// The window icon, its key colour (the top-left pixel) transparent.
+void UseWindowIcon(const QString& dataDir) {
+    const QString iconFile = FindDataFile(dataDir, ICON_PICTURE);
+    QPixmap icon;
+    if (QFileInfo(iconFile).isFile() && icon.load(iconFile)) {
+        const QColor key = icon.toImage().pixelColor(0, 0);
+        icon.setMask(icon.createMaskFromColor(key));
+        QApplication::setWindowIcon(QIcon(icon));
+    }
+}
 } // namespace
 
 Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& settings,
@@ -46,15 +57,92 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
     text_ = std::make_unique<TextOverlay>();
     renderer_ = std::make_unique<Renderer>(state_, view_, *store_, *text_, clock_);
     previews_ = std::make_unique<Previews>(state_, *store_);
-    game_ = std::make_unique<Game>(state_, view_, clock_, senders_, log_);
-    log_.AttachChatBox(game_->window().txtChat);
-    editors_ =
-        std::make_unique<Editors>(state_, view_, senders_, cache_, *game_, *store_, prompter_);
     music_ = std::make_unique<Music>(
         FindDataFile(options_.DataDir, QStringLiteral("music")), prompter_, state_.CurrentMusicFile,
         [this](const QString& text, int colour) { store_->ShowStaffError(text, colour); });
     music_->SetSettings(&settings);
-    createWindows();
+    wireSurfaces();
+    // Only the first window is built before it shows; the menu windows follow
+    // it in StartClient, the game, the editors and the debug window come when
+    // first needed (each widget tree costs its fonts, pictures and styling).
+    UseWindowIcon(options_.DataDir);
+    status_ = std::make_unique<StatusWindow>(options_.DataDir);
+}
+
+Client::~Client() = default;
+
+GameWindow& Client::gameWindow() {
+    return game().window();
+}
+
+Game& Client::game() {
+    if (game_)
+        return *game_;
+    game_ = std::make_unique<Game>(state_, view_, clock_, senders_, log_);
+    GameWindow& w = game_->window();
+    log_.AttachChatBox(w.txtChat);
+    const QString& dir = options_.DataDir;
+    w.UseInterfacePictures(FindDataFile(dir, PANEL_PICTURE),
+                           {FindDataFile(dir, QStringLiteral("gfx/interface/button_inventory.bmp")),
+                            FindDataFile(dir, QStringLiteral("gfx/interface/button_spells.bmp")),
+                            FindDataFile(dir, QStringLiteral("gfx/interface/button_stats.bmp")),
+                            FindDataFile(dir, QStringLiteral("gfx/interface/button_train.bmp")),
+                            FindDataFile(dir, QStringLiteral("gfx/interface/button_trade.bmp")),
+                            FindDataFile(dir, QStringLiteral("gfx/interface/button_quit.bmp"))});
+    w.UseEmptySlotPicture(FindDataFile(dir, QStringLiteral("gfx/interface/slot_empty.bmp")));
+    w.picScreen->setFixedSize(VIEW_WIDTH, VIEW_HEIGHT);
+    // Hidden with its caption and lblName set until EnterGame.
+    w.hide();
+    wireGame();
+    return *game_;
+}
+
+Editors& Client::editors() {
+    if (!editors_) {
+        editors_ =
+            std::make_unique<Editors>(state_, view_, senders_, cache_, game(), *store_, prompter_);
+        // The editors open their windows from inside a packet handler: the
+        // packets behind it go on being handled from inside those windows.
+        editors_->beforeModal = [this] { KeepReceiving(); };
+    }
+    return *editors_;
+}
+
+DebugWindow& Client::debugWindow() {
+    if (!debug_)
+        debug_ = std::make_unique<DebugWindow>();
+    return *debug_;
+}
+
+MenuFlow& Client::menus() {
+    createMenus();
+    return *menus_;
+}
+
+const MenuWindows& Client::windows() {
+    createMenus();
+    return windows_;
+}
+
+void Client::createMenus() {
+    if (menus_)
+        return;
+    const QString& dir = options_.DataDir;
+    mainMenu_ = std::make_unique<MainMenuWindow>(dir);
+    login_ = std::make_unique<LoginWindow>(dir);
+    newAccount_ = std::make_unique<NewAccountWindow>(dir);
+    deleteAccount_ = std::make_unique<DeleteAccountWindow>(dir);
+    credits_ = std::make_unique<CreditsWindow>(dir, settings_.Credits());
+    chars_ = std::make_unique<CharsWindow>(dir);
+    newChar_ = std::make_unique<NewCharWindow>(dir);
+    windows_ = MenuWindows{status_.get(),        mainMenu_.get(), login_.get(), newAccount_.get(),
+                           deleteAccount_.get(), credits_.get(),  chars_.get(), newChar_.get()};
+
+    mainMenu_->onLoad = [this] { MainMenuLoaded(); };
+    // The command line's name wins over the remembered one for this run.
+    login_->rememberedName = [this] {
+        return options_.User.isEmpty() ? settings_.LastLoginName() : options_.User;
+    };
     menus_ =
         std::make_unique<MenuFlow>(windows_, state_, link_, senders_, prompter_, settings_, this);
     menus_->shutdownClient = [this] { ShutdownClient(); };
@@ -64,56 +152,6 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
         // The dialog opens over the main menu: its piece starts on the new device.
         if (driverChanged)
             StartMenuMusic();
-    };
-
-    // The editors open their windows from inside a packet handler: the
-    // packets behind it go on being handled from inside those windows.
-    editors_->beforeModal = [this] { KeepReceiving(); };
-    wireGame();
-}
-
-Client::~Client() = default;
-
-GameWindow& Client::gameWindow() {
-    return game_->window();
-}
-
-void Client::createWindows() {
-    const QString& dir = options_.DataDir;
-    // The window icon, its key colour (the top-left pixel) transparent.
-    const QString iconFile = FindDataFile(dir, ICON_PICTURE);
-    QPixmap icon;
-    if (QFileInfo(iconFile).isFile() && icon.load(iconFile)) {
-        const QColor key = icon.toImage().pixelColor(0, 0);
-        icon.setMask(icon.createMaskFromColor(key));
-        QApplication::setWindowIcon(QIcon(icon));
-    }
-    game_->window().UseInterfacePictures(
-        FindDataFile(dir, PANEL_PICTURE),
-        {FindDataFile(dir, QStringLiteral("gfx/interface/button_inventory.bmp")),
-         FindDataFile(dir, QStringLiteral("gfx/interface/button_spells.bmp")),
-         FindDataFile(dir, QStringLiteral("gfx/interface/button_stats.bmp")),
-         FindDataFile(dir, QStringLiteral("gfx/interface/button_train.bmp")),
-         FindDataFile(dir, QStringLiteral("gfx/interface/button_trade.bmp")),
-         FindDataFile(dir, QStringLiteral("gfx/interface/button_quit.bmp"))});
-    game_->window().UseEmptySlotPicture(
-        FindDataFile(dir, QStringLiteral("gfx/interface/slot_empty.bmp")));
-    status_ = std::make_unique<StatusWindow>(dir);
-    mainMenu_ = std::make_unique<MainMenuWindow>(dir);
-    login_ = std::make_unique<LoginWindow>(dir);
-    newAccount_ = std::make_unique<NewAccountWindow>(dir);
-    deleteAccount_ = std::make_unique<DeleteAccountWindow>(dir);
-    credits_ = std::make_unique<CreditsWindow>(dir, settings_.Credits());
-    chars_ = std::make_unique<CharsWindow>(dir);
-    newChar_ = std::make_unique<NewCharWindow>(dir);
-    debug_ = std::make_unique<DebugWindow>();
-    windows_ = MenuWindows{status_.get(),        mainMenu_.get(), login_.get(), newAccount_.get(),
-                           deleteAccount_.get(), credits_.get(),  chars_.get(), newChar_.get()};
-
-    mainMenu_->onLoad = [this] { MainMenuLoaded(); };
-    // The command line's name wins over the remembered one for this run.
-    login_->rememberedName = [this] {
-        return options_.User.isEmpty() ? settings_.LastLoginName() : options_.User;
     };
 }
 
@@ -140,7 +178,9 @@ void Client::wireGame() {
 
     GameView* view = game_->window().picScreen;
     renderer_->present = [view](const QImage& frame) { view->ShowFrame(frame); };
+}
 
+void Client::wireSurfaces() {
     store_->chatLog = &log_;
     store_->staffInGame = [this] {
         return state_.GameRunning && state_.HasLocalPlayer() && state_.LocalPlayer().Access > 3;
@@ -167,19 +207,18 @@ void Client::StartClient() {
     ShowStatus(QStringLiteral("Loading..."));
     if (shutDown_)
         return;
+    // The menu windows are built once the first window shows.
+    createMenus();
     state_.MapPending = true;
-    // The game window is created hidden with its caption and lblName set;
-    // the chat line knows the global admin prefix itself. Qt seeds its
-    // random generator on its own.
-    game_->window().hide();
-    // The overlay font is made by the first text drawn in the game, not
-    // before the first window.
+    // The chat line knows the global admin prefix itself. Qt seeds its
+    // random generator on its own. The overlay font is made by the first
+    // text drawn in the game, not before the first window.
 
     ShowStatus(QStringLiteral("Initializing TCP settings..."));
     if (shutDown_)
         return;
     for (const QString& note : settings_.CheckValues())
-        debug_->AppendDebugLine(note);
+        debugWindow().AppendDebugLine(note);
     const ServerEntry server = options_.UseSavedServer
                                    ? settings_.CurrentServerEntry()
                                    : ServerEntry{{}, options_.ServerHost, options_.ServerPort};
@@ -225,7 +264,6 @@ void Client::MainMenuLoaded() {
         ShutdownClient();
         return;
     }
-    game_->window().picScreen->setFixedSize(VIEW_WIDTH, VIEW_HEIGHT);
     music_->SetVolume(settings_.MusicVolume());
     music_->SetMusicOn(settings_.MusicOn());
     StartMenuMusic();
@@ -238,12 +276,13 @@ void Client::StartMenuMusic() {
 }
 
 void Client::EnterGame() {
-    mainMenu_->Unload();
-    login_->Unload();
-    newAccount_->Unload();
-    deleteAccount_->Unload();
+    const MenuWindows& menuWindows = windows();
+    menuWindows.mainMenu->Unload();
+    menuWindows.login->Unload();
+    menuWindows.newAccount->Unload();
+    menuWindows.deleteAccount->Unload();
     status_->HideWindow();
-    GameWindow& w = game_->window();
+    GameWindow& w = gameWindow();
     w.show();
     w.activateWindow();
     w.FocusChatLine();
@@ -255,7 +294,7 @@ void Client::EnterGameAndRun() {
     // still in the buffer, and the socket will not signal them again: queue
     // their dispatch, so that it runs inside the loop's first yield.
     KeepReceiving();
-    game_->frameLoop().RunFrameLoop();
+    game().frameLoop().RunFrameLoop();
 }
 
 void Client::KeepReceiving() {
@@ -270,60 +309,61 @@ void Client::ShowAlert(const QString& text) {
         // The message box waits for the user; what follows the alert keeps
         // being handled meanwhile.
         KeepReceiving();
-        menus_->ShowAlert(next);
+        menus().ShowAlert(next);
     } while (alerts_.TakeNext(next));
 }
 
 void Client::ShowCharacterList(const QStringList& lines) {
-    menus_->ShowCharacterList(lines);
+    menus().ShowCharacterList(lines);
 }
 
 void Client::ShowLoginAccepted() {
-    menus_->ShowLoginAccepted();
+    menus().ShowLoginAccepted();
 }
 
 void Client::ShowNewCharacterClasses() {
-    menus_->ShowNewCharacterClasses();
+    menus().ShowNewCharacterClasses();
 }
 
 void Client::AppendChat(const QString& text, int colour) {
+    game(); // the log is the game window's chat box
     log_.AppendChat(text, colour);
 }
 
 void Client::AppendDebugLine(const QString& line) {
-    debug_->AppendDebugLine(line);
+    debugWindow().AppendDebugLine(line);
 }
 
 void Client::RefreshInventoryList() {
-    game_->panels().RefreshInventoryList();
+    game().panels().RefreshInventoryList();
 }
 
 void Client::SetVitalCaption(int vital, const QString& caption) {
-    game_->window().SetVitalCaption(vital, caption);
+    game().window().SetVitalCaption(vital, caption);
 }
 
 void Client::RebuildMapPlayerList() {
-    game_->frameLoop().RebuildMapPlayerList();
+    game().frameLoop().RebuildMapPlayerList();
 }
 
 void Client::ClearHeldDirections() {
-    game_->input().ClearHeldDirections();
+    game().input().ClearHeldDirections();
 }
 
 void Client::ResetDoorStates() {
-    game_->frameLoop().ResetDoorStates();
+    game().frameLoop().ResetDoorStates();
 }
 
 void Client::PlaceMapNameCaption() {
-    game_->frameLoop().PlaceMapNameCaption();
+    game().frameLoop().PlaceMapNameCaption();
 }
 
 void Client::SetTradeButtonVisible(bool visible) {
-    game_->window().SetTradeButtonVisible(visible);
+    game().window().SetTradeButtonVisible(visible);
 }
 
 void Client::PrecomputeTileRects() {
-    game_->frameLoop().PrecomputeTileRects();
+    game().frameLoop().PrecomputeTileRects();
 }
 
 void Client::LoadTileSet(int tileSet) {
@@ -339,7 +379,9 @@ void Client::PlayMusic(const QString& file) {
 }
 
 void Client::CloseMapEditor() {
-    editors_->CloseMapEditor();
+    // Never built, so never open.
+    if (editors_)
+        editors().CloseMapEditor();
 }
 
 int Client::CurrentEditorMode() const {
@@ -347,27 +389,27 @@ int Client::CurrentEditorMode() const {
 }
 
 void Client::ShowEditorIndex(int editorMode, const QString& caption, const QStringList& lines) {
-    editors_->ShowEditorIndex(editorMode, caption, lines);
+    editors().ShowEditorIndex(editorMode, caption, lines);
 }
 
 void Client::RefreshEditorIndex(const QStringList& lines) {
-    editors_->RefreshEditorIndex(lines);
+    editors().RefreshEditorIndex(lines);
 }
 
 void Client::OpenContentEditor(int editorMode) {
-    editors_->OpenContentEditor(editorMode);
+    editors().OpenContentEditor(editorMode);
 }
 
 void Client::OpenMapEditor() {
-    editors_->OpenMapEditor();
+    editors().OpenMapEditor();
 }
 
 void Client::ShowTrade(int shop, bool showFixItem, const QStringList& lines) {
-    game_->dialogs().ShowTrade(shop, showFixItem, lines);
+    game().dialogs().ShowTrade(shop, showFixItem, lines);
 }
 
 void Client::RefreshSpellList(const QStringList& lines) {
-    game_->panels().RefreshSpellList(lines);
+    game().panels().RefreshSpellList(lines);
 }
 
 void Client::DispatchServerPacket(QByteArrayView packet) {
@@ -378,7 +420,7 @@ void Client::BackToMenu() {
     GameWindow& w = game_->window();
     w.hide();
     w.ClearChat();
-    mainMenu_->ShowWindow();
+    windows().mainMenu->ShowWindow();
 }
 
 void Client::GameEndedForGood() {

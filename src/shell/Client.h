@@ -61,8 +61,8 @@ public:
            ExitProcess exitProcess, Clock* clock = nullptr);
     ~Client() override;
 
-    // The start-up sequence: status window, game window loaded hidden, text
-    // font, link, picture counts, then the main menu. Returns; the event loop
+    // The start-up sequence: status window, the menu windows, link, picture
+    // counts, then the main menu. Returns; the event loop
     // drives everything after. An invalid server address ends here through
     // ShutdownClient.
     void StartClient();
@@ -76,21 +76,23 @@ public:
     // Unloads every loaded window, in the order the window system lists them.
     void UnloadAllWindows();
     // Every request to the server from the menus.
-    void RunMenuAction(int action) { menus_->RunMenuAction(action); }
+    void RunMenuAction(int action) { menus().RunMenuAction(action); }
 
-    // Parts, for whoever drives the client (tests, the program).
+    // Parts, for whoever drives the client (tests, the program). Only the
+    // status window exists from the start; the menus, the game, the editors
+    // and the debug window are built when first asked for.
     GameState& state() { return state_; }
     ViewState& view() { return view_; }
     Link& link() { return link_; }
     Senders& senders() { return senders_; }
     HandlerHost& host() { return *this; }
-    MenuFlow& menus() { return *menus_; }
-    const MenuWindows& windows() const { return windows_; }
+    MenuFlow& menus();
+    const MenuWindows& windows();
     StatusWindow& statusWindow() { return *status_; }
-    DebugWindow& debugWindow() { return *debug_; }
+    DebugWindow& debugWindow();
     GameWindow& gameWindow();
-    Game& game() { return *game_; }
-    Editors& editors() { return *editors_; }
+    Game& game();
+    Editors& editors();
     SurfaceStore& surfaces() { return *store_; }
     Previews& previews() { return *previews_; }
     Music& music() { return *music_; }
@@ -107,8 +109,10 @@ public:
     static constexpr int LINK_LOST_EXIT_CODE = 1;
 
 private:
-    void createWindows();
+    // Builds the menu windows and their flow unless built.
+    void createMenus();
     void wireGame();
+    void wireSurfaces();
     void MainMenuLoaded();
     void StartMenuMusic();
     // Before a handler opens a nested event loop (the frame loop, a message

@@ -6,9 +6,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <memory>
-#include <vector>
-
 namespace tolvar {
 
 namespace {
@@ -35,15 +32,7 @@ int ChooseScale(int option, int setting, const std::function<QSize()>& available
     return FittingScale(available(), QSize(Game::WINDOW_WIDTH_EDITING, GameWindow::WINDOW_HEIGHT));
 }
 
-QSize ProbeAvailableArea(int argc, char** argv) {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    // A copy: the probe takes the Qt options out of what it is given, and
-    // the real application must still see them.
-    std::vector<char*> args(argv, argv + argc);
-    args.push_back(nullptr);
-    int count = argc;
-    const auto probe = std::make_unique<QGuiApplication>(count, args.data());
+QSize AvailableArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry().size() : QSize();
 }

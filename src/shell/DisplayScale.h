@@ -21,10 +21,9 @@ int FittingScale(QSize available, QSize window);
 // with the map editor open; `available` is asked only then.
 int ChooseScale(int option, int setting, const std::function<QSize()>& available);
 
-// The primary screen's available area in device-independent pixels, asked
-// of the window system through a short-lived application object (there is
-// no other way before the real one exists). Empty without a screen.
-QSize ProbeAvailableArea(int argc, char** argv);
+// The primary screen's available area in device-independent pixels, from
+// the application object; empty without a screen.
+QSize AvailableArea();
 
 // Sets the factor for the application object created next; a screen of
 // higher density adds its own whole-number factor (1.5 counts as 2, 1.25 as

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace tolvar {
 
@@ -25,9 +24,6 @@ StatusWindow::StatusWindow(const QString& dataDir, QWidget* parent)
     QPalette pal = lblStatus->palette();
     pal.setColor(QPalette::WindowText, QColor(192, 192, 255));
     lblStatus->setPalette(pal);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(lblStatus);
     // Key preview: Esc cancels whichever child has the focus.
     lblStatus->installEventFilter(this);
 }
@@ -36,6 +32,9 @@ void StatusWindow::OnLoad() {
     ShellWindow::OnLoad();
     if (HasPicture())
         setFixedSize(PictureSize());
+    // Placed by hand: a layout would measure the text before the window
+    // shows, and the first measure reads the whole font set.
+    lblStatus->setGeometry(rect().marginsRemoved(QMargins(16, 12, 16, 12)));
     setWindowTitle(ApplicationTitle() + QStringLiteral(" (esc to cancel)"));
 }
 

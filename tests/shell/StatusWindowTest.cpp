@@ -21,6 +21,9 @@ TEST(StatusWindow, LooksAsDesigned) {
     EXPECT_FALSE(w.HasPicture()); // a missing picture leaves the plain background
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    // The text fills the window inside a margin of 16 by 12.
+    EXPECT_EQ(w.lblStatus->geometry(),
+              QRect(16, 12, StatusWindow::WIDTH - 32, StatusWindow::HEIGHT - 24));
 }
 
 TEST(StatusWindow, ShowStatusSetsTheTextAndYieldsOnce) {
