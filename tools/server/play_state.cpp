@@ -115,7 +115,8 @@ void GameServer::toPlayer(int index, const QByteArray& packet) {
 }
 
 void GameServer::playerHit(int index, int damage, const NpcRecord& by) {
-    if (Session* s = player(index))
+    // Killed earlier in the same tick, and on the way to another map.
+    if (Session* s = player(index); s && s->pendingMapChecks == 0)
         hitPlayer(s, damage, QStringLiteral("the ") + by.Name.trimmed(), false);
 }
 

@@ -316,19 +316,6 @@ void GameServer::handleSetAccess(Session* s, PacketReader& r) {
 void GameServer::handleUnavailable(Session* s, PacketReader& r) {
     // The fields each request carries: 'i' a number, 't' a text.
     static const QHash<ClientMsg, QByteArray> shapes = {
-        {ClientMsg::Attack, ""},
-        {ClientMsg::TrainStat, "i"},
-        {ClientMsg::PickUpItem, ""},
-        {ClientMsg::DropItem, "ii"},
-        {ClientMsg::RequestTrade, ""},
-        {ClientMsg::TradeDeal, "i"},
-        {ClientMsg::FixItem, "i"},
-        {ClientMsg::SearchTile, "ii"},
-        {ClientMsg::PartyInvite, "t"},
-        {ClientMsg::JoinParty, ""},
-        {ClientMsg::LeaveParty, ""},
-        {ClientMsg::RequestSpellList, ""},
-        {ClientMsg::CastSpell, "i"},
         {ClientMsg::RequestItemEditor, ""},
         {ClientMsg::EditItem, "i"},
         {ClientMsg::SaveItem, "itiiiii"},
@@ -352,12 +339,6 @@ void GameServer::handleUnavailable(Session* s, PacketReader& r) {
     }
     if (!checked(s, r))
         return;
-    // Requests the client repeats while a key is held get one notice.
-    const bool repeats = number == int(ClientMsg::Attack) || number == int(ClientMsg::PickUpItem) ||
-                         number == int(ClientMsg::SearchTile);
-    if (repeats && s->noticesShown.contains(number))
-        return;
-    s->noticesShown.insert(number);
     sendChat(s, QStringLiteral("This feature is not available on this server yet."),
              chatcolour::Refusal);
 }
