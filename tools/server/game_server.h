@@ -138,7 +138,6 @@ private:
     void handleMapEditor(Session* s, PacketReader& r);
     void handleUploadMap(Session* s, PacketReader& r);
     void handleSetAccess(Session* s, PacketReader& r);
-    void handleUnavailable(Session* s, PacketReader& r);
     void disconnectWithAlert(Session* target, const QString& text);
 
     // Content editors (editor_handlers.cpp).

@@ -313,34 +313,4 @@ void GameServer::handleSetAccess(Session* s, PacketReader& r) {
              chatcolour::Staff);
 }
 
-void GameServer::handleUnavailable(Session* s, PacketReader& r) {
-    // The fields each request carries: 'i' a number, 't' a text.
-    static const QHash<ClientMsg, QByteArray> shapes = {
-        {ClientMsg::RequestItemEditor, ""},
-        {ClientMsg::EditItem, "i"},
-        {ClientMsg::SaveItem, "itiiiii"},
-        {ClientMsg::RequestNpcEditor, ""},
-        {ClientMsg::EditNpc, "i"},
-        {ClientMsg::SaveNpc, "ittiiiiiiiiiii"},
-        {ClientMsg::RequestShopEditor, ""},
-        {ClientMsg::EditShop, "i"},
-        {ClientMsg::SaveShop, "itttiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"},
-        {ClientMsg::RequestSpellEditor, ""},
-        {ClientMsg::EditSpell, "i"},
-        {ClientMsg::SaveSpell, "itiiiiiiii"},
-        {ClientMsg::DeleteContent, "ii"},
-    };
-    const int number = r.packetNumber();
-    for (char kind : shapes.value(ClientMsg(number))) {
-        if (kind == 'i')
-            r.integer(INT32_MIN_, INT32_MAX_);
-        else
-            r.text(MAX_PACKET_LENGTH);
-    }
-    if (!checked(s, r))
-        return;
-    sendChat(s, QStringLiteral("This feature is not available on this server yet."),
-             chatcolour::Refusal);
-}
-
 } // namespace tolvar::server
