@@ -2,10 +2,7 @@
 // item editor renames an item, and another player in the game is sent the
 // new name at once.
 
-#include "RawPlayer.h"
-#include "ServerProcess.h"
-
-#include "shell/ClientFixture.h"
+#include "RealServerFixture.h"
 
 #include "data/GameState.h"
 #include "game/Game.h"
@@ -32,46 +29,9 @@ QWidget* VisibleWindow(const char* name) {
     return nullptr;
 }
 
-class ItemEditing : public ClientFixture {
+class ItemEditing : public RealServerFixture {
 protected:
-    void SetUp() override {
-        ClientFixture::SetUp();
-        const QString programDir = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
-        dataDir = dir.filePath(QStringLiteral("server-data"));
-        QString error;
-        ASSERT_TRUE(server.Start(dataDir, programDir, &error)) << error.toStdString();
-        options.ServerPort = server.port();
-        options.DataDir = programDir;
-    }
-
-    void TearDown() override {
-        ClientFixture::TearDown();
-        server.Stop();
-        EXPECT_TRUE(server.StoppedCleanly());
-        if (HasFailure())
-            std::fprintf(stderr, "--- tolvar-server log ---\n%s\n", qPrintable(server.Log()));
-    }
-
-    // An account with a character in slot 1, made on a plain socket.
-    void MakeAccount(RawPlayer& p, const QByteArray& account, const QByteArray& character) {
-        ASSERT_TRUE(p.IsConnected());
-        p.Send("2\x01" + account + "\x01secret\x02");
-        ASSERT_EQ(p.NextOf(1), QByteArray("1\x01"
-                                          "Your account has been created. You can log in now."));
-        p.Send("4\x01" + account +
-               "\x01secret\x01"
-               "4\x01"
-               "0\x01"
-               "0\x02");
-        ASSERT_TRUE(p.NextOf(2));
-        p.Send("5\x01" + character +
-               "\x01"
-               "0\x01"
-               "1\x01"
-               "1\x02");
-        ASSERT_TRUE(
-            p.Next([&](const QByteArray& list) { return list.startsWith("2\x01" + character); }));
-    }
+    ItemEditing() : RealServerFixture(false) {}
 
     // The server's own way of making staff: the program with --grant.
     void Grant(const QString& account, int level) {
@@ -82,9 +42,6 @@ protected:
         ASSERT_TRUE(grant.waitForFinished(20000));
         ASSERT_EQ(grant.exitCode(), 0) << grant.readAllStandardError().toStdString();
     }
-
-    ServerProcess server;
-    QString dataDir;
 };
 
 TEST_F(ItemEditing, AStaffMembersNewItemNameReachesAnotherPlayer) {

@@ -2,11 +2,7 @@
 // sword it starts with, picks it up again with the pick-up key and wields it
 // from the inventory panel, and the server's answers show in the client.
 
-#include "RawPlayer.h"
-#include "ServerProcess.h"
-#include "WireTap.h"
-
-#include "shell/ClientFixture.h"
+#include "RealServerFixture.h"
 
 #include "game/Game.h"
 #include "game/GameWindow.h"
@@ -25,58 +21,20 @@
 namespace tolvar::testing {
 namespace {
 
-class ItemPickUp : public ClientFixture {
+class ItemPickUp : public RealServerFixture {
 protected:
-    void SetUp() override {
-        ClientFixture::SetUp();
-        const QString programDir = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
-        QString error;
-        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server-data")), programDir, &error))
-            << error.toStdString();
-        tap = std::make_unique<WireTap>(server.port());
-        options.ServerPort = tap->port();
-        options.DataDir = programDir;
-    }
-
-    void TearDown() override {
-        ClientFixture::TearDown();
-        tap.reset();
-        server.Stop();
-        EXPECT_TRUE(server.StoppedCleanly());
-        if (HasFailure())
-            std::fprintf(stderr, "--- tolvar-server log ---\n%s\n", qPrintable(server.Log()));
-    }
-
     // The account and its warrior Arn, made on a plain socket.
     void MakeArn() {
         RawPlayer raw(server.port());
-        ASSERT_TRUE(raw.IsConnected());
-        raw.Send("2\x01"
-                 "alice\x01"
-                 "secret\x02");
-        ASSERT_TRUE(raw.NextOf(1));
-        raw.Send("4\x01"
-                 "alice\x01"
-                 "secret\x01"
-                 "4\x01"
-                 "0\x01"
-                 "0\x02");
-        ASSERT_TRUE(raw.NextOf(2));
-        raw.Send("5\x01"
-                 "Arn\x01"
-                 "0\x01"
-                 "1\x01"
-                 "1\x02");
-        ASSERT_EQ(raw.NextOf(2), QByteArray("2\x01"
-                                            "Arn\x01"
-                                            "Warrior\x01"
-                                            "1\x01\x01\x01"
-                                            "0\x01\x01\x01"
-                                            "0"));
+        QByteArray list;
+        MakeAccount(raw, "alice", "Arn", &list);
+        ASSERT_EQ(list, QByteArray("2\x01"
+                                   "Arn\x01"
+                                   "Warrior\x01"
+                                   "1\x01\x01\x01"
+                                   "0\x01\x01\x01"
+                                   "0"));
     }
-
-    ServerProcess server;
-    std::unique_ptr<WireTap> tap;
 };
 
 TEST_F(ItemPickUp, DropPickUpAndWieldTheSword) {

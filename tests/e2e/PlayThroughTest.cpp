@@ -3,11 +3,7 @@
 // step taken with the arrow key, and a second player on a plain socket sees
 // that step.
 
-#include "RawPlayer.h"
-#include "ServerProcess.h"
-#include "WireTap.h"
-
-#include "shell/ClientFixture.h"
+#include "RealServerFixture.h"
 
 #include "data/Enums.h"
 #include "game/Game.h"
@@ -105,28 +101,8 @@ std::optional<StepChoice> ChooseStep(const GameState& s) {
     return std::nullopt;
 }
 
-class PlayThrough : public ClientFixture {
+class PlayThrough : public RealServerFixture {
 protected:
-    void SetUp() override {
-        ClientFixture::SetUp();
-        const QString programDir = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
-        QString error;
-        ASSERT_TRUE(server.Start(dir.filePath(QStringLiteral("server-data")), programDir, &error))
-            << error.toStdString();
-        tap = std::make_unique<WireTap>(server.port());
-        options.ServerPort = tap->port();
-        options.DataDir = programDir;
-    }
-
-    void TearDown() override {
-        ClientFixture::TearDown();
-        tap.reset();
-        server.Stop();
-        EXPECT_TRUE(server.StoppedCleanly());
-        if (HasFailure())
-            std::fprintf(stderr, "--- tolvar-server log ---\n%s\n", qPrintable(server.Log()));
-    }
-
     const MenuWindows& w() { return client->windows(); }
 
     // Mira enters the town on a plain socket, before the client comes.
@@ -287,8 +263,6 @@ protected:
             WaitUntil([&] { return ended && !client->game().frameLoop().IsRunning(); }, 60000));
     }
 
-    ServerProcess server;
-    std::unique_ptr<WireTap> tap;
     // The class list the server sent Mira in the game's opening packets.
     QByteArray miraClasses;
 };

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "RawPlayer.h"
+#include "ServerProcess.h"
+#include "WireTap.h"
+
+#include "shell/ClientFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace tolvar::testing {
+
+// The real client against the real tolvar-server, started on a data folder of
+// the test's own; with a WireTap between them when the test reads the wire.
+class RealServerFixture : public ClientFixture {
+protected:
+    explicit RealServerFixture(bool tapped = true) : tapped_(tapped) {}
+
+    void SetUp() override {
+        ClientFixture::SetUp();
+        const QString programDir = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
+        dataDir = dir.filePath(QStringLiteral("server-data"));
+        QString error;
+        ASSERT_TRUE(server.Start(dataDir, programDir, &error)) << error.toStdString();
+        if (tapped_) {
+            tap = std::make_unique<WireTap>(server.port());
+            options.ServerPort = tap->port();
+        } else {
+            options.ServerPort = server.port();
+        }
+        options.DataDir = programDir;
+    }
+
+    void TearDown() override {
+        ClientFixture::TearDown();
+        tap.reset();
+        server.Stop();
+        EXPECT_TRUE(server.StoppedCleanly());
+        if (HasFailure())
+            std::fprintf(stderr, "--- tolvar-server log ---\n%s\n", qPrintable(server.Log()));
+    }
+
+    // An account (password "secret") with a first-class character in slot 1,
+    // made on a plain socket; `list` gets the character list that followed.
+    void MakeAccount(RawPlayer& p, const QByteArray& account, const QByteArray& character,
+                     QByteArray* list = nullptr) {
+        ASSERT_TRUE(p.IsConnected());
+        p.Send("2\x01" + account + "\x01secret\x02");
+        ASSERT_EQ(p.NextOf(1), QByteArray("1\x01"
+                                          "Your account has been created. You can log in now."));
+        p.Send("4\x01" + account +
+               "\x01secret\x01"
+               "4\x01"
+               "0\x01"
+               "0\x02");
+        ASSERT_TRUE(p.NextOf(2));
+        p.Send("5\x01" + character +
+               "\x01"
+               "0\x01"
+               "1\x01"
+               "1\x02");
+        const std::optional<QByteArray> answer =
+            p.Next([&](const QByteArray& l) { return l.startsWith("2\x01" + character); });
+        ASSERT_TRUE(answer);
+        if (list)
+            *list = *answer;
+    }
+
+    ServerProcess server;
+    std::unique_ptr<WireTap> tap;
+    QString dataDir;
+
+private:
+    bool tapped_;
+};
+
+} // namespace tolvar::testing
