@@ -400,10 +400,14 @@ QList<Session*> GameServer::playersOn(int map) const {
     return list;
 }
 
+// Called for every relayed step: walks the player table rather than
+// building a list.
 void GameServer::sendToMap(int map, const QByteArray& packet, const Session* except) {
-    for (Session* s : playersOn(map))
-        if (s != except)
+    for (int i = 1; i <= MAX_PLAYERS; ++i) {
+        Session* s = players_[i];
+        if (s && s != except && !s->isClosing() && s->character.map == map)
             s->send(packet);
+    }
 }
 
 void GameServer::sendToAll(const QByteArray& packet, const Session* except) {

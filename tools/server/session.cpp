@@ -4,6 +4,8 @@
 #include "server_log.h"
 #include "server_options.h"
 
+#include <sys/socket.h>
+
 namespace tolvar::server {
 
 namespace {
@@ -14,6 +16,8 @@ constexpr int LOGGED_FAULTS = 3;
 // A client that stops reading is dropped before its queue eats memory.
 constexpr qint64 MAX_QUEUED_BYTES = 4 * 1024 * 1024;
 constexpr int CLOSE_GRACE_MS = 3000;
+// Output buffers up to this size are kept from one flush to the next.
+constexpr qsizetype KEPT_OUTPUT_BYTES = 16 * 1024;
 // Complete packets wait here while earlier ones are handled; no client
 // needs more than a few.
 constexpr qsizetype MAX_BUFFERED_BYTES = 1024 * 1024;
@@ -56,7 +60,10 @@ Session::~Session() {
 void Session::send(const QByteArray& packet) {
     if (closing_ || (!socket_ && !inMemory_))
         return;
-    if ((socket_ ? socket_->bytesToWrite() : 0) + out_.size() > MAX_QUEUED_BYTES) {
+    // Qt's buffer only shrinks between flushes, so its size as of the last
+    // one is an upper bound; asking the socket for every packet of a
+    // crowd's relayed steps costs more than the append.
+    if (heldByQt_ + out_.size() > MAX_QUEUED_BYTES) {
         qCWarning(lcServer) << peer_ << "is not reading; dropping the connection";
         closing_ = true;
         out_.clear();
@@ -74,9 +81,32 @@ void Session::flush() {
     if (out_.isEmpty())
         return;
     flusher_->forget(this);
-    if (socket_)
-        socket_->write(out_);
-    out_.clear();
+    if (socket_) {
+        writeOut();
+        heldByQt_ = socket_->bytesToWrite();
+    }
+    // The buffer is kept for the next pass unless a large packet grew it.
+    if (out_.capacity() > KEPT_OUTPUT_BYTES)
+        out_.clear();
+    else
+        out_.resize(0);
+}
+
+// Qt's socket would hold the bytes until a write notification, switching
+// that notifier on and off around every write, and the event loop pays a
+// wake for each switch. With nothing of ours still in Qt's buffer, the
+// kernel takes the bytes at once; what it cannot take yet (or an error)
+// goes through Qt, which keeps the order and reports errors.
+void Session::writeOut() {
+    qsizetype sent = 0;
+    if (socket_->bytesToWrite() == 0 && socket_->state() == QAbstractSocket::ConnectedState) {
+        const ssize_t n = ::send(int(socket_->socketDescriptor()), out_.constData(),
+                                 size_t(out_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent = qsizetype(n);
+    }
+    if (sent < out_.size())
+        socket_->write(out_.constData() + sent, out_.size() - sent);
 }
 
 void Session::close() {
@@ -128,32 +158,31 @@ void Session::receive(const QByteArray& bytes) {
         close();
         return;
     }
-    scheduleProcessing();
+    processBuffered();
 }
 
-// Packets are handled outside the socket's signal, so a handler may close
-// this session without tripping over the read in progress.
-void Session::scheduleProcessing() {
-    if (processingPosted_)
-        return;
-    processingPosted_ = true;
-    QMetaObject::invokeMethod(this, &Session::processBuffered, Qt::QueuedConnection);
-}
-
+// Packets are handled as soon as they are read: a posted call per read
+// would cost the event loop a second pass (and a wake-up) for each. A
+// handler may close this session; Qt's socket allows that from its own
+// signal, and the loop stops at the close. The flag keeps a nested call
+// from taking packets out of order.
 void Session::processBuffered() {
-    processingPosted_ = false;
+    if (processing_)
+        return;
+    processing_ = true;
     while (!closing_) {
         bool overlong = false;
         std::optional<QStringList> fields = framer_.next(&overlong);
         if (overlong) {
             qCWarning(lcServer).noquote() << peer_ << "sent an over-long packet; closing";
             close();
-            return;
+            break;
         }
         if (!fields)
-            return;
+            break;
         emit packetReceived(this, *fields);
     }
+    processing_ = false;
 }
 
 void Session::onDisconnected() {

@@ -78,8 +78,8 @@ signals:
 private:
     void onReadyRead();
     void processBuffered();
-    void scheduleProcessing();
     void onDisconnected();
+    void writeOut();
 
     quint64 id_;
     QPointer<QTcpSocket> socket_;
@@ -87,12 +87,13 @@ private:
     QHostAddress address_;
     PacketFramer framer_;
     QByteArray out_;
+    qint64 heldByQt_ = 0; // bytes Qt's socket still held at the last flush
     OutputFlusher* flusher_;
     bool inMemory_;
     QTimer loginDeadline_;
     bool closing_ = false;
     bool closedEmitted_ = false;
-    bool processingPosted_ = false;
+    bool processing_ = false;
     int faults_ = 0;
 };
 
