@@ -6,9 +6,7 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
-#include <QTcpSocket>
 #include <QTimer>
 
 namespace tolvar::server {
@@ -20,6 +18,7 @@ enum class Stage {
 };
 
 struct ServerLimits;
+class ConnectionPoller;
 class OutputFlusher;
 
 // One client connection: it cuts the byte stream into packets and hands
@@ -28,10 +27,11 @@ class OutputFlusher;
 class Session : public QObject {
     Q_OBJECT
 public:
-    // Without a socket the session lives in memory: bytes come from
-    // receive() and output is discarded (the fuzz target).
-    Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, OutputFlusher* flusher,
-            QObject* parent = nullptr);
+    // Takes a connected, non-blocking socket descriptor and watches it
+    // through the poller. Without one (-1) the session lives in memory:
+    // bytes come from receive() and output is discarded (the fuzz target).
+    Session(quint64 id, int descriptor, const ServerLimits& limits, OutputFlusher* flusher,
+            ConnectionPoller* poller, QObject* parent = nullptr);
     ~Session() override;
 
     quint64 id() const { return id_; }
@@ -76,19 +76,24 @@ signals:
     void closed(tolvar::server::Session* session);
 
 private:
-    void onReadyRead();
+    void onReadable();
+    void onWritable();
     void processBuffered();
+    void writeSome(const QByteArray& bytes);
+    void finishClose();
+    void lost();
+    void dropSocket();
     void onDisconnected();
-    void writeOut();
 
     quint64 id_;
-    QPointer<QTcpSocket> socket_;
+    int fd_;
     QString peer_;
     QHostAddress address_;
     PacketFramer framer_;
-    QByteArray out_;
-    qint64 heldByQt_ = 0; // bytes Qt's socket still held at the last flush
+    QByteArray out_;    // gathered this pass
+    QByteArray unsent_; // flushed, but the kernel had no room for it yet
     OutputFlusher* flusher_;
+    ConnectionPoller* poller_;
     bool inMemory_;
     QTimer loginDeadline_;
     bool closing_ = false;
