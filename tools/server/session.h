@@ -41,7 +41,7 @@ public:
     // Output is gathered and written by the flusher, so a packet relayed to
     // many players costs an append each, not a system call each.
     void send(const QByteArray& packet);
-    // Writes the gathered output to the socket.
+    // Writes the gathered output to the socket in one system call.
     void flush();
     // Bytes as they arrive from the peer.
     void receive(const QByteArray& bytes);
