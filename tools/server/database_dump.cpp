@@ -68,8 +68,8 @@ bool value(const QJsonValue& j, const QString& type, QVariant* out) {
     if (!j.isString())
         return false;
     if (type == QLatin1String("blob")) {
-        const auto decoded = QByteArray::fromBase64Encoding(j.toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(
+            j.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return false;
         *out = *decoded;
@@ -83,11 +83,16 @@ bool value(const QJsonValue& j, const QString& type, QVariant* out) {
 
 const QStringList& dumpedTables() {
     static const QStringList tables = {
-        QStringLiteral("accounts"),         QStringLiteral("characters"),
-        QStringLiteral("character_items"),  QStringLiteral("character_spells"),
-        QStringLiteral("bans"),             QStringLiteral("settings"),
-        QStringLiteral("items"),            QStringLiteral("npcs"),
-        QStringLiteral("shops"),            QStringLiteral("spells"),
+        QStringLiteral("accounts"),
+        QStringLiteral("characters"),
+        QStringLiteral("character_items"),
+        QStringLiteral("character_spells"),
+        QStringLiteral("bans"),
+        QStringLiteral("settings"),
+        QStringLiteral("items"),
+        QStringLiteral("npcs"),
+        QStringLiteral("shops"),
+        QStringLiteral("spells"),
     };
     return tables;
 }
@@ -112,8 +117,9 @@ bool exportDatabase(const QString& connectionName, QByteArray* dump, QString* er
         QSqlQuery q(db);
         q.setForwardOnly(true);
         // In key order, so two dumps of the same data are the same text.
-        if (names.size() < 2 || !q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1, 2")
-                                            .arg(names.join(u','), table))) {
+        if (names.size() < 2 ||
+            !q.exec(
+                QStringLiteral("SELECT %1 FROM %2 ORDER BY 1, 2").arg(names.join(u','), table))) {
             *error = QStringLiteral("cannot read %1: %2").arg(table, q.lastError().text());
             db.rollback();
             return false;
@@ -181,8 +187,8 @@ bool importDatabase(const QString& connectionName, const QByteArray& dump, QStri
         const QJsonObject object = t.toObject();
         const QString table = object.value(QStringLiteral("name")).toString();
         if (!dumpedTables().contains(table) || seen.contains(table))
-            return fail(QStringLiteral("the dump holds an unknown or a second table \"%1\"")
-                            .arg(table));
+            return fail(
+                QStringLiteral("the dump holds an unknown or a second table \"%1\"").arg(table));
         seen << table;
         const QStringList have = dialect.columns(db, table);
         QStringList columns, types;
@@ -195,9 +201,9 @@ bool importDatabase(const QString& connectionName, const QByteArray& dump, QStri
         for (const QString& c : std::as_const(columns))
             if (!have.contains(c, Qt::CaseInsensitive))
                 return fail(QStringLiteral("%1 has no column \"%2\"").arg(table, c));
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
-                                   .arg(table, columns.join(u','),
-                                        QStringLiteral(",?").repeated(columns.size() - 1));
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                .arg(table, columns.join(u','), QStringLiteral(",?").repeated(columns.size() - 1));
         if (!q.prepare(insert))
             return fail(q.lastError().text());
         int number = 0;

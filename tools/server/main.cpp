@@ -70,7 +70,8 @@ int transfer(const ServerOptions& options, const QString& file, bool toFile) {
         QByteArray dump;
         ok = exportDatabase(connection, &dump, &error);
         if (ok && file == QLatin1String("-")) {
-            ok = std::fwrite(dump.constData(), 1, size_t(dump.size()), stdout) == size_t(dump.size());
+            ok = std::fwrite(dump.constData(), 1, size_t(dump.size()), stdout) ==
+                 size_t(dump.size());
         } else if (ok) {
             QSaveFile out(file);
             ok = out.open(QIODevice::WriteOnly) && out.write(dump) == dump.size() && out.commit();
@@ -213,8 +214,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         QString message;
-        const bool granted =
-            GameServer::grantAccess(options, parser.value(grant), level, &message);
+        const bool granted = GameServer::grantAccess(options, parser.value(grant), level, &message);
         std::fprintf(granted ? stdout : stderr, "tolvar-server: %s\n", qPrintable(message));
         return granted ? 0 : 1;
     }

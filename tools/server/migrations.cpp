@@ -12,9 +12,9 @@ namespace tolvar::server {
 namespace {
 
 // The play-state columns of characters, all INTEGER NOT NULL DEFAULT 0.
-const QStringList playColumns = {"started", "hp",     "mp",     "sp",     "str",
-                                 "def",     "speed",  "magi",   "exp",    "points",
-                                 "pk",      "weapon", "armor",  "helmet", "shield"};
+const QStringList playColumns = {"started", "hp",     "mp",    "sp",     "str",
+                                 "def",     "speed",  "magi",  "exp",    "points",
+                                 "pk",      "weapon", "armor", "helmet", "shield"};
 
 QStringList accountsAndCharacters(const SqlDialect& d) {
     QString characters = QStringLiteral("CREATE TABLE IF NOT EXISTS characters (") +
@@ -94,9 +94,9 @@ QStringList contentDefinitions(const SqlDialect&) {
                      {"sprite", "spawn_secs", "behavior", "range", "drop_chance", "drop_item",
                       "drop_item_value", "str", "def", "speed", "magi"}),
         contentTable(QStringLiteral("shops"), {"name", "join_say", "leave_say"}, shopInts),
-        contentTable(QStringLiteral("spells"), {QStringLiteral("name")},
-                     {"pic", "mp_req", "class_req", "level_req", "type", "data1", "data2",
-                      "data3"}),
+        contentTable(
+            QStringLiteral("spells"), {QStringLiteral("name")},
+            {"pic", "mp_req", "class_req", "level_req", "type", "data1", "data2", "data3"}),
     };
 }
 
@@ -210,8 +210,9 @@ bool migrateDatabase(QSqlDatabase& db, QString* error) {
             if (ok)
                 *error = db.lastError().text();
             db.rollback();
-            *error = QStringLiteral("schema step %1 (%2) failed: %3").arg(m.version).arg(m.title,
-                                                                                      *error);
+            *error = QStringLiteral("schema step %1 (%2) failed: %3")
+                         .arg(m.version)
+                         .arg(m.title, *error);
             return false;
         }
         qCInfo(lcServer).noquote() << "database: schema step" << m.version << "-" << m.title;

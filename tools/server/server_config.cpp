@@ -206,9 +206,9 @@ void readServerConfig(const QSettings& ini, ServerConfig* config, QStringList* n
                 continue;
             const QString value = text(ini.value(key));
             if (!s.read(*config, value))
-                notes->append(QStringLiteral("%1: \"%2\" is not a valid value; keeping %3")
-                                  .arg(key, s.secret ? QStringLiteral("...") : value,
-                                       s.print(*config)));
+                notes->append(
+                    QStringLiteral("%1: \"%2\" is not a valid value; keeping %3")
+                        .arg(key, s.secret ? QStringLiteral("...") : value, s.print(*config)));
         }
     }
     // Game-rule settings are read by their own loader from the "rules" group.

@@ -39,7 +39,8 @@ QStringList SqlDialect::onOpen() const {
         return {QStringLiteral("SET client_min_messages = warning")};
     // Foreign keys are off by default in SQLite; a second process (a backup,
     // --grant) holding the file briefly makes a save wait, not fail.
-    return {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA busy_timeout = 5000")};
+    return {QStringLiteral("PRAGMA foreign_keys = ON"),
+            QStringLiteral("PRAGMA busy_timeout = 5000")};
 }
 
 QStringList SqlDialect::lockForMigration() const {

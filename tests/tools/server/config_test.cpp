@@ -65,7 +65,8 @@ TEST(ServerConfig, ReadsEverySettingAndKeepsDefaultsForBadValues) {
     EXPECT_EQ(c.options.port, 7000);
     EXPECT_EQ(c.options.dataDir, QStringLiteral("/srv/tolvar"));
     EXPECT_TRUE(c.options.database.isPostgres());
-    EXPECT_EQ(c.options.database.text(), QStringLiteral("postgresql://tolvar:***@db.example:5433/game"));
+    EXPECT_EQ(c.options.database.text(),
+              QStringLiteral("postgresql://tolvar:***@db.example:5433/game"));
     EXPECT_EQ(c.options.passwordIterations, 700000);
     EXPECT_EQ(c.options.limits.connectionsPerAddress, 4);
     EXPECT_EQ(c.options.limits.loginTimeoutMs, 5000);

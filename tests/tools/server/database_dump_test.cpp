@@ -60,8 +60,8 @@ void fill(const QString& connection) {
         c.spells[1] = 4;
         ASSERT_TRUE(characters.save(c));
     }
-    ASSERT_TRUE(accounts.ban(QStringLiteral("Mallory"), QStringLiteral("Mal"),
-                             QStringLiteral("Alice")));
+    ASSERT_TRUE(
+        accounts.ban(QStringLiteral("Mallory"), QStringLiteral("Mal"), QStringLiteral("Alice")));
     ASSERT_TRUE(accounts.setSetting(QStringLiteral("motd"), QStringLiteral("Hello, \"world\"")));
     const AssetManifest assets = AssetManifest::builtIn();
     GameContent content(assets);
@@ -97,7 +97,8 @@ TEST(DatabaseDump, RoundTripSqliteToPostgresAndBack) {
     const QJsonArray tables = QJsonDocument::fromJson(fromFirst).object()["tables"].toArray();
     ASSERT_EQ(tables.size(), dumpedTables().size());
     for (const QJsonValue& t : tables)
-        EXPECT_FALSE(t.toObject()["rows"].toArray().isEmpty()) << t["name"].toString().toStdString();
+        EXPECT_FALSE(t.toObject()["rows"].toArray().isEmpty())
+            << t["name"].toString().toStdString();
 
     // On the imported database the stores work as before: a login finds the
     // digest, and new rows take ids after the imported ones.
@@ -167,31 +168,32 @@ TEST_P(DumpRefusal, ABadDumpOrAFullDatabaseChangesNothing) {
         {"another format", edited([](QJsonObject& r) { r["format"] = "something else"; })},
         {"another schema step", edited([](QJsonObject& r) { r["schema"] = 99; })},
         {"an unknown table", editTable(0, [](QJsonObject& t) { t["name"] = "passwords"; })},
-        {"an unknown column",
-         editTable(0,
-                   [](QJsonObject& t) {
-                       QJsonArray c = t["columns"].toArray();
-                       c[1] = "nickname";
-                       t["columns"] = c;
-                   })},
+        {"an unknown column", editTable(0,
+                                        [](QJsonObject& t) {
+                                            QJsonArray c = t["columns"].toArray();
+                                            c[1] = "nickname";
+                                            t["columns"] = c;
+                                        })},
         {"text for a number", editTable(0, cellOfFirstRow(0, "one"))},
         {"a fraction for a number", editTable(0, cellOfFirstRow(0, 1.5))},
         {"bad base64", editTable(0, cellOfFirstRow(3, "***"))},
-        {"a short row", editTable(0, [](QJsonObject& t) {
-             QJsonArray rows = t["rows"].toArray();
-             QJsonArray row = rows[0].toArray();
-             row.removeLast();
-             rows[0] = row;
-             t["rows"] = rows;
-         })},
+        {"a short row", editTable(0,
+                                  [](QJsonObject& t) {
+                                      QJsonArray rows = t["rows"].toArray();
+                                      QJsonArray row = rows[0].toArray();
+                                      row.removeLast();
+                                      rows[0] = row;
+                                      t["rows"] = rows;
+                                  })},
         // A later row breaks a key: the rows before it go back too.
-        {"a duplicate name", editTable(0, [](QJsonObject& t) {
-             QJsonArray rows = t["rows"].toArray();
-             QJsonArray row = rows[1].toArray();
-             row[2] = rows[0].toArray()[2];
-             rows[1] = row;
-             t["rows"] = rows;
-         })},
+        {"a duplicate name", editTable(0,
+                                       [](QJsonObject& t) {
+                                           QJsonArray rows = t["rows"].toArray();
+                                           QJsonArray row = rows[1].toArray();
+                                           row[2] = rows[0].toArray()[2];
+                                           rows[1] = row;
+                                           t["rows"] = rows;
+                                       })},
     };
     QSqlDatabase db = QSqlDatabase::database(target.connection);
     auto accountRows = [&] {

@@ -25,13 +25,13 @@ TEST(DatabaseUrl, ReadsEachFormAndRefusesTheRest) {
         {"sqlite", false, "", "", "", -1, "", "", "sqlite"},
         {"sqlite:/var/lib/tolvar/game.db", false, "", "", "", -1, "", "",
          "sqlite:/var/lib/tolvar/game.db"},
-        {"postgresql://tolvar@db.example:5433/game", true, "tolvar", "", "db.example", 5433,
-         "game", "", "postgresql://tolvar@db.example:5433/game"},
+        {"postgresql://tolvar@db.example:5433/game", true, "tolvar", "", "db.example", 5433, "game",
+         "", "postgresql://tolvar@db.example:5433/game"},
         {"postgres://db.example/game", true, "", "", "db.example", -1, "game", "",
          "postgresql://db.example/game"},
         // A Unix socket folder, percent-encoded or as a query key.
-        {"postgresql://tolvar@%2Frun%2Fpostgresql/game", true, "tolvar", "",
-         "/run/postgresql", -1, "game", "", "postgresql://tolvar@%2Frun%2Fpostgresql/game"},
+        {"postgresql://tolvar@%2Frun%2Fpostgresql/game", true, "tolvar", "", "/run/postgresql", -1,
+         "game", "", "postgresql://tolvar@%2Frun%2Fpostgresql/game"},
         {"postgresql://tolvar@/game?host=/run/postgresql&port=5434", true, "tolvar", "",
          "/run/postgresql", 5434, "game", "", "postgresql://tolvar@%2Frun%2Fpostgresql:5434/game"},
         // The password, also with characters that need encoding, is masked.
@@ -63,8 +63,8 @@ TEST(DatabaseUrl, ReadsEachFormAndRefusesTheRest) {
     const char* const refused[] = {
         "sqlite:",
         "mysql://root@db/game",
-        "postgresql://db.example",          // no database
-        "postgresql://db.example/",         // no database
+        "postgresql://db.example",           // no database
+        "postgresql://db.example/",          // no database
         "postgresql://db.example:http/game", // not a port
         "postgresql://db.example:70000/game",
         "postgresql://[::1/game",

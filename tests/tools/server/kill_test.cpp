@@ -93,7 +93,8 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[server]\npassword_rounds = 1000\n"
                   "[limits]\nrequests_per_second = 100000\nrequest_burst = 100000\n"
-                  "flood_kick_after = 1000000\nlogin_attempts_per_minute = 100000\noutput_flush_ms = 0\n");
+                  "flood_kick_after = 1000000\nlogin_attempts_per_minute = 100000\noutput_flush_ms "
+                  "= 0\n");
     }
     void TearDown() override {
         if (server.state() != QProcess::NotRunning) {
@@ -195,7 +196,8 @@ TEST_P(KilledServer, LosesNoSaveItReported) {
     EXPECT_EQ(server.exitStatus(), QProcess::CrashExit);
     // What was on its way before the kill counts as reported too.
     for (Player& p : in) {
-        while (p.socket.state() == QAbstractSocket::ConnectedState && p.socket.waitForReadyRead(500))
+        while (p.socket.state() == QAbstractSocket::ConnectedState &&
+               p.socket.waitForReadyRead(500))
             p.pump();
         p.pump();
     }

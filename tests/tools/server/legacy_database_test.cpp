@@ -61,9 +61,9 @@ bool writeFixture(const QString& file, const QStringList& extra, QString* error)
     return ok;
 }
 
-const QStringList playColumns = {"started", "hp",     "mp",     "sp",     "str",
-                                 "def",     "speed",  "magi",   "exp",    "points",
-                                 "pk",      "weapon", "armor",  "helmet", "shield"};
+const QStringList playColumns = {"started", "hp",     "mp",    "sp",     "str",
+                                 "def",     "speed",  "magi",  "exp",    "points",
+                                 "pk",      "weapon", "armor", "helmet", "shield"};
 
 TEST(UnnumberedDatabase, OpensAtTheLatestStepWithEveryRow) {
     ensureCoreApplication();

@@ -181,7 +181,7 @@ TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
     const Case cases[] = {
         {alice, 1, "Arn", true},  {alice, 1, "Bree", false}, // the slot is in use
         {alice, 2, "arn", false},                            // the name, in another case
-        {bob, 1, "ARN", false},   {bob, 1, "Cole", true},  {alice, 3, "Bree", true},
+        {bob, 1, "ARN", false},   {bob, 1, "Cole", true},    {alice, 3, "Bree", true},
     };
     for (const Case& k : cases) {
         CharacterRecord c;
@@ -210,8 +210,10 @@ TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
 
 TEST_P(Stores, BansAndSettingsAreReplacedByTheirKey) {
     EXPECT_FALSE(accounts.isBanned(QStringLiteral("Mallory")));
-    ASSERT_TRUE(accounts.ban(QStringLiteral("Mallory"), QStringLiteral("Mal"), QStringLiteral("A")));
-    ASSERT_TRUE(accounts.ban(QStringLiteral("mallory"), QStringLiteral("Mal2"), QStringLiteral("B")));
+    ASSERT_TRUE(
+        accounts.ban(QStringLiteral("Mallory"), QStringLiteral("Mal"), QStringLiteral("A")));
+    ASSERT_TRUE(
+        accounts.ban(QStringLiteral("mallory"), QStringLiteral("Mal2"), QStringLiteral("B")));
     ASSERT_TRUE(accounts.ban(QStringLiteral("Eve"), QStringLiteral("E"), QStringLiteral("A")));
     EXPECT_TRUE(accounts.isBanned(QStringLiteral("MALLORY")));
     const QList<BanEntry> bans = accounts.bans();
