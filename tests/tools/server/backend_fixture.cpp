@@ -4,6 +4,10 @@ std::string storageBackendName(const ::testing::TestParamInfo<StorageBackend>& i
     return info.param == StorageBackend::Postgres ? "Postgres" : "Sqlite";
 }
 
+void PrintTo(StorageBackend backend, std::ostream* out) {
+    *out << (backend == StorageBackend::Postgres ? "PostgreSQL" : "SQLite");
+}
+
 BackendDatabase::BackendDatabase(StorageBackend backend) {
     if (backend == StorageBackend::Sqlite)
         return; // tolvar.db in the data folder

@@ -12,6 +12,7 @@
 // Tests that run on both storage back-ends take one as their parameter.
 enum class StorageBackend { Sqlite, Postgres };
 std::string storageBackendName(const ::testing::TestParamInfo<StorageBackend>& info);
+void PrintTo(StorageBackend backend, std::ostream* out);
 
 // A new, empty database of one back-end: an SQLite file in a folder of its
 // own, or a PostgreSQL database of its own in the test cluster.
