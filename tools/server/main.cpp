@@ -73,8 +73,11 @@ int transfer(const ServerOptions& options, const QString& file, bool toFile) {
             ok = std::fwrite(dump.constData(), 1, size_t(dump.size()), stdout) ==
                  size_t(dump.size());
         } else if (ok) {
+            // It holds every password digest: for its owner's eyes only.
             QSaveFile out(file);
-            ok = out.open(QIODevice::WriteOnly) && out.write(dump) == dump.size() && out.commit();
+            ok = out.open(QIODevice::WriteOnly) &&
+                 out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                 out.write(dump) == dump.size() && out.commit();
             if (!ok)
                 error = QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
         }

@@ -11,9 +11,12 @@
 #include "sql_dialect.h"
 #include "starter_content.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -222,6 +225,67 @@ TEST_P(DumpRefusal, ABadDumpOrAFullDatabaseChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DumpRefusal,
+                         ::testing::Values(StorageBackend::Sqlite, StorageBackend::Postgres),
+                         storageBackendName);
+
+} // namespace dump_test
+
+namespace dump_test {
+
+// The program's --export and --import, from an SQLite data folder into a new
+// database of each back-end and out again.
+class DumpProgram : public ::testing::TestWithParam<StorageBackend> {};
+
+TEST_P(DumpProgram, ExportThenImportIntoANewDatabase) {
+    ensureCoreApplication();
+    OpenDatabase source(StorageBackend::Sqlite, QStringLiteral("program-source"));
+    BackendDatabase target(GetParam());
+    REQUIRE_BACKEND(target);
+    QString error;
+    ASSERT_TRUE(source.open(&error)) << error.toStdString();
+    fill(source.connection);
+    if (HasFatalFailure())
+        return;
+    QByteArray expected;
+    ASSERT_TRUE(exportDatabase(source.connection, &expected, &error));
+    closeDatabase(source.connection);
+
+    const QString program =
+        QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QString file = target.dataDir() + QStringLiteral("/export.json");
+    const QStringList from = {QStringLiteral("--data"), source.db.dataDir()};
+    // A new SQLite file beside the target's folder, or its PostgreSQL database.
+    const QString url =
+        GetParam() == StorageBackend::Sqlite
+            ? QStringLiteral("sqlite:") + target.dataDir() + QStringLiteral("/moved.db")
+            : target.url().text(true);
+    const QStringList to = {QStringLiteral("--data"), target.dataDir(),
+                            QStringLiteral("--database"), url};
+
+    auto [code, log] = run(from + QStringList{QStringLiteral("--export"), file});
+    ASSERT_EQ(code, 0) << log.toStdString();
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    std::tie(code, log) = run(to + QStringList{QStringLiteral("--import"), file});
+    ASSERT_EQ(code, 0) << log.toStdString();
+    std::tie(code, log) = run(to + QStringList{QStringLiteral("--import"), file});
+    EXPECT_EQ(code, 1); // into a database that holds rows now
+    EXPECT_TRUE(log.contains(QStringLiteral("already holds"))) << log.toStdString();
+
+    QProcess out;
+    out.start(program, to + QStringList{QStringLiteral("--export"), QStringLiteral("-")});
+    ASSERT_TRUE(out.waitForFinished(30000));
+    EXPECT_EQ(out.exitCode(), 0);
+    EXPECT_EQ(out.readAllStandardOutput(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DumpProgram,
                          ::testing::Values(StorageBackend::Sqlite, StorageBackend::Postgres),
                          storageBackendName);
 
