@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,52 +19,6 @@ QAtomicInt counter;
 // Runs one statement on the cluster's own database, on a connection of its
 // own (CREATE and DROP DATABASE cannot run inside a transaction, nor
 // against the database they name).
-bool onCluster(const QString& clusterUrl, const QString& statement, QString* error);
-
-} // namespace
-
-QString TestPostgres::clusterUrl() {
-    return qEnvironmentVariable("TOLVAR_TEST_POSTGRES");
-}
-
-TestPostgres::TestPostgres() {
-    const QString cluster = clusterUrl();
-    if (cluster.isEmpty()) {
-        const bool binaries =
-            !QDir(QStringLiteral("/usr/lib/postgresql"))
-                 .entryList({QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot)
-                 .isEmpty();
-        mustRun_ = binaries && !qEnvironmentVariableIsEmpty("CI");
-        problem_ = QStringLiteral("TOLVAR_TEST_POSTGRES is not set: no PostgreSQL cluster to test "
-                                  "against (scripts/test starts one with scripts/pg-cluster)");
-        return;
-    }
-    mustRun_ = true;
-    name_ = QStringLiteral("tolvar_test_%1_%2")
-                .arg(QCoreApplication::applicationPid())
-                .arg(counter.fetchAndAddRelaxed(1));
-    QString error;
-    if (!onCluster(cluster, QStringLiteral("CREATE DATABASE ") + name_, &error)) {
-        problem_ = QStringLiteral("cannot create a database in %1: %2").arg(cluster, error);
-        name_.clear();
-        return;
-    }
-    server::DatabaseUrl url;
-    server::parseDatabaseUrl(cluster, &url, &error);
-    url.name = name_;
-    url_ = url.text(true);
-}
-
-TestPostgres::~TestPostgres() {
-    if (name_.isEmpty())
-        return;
-    QString error;
-    onCluster(clusterUrl(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_),
-              &error);
-}
-
-namespace {
-
 bool onCluster(const QString& clusterUrl, const QString& statement, QString* error) {
     server::DatabaseUrl url;
     if (!server::parseDatabaseUrl(clusterUrl, &url, error) || !url.isPostgres()) {
@@ -96,5 +51,48 @@ bool onCluster(const QString& clusterUrl, const QString& statement, QString* err
 }
 
 } // namespace
+
+QString TestPostgres::clusterUrl() {
+    return qEnvironmentVariable("TOLVAR_TEST_POSTGRES");
+}
+
+TestPostgres::TestPostgres() {
+    const QString cluster = clusterUrl();
+    if (cluster.isEmpty()) {
+        // The server binaries, as scripts/pg-cluster looks for them.
+        bool binaries = false;
+        const QDir versions(QStringLiteral("/usr/lib/postgresql"));
+        for (const QString& v : versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            binaries =
+                binaries ||
+                QFileInfo(versions.filePath(v + QStringLiteral("/bin/initdb"))).isExecutable();
+        mustRun_ = binaries && !qEnvironmentVariableIsEmpty("CI");
+        problem_ = QStringLiteral("TOLVAR_TEST_POSTGRES is not set: no PostgreSQL cluster to test "
+                                  "against (scripts/test starts one with scripts/pg-cluster)");
+        return;
+    }
+    mustRun_ = true;
+    name_ = QStringLiteral("tolvar_test_%1_%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(counter.fetchAndAddRelaxed(1));
+    QString error;
+    if (!onCluster(cluster, QStringLiteral("CREATE DATABASE ") + name_, &error)) {
+        problem_ = QStringLiteral("cannot create a database in %1: %2").arg(cluster, error);
+        name_.clear();
+        return;
+    }
+    server::DatabaseUrl url;
+    server::parseDatabaseUrl(cluster, &url, &error);
+    url.name = name_;
+    url_ = url.text(true);
+}
+
+TestPostgres::~TestPostgres() {
+    if (name_.isEmpty())
+        return;
+    QString error;
+    onCluster(clusterUrl(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_),
+              &error);
+}
 
 } // namespace tolvar::testing
