@@ -248,6 +248,11 @@ void GameServer::onNewConnection(int descriptor) {
                           : QStringLiteral("Too many connections from your address."))
                 .bytes();
         ::send(descriptor, alert.constData(), size_t(alert.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        // Unread bytes at the close would reset the connection, and the
+        // peer could lose the alert with it.
+        char unread[4096];
+        for (int i = 0; i < 4 && ::recv(descriptor, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+        }
         ::close(descriptor);
         return;
     }
