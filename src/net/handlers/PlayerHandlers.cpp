@@ -6,6 +6,7 @@
 #include "protocol/RecordFields.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tolvar {
 
@@ -60,10 +61,18 @@ template <typename Mover> void StartAttack(Mover& m, Tick now) {
 
 // The percentage rounded down, in integers: a double quotient times 100 lands
 // just under a whole number for values such as 29 of 100. A server may send a
-// negative value; the label still reads between 0% and 100%.
+// negative value; the label still reads between 0% and 100%. Vitals arrive
+// with every hit and every tick of regeneration, so the 101 captions are
+// made once and shared.
 QString VitalPercent(std::int32_t current, std::int32_t max) {
+    static const std::array<QString, 101> captions = [] {
+        std::array<QString, 101> all;
+        for (int p = 0; p <= 100; ++p)
+            all[static_cast<std::size_t>(p)] = QString::number(p) + QLatin1Char('%');
+        return all;
+    }();
     const long long scaled = static_cast<long long>(std::clamp(current, 0, max)) * 100;
-    return QString::number(scaled / max) + QLatin1Char('%');
+    return captions[static_cast<std::size_t>(scaled / max)];
 }
 
 bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
