@@ -1,41 +1,75 @@
 // The server's packet reader and handlers, fed from memory: no socket, and a
-// one-pass digest in place of PBKDF2. The first byte picks who receives the
-// rest: a fresh connection (odd) or a player already in the game (even),
-// who stays from one input to the next while the server lets it.
+// one-pass digest in place of PBKDF2.
+//
+// Input layout: byte 0 picks who receives the rest.
+//   bit 0 set: a fresh connection, closed at the end of the input;
+//   otherwise a player in the game: the staff player (access level 4) with
+//   bit 1 set, the plain one without.
+//   bits 4-7: 0 hands the bytes over at once, n the bytes in chunks of
+//   2^(n-1), the packets of each handled before the next arrives.
+//
+// The server and its two players outlive an input: setting them up costs
+// far more than most inputs. A player the server closes is logged in again
+// before its next input, at the place it was saved, and a player's name
+// changes only when its account is gone. The whole server is built anew
+// every REBUILD_EVERY inputs, so what piles up in the world stays bounded;
+// a fault that needs such a pile reproduces by running the inputs before it
+// in order (fuzz_server with the files as arguments, -runs=0 not needed).
+//
+// Timers never run: only posted events are handled, so the game tick, the
+// door timer and the log-in deadline stay out and an input acts the same
+// at any speed.
 
 #include "game_server.h"
+#include "server_log.h"
 #include "session.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
 using namespace tolvar::server;
 
+constexpr int REBUILD_EVERY = 20000;
+constexpr int STAFF_ACCESS = 4;
+
+struct Player {
+    const char* prefix;
+    bool staff;
+    int generation = 0; // bumped when the account cannot be used any more
+    QPointer<Session> session;
+
+    QByteArray account() const { return prefix + QByteArray::number(generation); }
+    QByteArray character() const { return "P" + account(); }
+};
+
 struct Fixture {
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<GameServer> server;
-    QPointer<Session> player;
+    Player players[2] = {{"fuzz", false, 0, {}}, {"staff", true, 0, {}}};
+    int inputs = 0;
 };
 
-// Runs posted events and waits for digest workers until all is handled.
+// Handles posted events (packets, output, closes, deletes) until none are
+// left and no password digest is out on its worker thread.
 void settle(GameServer& server) {
-    for (int quiet = 0; quiet < 3;) {
-        const bool waiting = server.digestsPending() > 0;
-        QCoreApplication::processEvents(waiting ? QEventLoop::WaitForMoreEvents
-                                                : QEventLoop::AllEvents);
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        quiet = waiting ? 0 : quiet + 1;
+        if (server.digestsPending() == 0)
+            return;
+        QThread::yieldCurrentThread();
     }
 }
 
@@ -46,77 +80,146 @@ void feed(GameServer& server, Session* s, const QByteArray& bytes) {
     settle(server);
 }
 
-Session* newPlayer(GameServer& server) {
-    static int n = 0;
-    const QByteArray name = "fuzz" + QByteArray::number(++n);
+QString dataDir(const Fixture& f) {
+    return f.dir->filePath(QStringLiteral("data"));
+}
+
+// Logs in, makes the account and the character when they are missing, and
+// enters the game; a null session when the server turned it away.
+Session* enter(Fixture& f, const Player& p) {
+    GameServer& server = *f.server;
+    const QByteArray login =
+        "4\x01" + p.account() + "\x01secret\x01" + "4\x01" + "0\x01" + "0\x02";
     QPointer<Session> s = server.openInMemory();
-    feed(server, s, "2\x01" + name + "\x01secret\x02");
-    feed(server, s, "4\x01" + name + "\x01secret\x01" + "4\x01" + "0\x01" + "0\x02");
-    feed(server, s, "5\x01P" + name + "\x01" + "0\x01" + "1\x01" + "1\x02");
-    feed(server, s, "7\x01" + QByteArray("1\x02"));
-    feed(server, s, "27\x01y\x02");
-    if (!s || s->stage != Stage::InGame)
-        std::abort(); // the set-up itself is broken
-    return s;
+    feed(server, s, login);
+    if (s && s->stage == Stage::Connected) {
+        feed(server, s, "2\x01" + p.account() + "\x01secret\x02");
+        if (p.staff) {
+            QString message;
+            GameServer::grantAccess(dataDir(f), QString::fromLatin1(p.account()), STAFF_ACCESS,
+                                    &message);
+        }
+        feed(server, s, login);
+    }
+    const QByteArray use = "7\x01" + QByteArray("1\x02");
+    if (s && s->stage == Stage::Account) {
+        feed(server, s, use);
+        // No character yet: the refusal logs the account out.
+        if (s && s->stage == Stage::Connected) {
+            feed(server, s, login);
+            feed(server, s, "5\x01" + p.character() + "\x01" + "0\x01" + "1\x01" + "1\x02");
+            feed(server, s, use);
+        }
+    }
+    if (s && s->stage == Stage::InGame)
+        feed(server, s, "27\x02");
+    if (s && s->stage == Stage::InGame && !s->isClosing())
+        return s;
+    if (s)
+        s->close();
+    settle(server);
+    return nullptr;
+}
+
+Session* player(Fixture& f, Player& p) {
+    if (p.session && !p.session->isClosing() && p.session->stage == Stage::InGame)
+        return p.session;
+    // A ban, a lost access level or a deleted account or character: the
+    // next generation of the name starts over.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QPointer<Session> s = enter(f, p);
+        if (s && (!p.staff || s->access >= STAFF_ACCESS))
+            return p.session = s;
+        if (s)
+            s->close();
+        settle(*f.server);
+        ++p.generation;
+    }
+    std::abort(); // the set-up itself is broken
+}
+
+void startServer(Fixture& f) {
+    // Saves commit to SQLite; a memory-backed folder keeps them cheap.
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists()
+                             ? QStringLiteral("/dev/shm/fuzz-server-XXXXXX")
+                             : QDir::temp().filePath(QStringLiteral("fuzz-server-XXXXXX"));
+    f.dir = std::make_unique<QTemporaryDir>(base);
+    ServerOptions options;
+    options.port = 0;
+    options.dataDir = dataDir(f);
+    options.assetsDir = f.dir->filePath(QStringLiteral("none"));
+    options.firstMapRevision = 1;
+    options.passwordIterations = 1;
+    options.deriveKey = [](const QString& password, const QByteArray& salt, int) {
+        return QCryptographicHash::hash(password.toUtf8() + salt, QCryptographicHash::Sha256);
+    };
+    // Pacing runs on the clock; an input must act the same at any speed.
+    ServerLimits& l = options.limits;
+    l.loginAttemptsPerMinute = 1 << 30;
+    l.requestBurst = 1 << 30;
+    l.chatBurst = 1 << 30;
+    l.floodKickAfter = 1 << 30;
+    // Most inputs hold a bad packet or two; the players would not last.
+    l.faultsBeforeClose = 1 << 30;
+    l.loginTimeoutMs = 0;
+    l.digestThreads = 1;
+    l.outputFlushMs = 0; // output leaves on a posted event, not a timer
+    f.server = std::make_unique<GameServer>(options);
+    QString error;
+    if (!f.server->start(&error))
+        std::abort();
+    for (Player& p : f.players) {
+        p.generation = 0;
+        p.session = nullptr;
+    }
+}
+
+Fixture* shared = nullptr;
+
+// At exit, before Qt's own globals go: the database connections and the
+// folder in memory go with the server.
+void shutDown() {
+    delete std::exchange(shared, nullptr);
 }
 
 Fixture& fixture() {
-    static Fixture f = [] {
-        Fixture x;
+    if (!shared) {
+        shared = new Fixture;
         static int argc = 1;
         static char name[] = "fuzz_server";
         static char* argv[] = {name, nullptr};
-        x.app = std::make_unique<QCoreApplication>(argc, argv);
-        QLoggingCategory::setFilterRules(QStringLiteral("tolvar.server.*=false"));
-        // Saves commit to SQLite; a memory-backed folder keeps them cheap.
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz-server-XXXXXX")
-                                 : QDir::temp().filePath(QStringLiteral("fuzz-server-XXXXXX"));
-        x.dir = std::make_unique<QTemporaryDir>(base);
-        ServerOptions options;
-        options.port = 0;
-        options.dataDir = x.dir->filePath(QStringLiteral("data"));
-        options.assetsDir = x.dir->filePath(QStringLiteral("none"));
-        options.firstMapRevision = 1;
-        options.passwordIterations = 1;
-        options.deriveKey = [](const QString& password, const QByteArray& salt, int) {
-            return QCryptographicHash::hash(password.toUtf8() + salt, QCryptographicHash::Sha256);
-        };
-        // Pacing runs on the clock; an input must act the same at any speed.
-        ServerLimits& l = options.limits;
-        l.loginAttemptsPerMinute = 1 << 30;
-        l.requestBurst = 1 << 30;
-        l.chatBurst = 1 << 30;
-        l.floodKickAfter = 1 << 30;
-        l.loginTimeoutMs = 0;
-        l.digestThreads = 1;
-        x.server = std::make_unique<GameServer>(options);
-        QString error;
-        if (!x.server->start(&error))
-            std::abort();
-        return x;
-    }();
-    return f;
+        shared->app = std::make_unique<QCoreApplication>(argc, argv);
+        // Every dropped packet is logged; at millions of inputs that is the
+        // run's whole cost.
+        setLogLevel(QStringLiteral("error"));
+    }
+    return *shared;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Fixture& f = fixture();
+    if (!f.server || f.inputs++ % REBUILD_EVERY == 0) {
+        const bool first = !f.server;
+        f.server.reset();
+        startServer(f);
+        if (first)
+            std::atexit(shutDown);
+    }
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    if (data[0] & 1) {
-        // The server may close and delete it while handling the bytes.
-        QPointer<Session> s = f.server->openInMemory();
-        feed(*f.server, s, bytes);
-        if (s)
-            s->close();
-        settle(*f.server);
-    } else {
-        if (!f.player || f.player->isClosing() || f.player->stage != Stage::InGame)
-            f.player = newPlayer(*f.server);
-        feed(*f.server, f.player, bytes);
-    }
+    const int chunkBits = data[0] >> 4;
+    const qsizetype chunk = chunkBits == 0 ? bytes.size() : qsizetype(1) << (chunkBits - 1);
+    GameServer& server = *f.server;
+    const bool fresh = data[0] & 1;
+    // The server may close and delete the session while handling the bytes.
+    QPointer<Session> s = fresh ? server.openInMemory() : player(f, f.players[(data[0] >> 1) & 1]);
+    for (qsizetype at = 0; at < bytes.size() && s; at += chunk)
+        feed(server, s, bytes.mid(at, chunk));
+    if (fresh && s)
+        s->close();
+    settle(server);
     return 0;
 }

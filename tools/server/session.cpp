@@ -17,9 +17,7 @@
 namespace tolvar::server {
 
 namespace {
-// Faults tolerated before the connection is dropped, and how many of them
-// are logged one by one.
-constexpr int MAX_FAULTS = 10;
+// Faults logged one by one.
 constexpr int LOGGED_FAULTS = 3;
 // A client that stops reading is dropped before its queue eats memory.
 constexpr qint64 MAX_QUEUED_BYTES = 4 * 1024 * 1024;
@@ -37,7 +35,8 @@ Session::Session(quint64 id, int descriptor, const ServerLimits& limits, OutputF
     : QObject(parent),
       requestPace(limits.requestsPerSecond, limits.requestBurst, limits.floodKickAfter),
       chatPace(limits.chatPerSecond, limits.chatBurst, limits.floodKickAfter), id_(id),
-      fd_(descriptor), flusher_(flusher), poller_(poller), inMemory_(descriptor < 0) {
+      fd_(descriptor), flusher_(flusher), poller_(poller), inMemory_(descriptor < 0),
+      maxFaults_(limits.faultsBeforeClose) {
     loginDeadline_.setSingleShot(true);
     connect(&loginDeadline_, &QTimer::timeout, this, [this] {
         qCInfo(lcServer).noquote() << peer_ << "did not log in in time; closing";
@@ -185,7 +184,7 @@ void Session::fault(const QString& why) {
     ++faults_;
     if (faults_ <= LOGGED_FAULTS)
         qCWarning(lcServer).noquote() << peer_ << "dropped a packet:" << why;
-    if (faults_ >= MAX_FAULTS && !closing_) {
+    if (faults_ >= maxFaults_ && !closing_) {
         qCWarning(lcServer).noquote()
             << peer_ << "keeps sending garbage (" << faults_ << "packets dropped); closing";
         close();

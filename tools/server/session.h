@@ -95,6 +95,7 @@ private:
     OutputFlusher* flusher_;
     ConnectionPoller* poller_;
     bool inMemory_;
+    int maxFaults_;
     QTimer loginDeadline_;
     bool closing_ = false;
     bool closedEmitted_ = false;
