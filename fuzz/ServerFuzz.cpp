@@ -5,8 +5,10 @@
 //   bit 0 set: a fresh connection, closed at the end of the input;
 //   otherwise a player in the game: the staff player (access level 4) with
 //   bit 1 set, the plain one without.
-//   bits 4-7: 0 hands the bytes over at once, n the bytes in chunks of
-//   2^(n-1), the packets of each handled before the next arrives.
+//   bits 4-7: how the bytes arrive, the packets of each piece handled
+//   before the next: 0 all at once, 15 one packet at a time (so a log-in
+//   is answered before the next request), n otherwise in pieces of
+//   2^(n-1) bytes.
 //
 // The server and its two players outlive an input: setting them up costs
 // far more than most inputs. A player the server closes is logged in again
@@ -21,6 +23,7 @@
 // at any speed.
 
 #include "game_server.h"
+#include "protocol/Limits.h"
 #include "server_log.h"
 #include "session.h"
 
@@ -28,6 +31,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -40,8 +45,12 @@ namespace {
 
 using namespace tolvar::server;
 
-constexpr int REBUILD_EVERY = 20000;
+constexpr int REBUILD_EVERY = 5000;
 constexpr int STAFF_ACCESS = 4;
+// Packets of an input the server sees; the rest is cut off. A request can
+// cost a database transaction, and inputs of a hundred of them made the
+// run a hundred times slower for little the first few do not reach.
+constexpr int MAX_PACKETS = 16;
 
 struct Player {
     const char* prefix;
@@ -71,6 +80,18 @@ void settle(GameServer& server) {
             return;
         QThread::yieldCurrentThread();
     }
+}
+
+// The length of the first n packets, or of all the bytes when fewer.
+qsizetype firstPackets(const QByteArray& bytes, int n) {
+    qsizetype at = 0;
+    for (int k = 0; k < n; ++k) {
+        const qsizetype end = bytes.indexOf(tolvar::PACKET_END, at);
+        if (end < 0)
+            return bytes.size();
+        at = end + 1;
+    }
+    return at;
 }
 
 void feed(GameServer& server, Session* s, const QByteArray& bytes) {
@@ -168,6 +189,13 @@ void startServer(Fixture& f) {
     QString error;
     if (!f.server->start(&error))
         std::abort();
+    // A crash of this process loses nothing worth keeping: no journal file
+    // to create and delete around every save.
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        QSqlQuery q(QSqlDatabase::database(name));
+        q.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    }
     for (Player& p : f.players) {
         p.generation = 0;
         p.session = nullptr;
@@ -200,7 +228,7 @@ Fixture& fixture() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Fixture& f = fixture();
-    if (!f.server || f.inputs++ % REBUILD_EVERY == 0) {
+    if (f.inputs++ % REBUILD_EVERY == 0) {
         const bool first = !f.server;
         f.server.reset();
         startServer(f);
@@ -209,15 +237,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size == 0)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const int chunkBits = data[0] >> 4;
-    const qsizetype chunk = chunkBits == 0 ? bytes.size() : qsizetype(1) << (chunkBits - 1);
+    QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    bytes.truncate(firstPackets(bytes, MAX_PACKETS));
+    const int pieces = data[0] >> 4;
+    const qsizetype piece = pieces == 0 ? bytes.size() : qsizetype(1) << (pieces - 1);
     GameServer& server = *f.server;
     const bool fresh = data[0] & 1;
     // The server may close and delete the session while handling the bytes.
     QPointer<Session> s = fresh ? server.openInMemory() : player(f, f.players[(data[0] >> 1) & 1]);
-    for (qsizetype at = 0; at < bytes.size() && s; at += chunk)
-        feed(server, s, bytes.mid(at, chunk));
+    for (qsizetype at = 0; at < bytes.size() && s;) {
+        qsizetype end = at + piece;
+        if (pieces == 15) {
+            const qsizetype packetEnd = bytes.indexOf(tolvar::PACKET_END, at);
+            end = packetEnd < 0 ? bytes.size() : packetEnd + 1;
+        }
+        feed(server, s, bytes.mid(at, end - at));
+        at = end;
+    }
     if (fresh && s)
         s->close();
     settle(server);

@@ -7,7 +7,11 @@ with the two chunking bytes the fuzz entry reads (see IngestFuzz.h), then the
 bytes as received.
 
 corpus-mapcache/: cache files as MapCacheFuzz.cpp reads them: the map number
-byte, the digest when bit 7 of it is set, then the file."""
+byte, the digest when bit 7 of it is set, then the file.
+
+corpus-server/: what clients send, as ServerFuzz.cpp reads it: the byte that
+picks the receiver and the chunking, then the bytes. Every request number is
+there, from the stage and with the access level it needs."""
 
 import hashlib
 import os
@@ -130,6 +134,7 @@ def main():
             f.write(data)
     print("wrote %d seeds to %s" % (len(seeds), out_dir))
     write_mapcache_seeds(os.path.join(os.path.dirname(out_dir.rstrip("/")) or ".", "corpus-mapcache"))
+    write_server_seeds(os.path.join(os.path.dirname(out_dir.rstrip("/")) or ".", "corpus-server"))
 
 
 def map_file(tiles=None):
@@ -161,6 +166,79 @@ def write_mapcache_seeds(out_dir):
         "tile_below_zero": bytes([7]) + map_file({(0, 0): (-1, 0, 0, 0, 0, 0, 0, 0)}),
         "short_file": bytes([7]) + good[:2925],
     }
+    for name, data in seeds.items():
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(data)
+    print("wrote %d seeds to %s" % (len(seeds), out_dir))
+
+
+# ServerFuzz.cpp: bit 0 a fresh connection, bit 1 the staff player, the high
+# nibble 15 one packet at a time.
+FRESH, PLAYER, STAFF, BY_PACKET = 0x01, 0x00, 0x02, 0xF0
+# The target's players; their names are in the target.
+PLAIN_NAME, STAFF_NAME = "Pfuzz0", "Pstaff0"
+
+
+def upload_map():
+    fields = ["Built", 0, 1, 0, 0, 0, 0, 3, 0, 0, 0, 0]
+    for x in range(16):
+        for y in range(12):
+            blocked = 1 if (x == 0 or y == 0) else 0
+            fields += [x + y, 0, 0, 0, blocked, 0, 0, 0]
+    fields += [1, 0, 0, 0, 0]
+    return packet(26, *fields)
+
+
+def server_seeds():
+    login = packet(4, "seed", "secret", 4, 0, 0)
+    seeds = {
+        # A whole visit: account, log-in, a character, into the game, out.
+        "fresh_visit": bytes([FRESH | BY_PACKET]) + packet(2, "seed", "secret") + login + packet(1)
+        + packet(5, "Seedling", 1, 1, 1) + packet(7, 1) + packet(27, "y") + packet(8, "hello")
+        + packet(14, 2, 1) + packet(62),
+        "fresh_characters": bytes([FRESH | BY_PACKET]) + packet(2, "seed2", "pw") + packet(4, "seed2", "pw", 4, 0, 0)
+        + packet(5, "Second", 0, 2, 2) + packet(6, 2) + packet(6, 2) + packet(7, 3),
+        "fresh_delete_account": bytes([FRESH | BY_PACKET]) + packet(2, "gone", "pw") + packet(3, "gone", "pw")
+        + packet(3, "gone", "wrong"),
+        "fresh_bad_logins": bytes([FRESH]) + packet(4, "fuzz0", "wrong", 4, 0, 0) + packet(4, "x", "y", 3, 9, 9)
+        + packet(2, " ", "") + packet(7, 1) + packet(99) + b"x" * 40 + END,
+        "fresh_split": bytes([FRESH | 0x20]) + packet(2, "split", "secret") + packet(4, "split", "secret", 4, 0, 0),
+        # The plain player: every request open to access level 0.
+        "player_chat": bytes([PLAYER | BY_PACKET]) + packet(8, "hi") + packet(9, "waves") + packet(10, "all")
+        + packet(13, STAFF_NAME, "psst") + packet(11, "no") + packet(12, "no") + packet(51) + packet(19, STAFF_NAME)
+        + packet(24),
+        "player_walk": bytes([PLAYER | BY_PACKET]) + packet(14, 1, 1) + packet(14, 3, 2) + packet(15, 0)
+        + packet(14, 0, 1) + packet(25, 2) + packet(27) + packet(27, "y") + packet(56, 5, 5),
+        "player_items": bytes([PLAYER | BY_PACKET]) + packet(28) + packet(16, 1) + packet(29, 1, 1)
+        + packet(28) + packet(17) + packet(18, 0) + packet(18, 3) + packet(55, 1) + packet(53) + packet(54, 1),
+        "player_spells_party": bytes([PLAYER | BY_PACKET]) + packet(60) + packet(61, 1) + packet(57, STAFF_NAME)
+        + packet(58) + packet(59),
+        "player_quit": bytes([PLAYER]) + packet(62),
+        "player_refused": bytes([PLAYER]) + packet(32, STAFF_NAME) + packet(22, 2) + packet(50, PLAIN_NAME, 4),
+        "player_garbage": bytes([PLAYER | 0x30]) + END + packet("") + packet(" 8", "x") + packet(14, 9, 9)
+        + packet(16, 0) + packet(15) + packet(4, "a", "b", 4, 0, 0),
+        # The staff player: the staff commands and the editors.
+        "staff_commands": bytes([STAFF | BY_PACKET]) + packet(11, "staff only") + packet(12, "admins")
+        + packet(20, PLAIN_NAME) + packet(21, PLAIN_NAME) + packet(22, 2) + packet(23, 5) + packet(30)
+        + packet(31) + packet(36) + packet(52, "Welcome back") + packet(33),
+        "staff_discipline": bytes([STAFF | BY_PACKET]) + packet(35, PLAIN_NAME) + packet(33) + packet(34)
+        + packet(32, PLAIN_NAME) + packet(50, PLAIN_NAME, 1) + packet(50, STAFF_NAME, 4),
+        "staff_upload_map": bytes([STAFF]) + upload_map(),
+        "staff_item_editor": bytes([STAFF | BY_PACKET]) + packet(37) + packet(38, 1)
+        + packet(39, 1, "Sword", 1, 1, 5, 0, 0) + packet(49, 0, 1),
+        "staff_npc_editor": bytes([STAFF | BY_PACKET]) + packet(40) + packet(41, 1)
+        + packet(42, 1, "Rat", "Squeak", 1, 10, 0, 3, 50, 1, 1, 2, 2, 2, 2),
+        "staff_shop_editor": bytes([STAFF | BY_PACKET]) + packet(43) + packet(44, 1)
+        + packet(45, 1, "Store", "Hello", "Bye", 1, *([1, 1, 2, 1] + [0] * 28)),
+        "staff_spell_editor": bytes([STAFF | BY_PACKET]) + packet(46) + packet(47, 1)
+        + packet(48, 1, "Heal", 1, 5, 0, 1, 0, 10, 0, 0) + packet(49, 3, 1),
+    }
+    return seeds
+
+
+def write_server_seeds(out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    seeds = server_seeds()
     for name, data in seeds.items():
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(data)

@@ -351,6 +351,29 @@ TEST_F(Guard, RepeatedFaultsAreSummarised) {
         << log().join(u'\n').toStdString();
 }
 
+// The budget is the owner's: the connection lasts exactly that many faults.
+TEST_F(Guard, FaultBudgetIsASetting) {
+    for (const int budget : {1, 4}) {
+        SCOPED_TRACE(budget);
+        options.limits.faultsBeforeClose = budget;
+        start();
+        auto c = client();
+        for (int i = 1; i < budget; ++i)
+            c->send("99\x01garbage\x02");
+        // Still served after one fault fewer than the budget.
+        c->send("4\x01"
+                "alice\x01secret\x01"
+                "3\x01"
+                "9\x01"
+                "9\x02");
+        EXPECT_TRUE(c->waitFor("1\x01This server needs client version 4.0.0."));
+        EXPECT_TRUE(c->isConnected());
+        c->send("99\x01garbage\x02");
+        EXPECT_TRUE(c->waitClosed());
+        server.reset();
+    }
+}
+
 TEST_F(Guard, GatheredOutputKeepsItsOrder) {
     options.limits.outputFlushMs = 50;
     start();
