@@ -10,18 +10,26 @@
 //   is answered before the next request), n otherwise in pieces of
 //   2^(n-1) bytes.
 //
-// The server and its two players outlive an input: setting them up costs
-// far more than most inputs. A player the server closes is logged in again
-// before its next input, at the place it was saved, and a player's name
-// changes only when its account is gone. The whole server is built anew
-// every REBUILD_EVERY inputs, so what piles up in the world stays bounded;
-// a fault that needs such a pile reproduces by running the inputs before it
-// in order (fuzz_server with the files as arguments, -runs=0 not needed).
+// Only the first MAX_PACKETS packets of an input reach the server.
+//
+// State: the server and its two players outlive an input, since setting
+// them up costs far more than most inputs. A player the server closes is
+// logged in again before its next input, at the place it was saved; its
+// name changes only when its account can no longer be used. The whole
+// server (world, database, players) is built anew every REBUILD_EVERY
+// inputs, so what piles up stays bounded. Most faults need only the input
+// and reproduce from the crash file alone; one that needs the world as
+// earlier inputs left it reproduces by running those inputs first, in
+// order, in one process (fuzz_server with the files as arguments).
+// Whatever the server picks at random (salts, where an NPC spawns) still
+// differs from run to run.
 //
 // Timers never run: only posted events are handled, so the game tick, the
 // door timer and the log-in deadline stay out and an input acts the same
-// at any speed.
+// at any speed. Logging is off, and so is the limit on faults per
+// connection: most inputs hold a bad packet or two.
 
+#include "SqliteHeap.h"
 #include "game_server.h"
 #include "protocol/Limits.h"
 #include "server_log.h"
@@ -47,9 +55,8 @@ using namespace tolvar::server;
 
 constexpr int REBUILD_EVERY = 5000;
 constexpr int STAFF_ACCESS = 4;
-// Packets of an input the server sees; the rest is cut off. A request can
-// cost a database transaction, and inputs of a hundred of them made the
-// run a hundred times slower for little the first few do not reach.
+// A request can cost a database transaction: inputs of a hundred of them
+// made the run many times slower and reached little the first few do not.
 constexpr int MAX_PACKETS = 16;
 
 struct Player {
@@ -109,8 +116,7 @@ QString dataDir(const Fixture& f) {
 // enters the game; a null session when the server turned it away.
 Session* enter(Fixture& f, const Player& p) {
     GameServer& server = *f.server;
-    const QByteArray login =
-        "4\x01" + p.account() + "\x01secret\x01" + "4\x01" + "0\x01" + "0\x02";
+    const QByteArray login = "4\x01" + p.account() + "\x01secret\x01" + "4\x01" + "0\x01" + "0\x02";
     QPointer<Session> s = server.openInMemory();
     feed(server, s, login);
     if (s && s->stage == Stage::Connected) {
@@ -216,9 +222,10 @@ Fixture& fixture() {
         static int argc = 1;
         static char name[] = "fuzz_server";
         static char* argv[] = {name, nullptr};
+        tolvar::fuzz::KeepSqliteOutOfAsanHeap();
         shared->app = std::make_unique<QCoreApplication>(argc, argv);
-        // Every dropped packet is logged; at millions of inputs that is the
-        // run's whole cost.
+        // The server logs every dropped packet; writing those lines took a
+        // good part of the run.
         setLogLevel(QStringLiteral("error"));
     }
     return *shared;

@@ -12,6 +12,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace tolvar::server {
 
@@ -21,16 +23,36 @@ quint32 doorKey(int x, int y) {
     return quint32(x) << 8 | quint32(y);
 }
 
-// Tiles of a map ordered by distance from a point, nearest first.
-QList<QPoint> tilesByDistance(QPoint from) {
-    QList<QPoint> tiles;
-    for (int x = 0; x < MAP_WIDTH; ++x)
-        for (int y = 0; y < MAP_HEIGHT; ++y)
-            tiles.append(QPoint(x, y));
-    std::stable_sort(tiles.begin(), tiles.end(), [from](QPoint a, QPoint b) {
-        return (a - from).manhattanLength() < (b - from).manhattanLength();
-    });
-    return tiles;
+// The nearest tile to a point (in steps) that passes the test, ties going
+// to the lower column, then the lower row; nullopt when none does. Walks the
+// rings of equal distance outwards: most searches end at the first ring,
+// where sorting every tile cost a staff respawn most of its time. The point
+// may lie off the map.
+template <typename Test> std::optional<QPoint> nearestTile(QPoint from, Test passes) {
+    const qint64 fx = from.x();
+    const qint64 fy = from.y();
+    const auto offBy = [](qint64 v, qint64 size) {
+        return std::max<qint64>({0, -v, v - (size - 1)});
+    };
+    const auto farBy = [](qint64 v, qint64 size) {
+        return std::max(std::abs(v), std::abs(v - (size - 1)));
+    };
+    const qint64 nearest = offBy(fx, MAP_WIDTH) + offBy(fy, MAP_HEIGHT);
+    const qint64 farthest = farBy(fx, MAP_WIDTH) + farBy(fy, MAP_HEIGHT);
+    for (qint64 d = nearest; d <= farthest; ++d) {
+        for (int x = 0; x < MAP_WIDTH; ++x) {
+            const qint64 rest = d - std::abs(x - fx);
+            if (rest < 0)
+                continue;
+            for (const qint64 y : {fy - rest, fy + rest}) {
+                if (y >= 0 && y < MAP_HEIGHT && passes(QPoint(x, int(y))))
+                    return QPoint(x, int(y));
+                if (rest == 0)
+                    break;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool playerCanStand(const MapRecord& map, int x, int y) {
@@ -227,12 +249,9 @@ void World::spawnNpc(Entry& entry, int k, const std::function<bool(int, int)>& p
     if (placed && entry.hasSpawns) {
         // The hand-placed point, or the nearest free tile to it.
         const NpcSpawn& s = entry.spawns[k];
-        for (QPoint p : tilesByDistance(QPoint(s.x, s.y))) {
-            if (free(p.x(), p.y())) {
-                candidates.append(p);
-                break;
-            }
-        }
+        if (const std::optional<QPoint> p =
+                nearestTile(QPoint(s.x, s.y), [&](QPoint t) { return free(t.x(), t.y()); }))
+            candidates.append(*p);
         npc.Dir = s.dir;
     } else {
         for (int x = 0; x < MAP_WIDTH; ++x)
@@ -384,10 +403,8 @@ QPoint World::arrivalPoint(int number, QPoint preferred) const {
     const MapRecord* m = map(number);
     if (!m)
         return preferred;
-    for (QPoint p : tilesByDistance(preferred))
-        if (playerCanStand(*m, p.x(), p.y()))
-            return p;
-    return preferred;
+    return nearestTile(preferred, [m](QPoint t) { return playerCanStand(*m, t.x(), t.y()); })
+        .value_or(preferred);
 }
 
 } // namespace tolvar::server

@@ -176,6 +176,38 @@ TEST_F(BuiltWorld, ReplacingAMapRaisesItsRevisionAndRewritesTheFile) {
     EXPECT_EQ(stored.Name.trimmed(), QStringLiteral("Edited Fields"));
 }
 
+// From anywhere, on the map or off it: the nearest walkable tile in steps,
+// a tie going to the lower column, then the lower row.
+TEST_F(BuiltWorld, ArrivalIsTheNearestWalkableTileTiesByColumnThenRow) {
+    MapRecord walls = *world->map(MAP_FIELDS);
+    for (int x = 0; x < MAP_WIDTH; ++x)
+        for (int y = 0; y < MAP_HEIGHT; ++y)
+            walls.Tile(x, y).Type = (x * 7 + y * 3) % 11 == 0 ? TILE_TYPE_WALKABLE
+                                    : (x + y) % 2 == 0      ? TILE_TYPE_BLOCKED
+                                                            : TILE_TYPE_WARP;
+    QString error;
+    ASSERT_TRUE(world->replace(MAP_FIELDS, walls, &error)) << error.toStdString();
+    QList<QPoint> from{{-1000, 5}, {3, 100000}, {-40, -40}};
+    for (int x = -3; x < MAP_WIDTH + 3; ++x)
+        for (int y = -3; y < MAP_HEIGHT + 3; ++y)
+            from.append(QPoint(x, y));
+    for (const QPoint p : from) {
+        QPoint best;
+        qint64 bestSteps = -1;
+        for (int x = 0; x < MAP_WIDTH; ++x) {
+            for (int y = 0; y < MAP_HEIGHT; ++y) {
+                const qint64 steps = std::abs(qint64(x) - p.x()) + std::abs(qint64(y) - p.y());
+                if (walls.Tile(x, y).Type == TILE_TYPE_WALKABLE &&
+                    (bestSteps < 0 || steps < bestSteps)) {
+                    best = QPoint(x, y);
+                    bestSteps = steps;
+                }
+            }
+        }
+        EXPECT_EQ(world->arrivalPoint(MAP_FIELDS, p), best) << p.x() << "," << p.y();
+    }
+}
+
 TEST_F(BuiltWorld, AMisSizedMapFileIsSkipped) {
     QFile file(QDir(dir.path()).filePath(QStringLiteral("maps/map9.map")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
