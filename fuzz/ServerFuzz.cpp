@@ -17,12 +17,13 @@
 // logged in again before its next input, at the place it was saved; its
 // name changes only when its account can no longer be used. The whole
 // server (world, database, players) is built anew every REBUILD_EVERY
-// inputs, so what piles up stays bounded. Most faults need only the input
-// and reproduce from the crash file alone; one that needs the world as
-// earlier inputs left it reproduces by running those inputs first, in
-// order, in one process (fuzz_server with the files as arguments).
-// Whatever the server picks at random (salts, where an NPC spawns) still
-// differs from run to run.
+// inputs, so what piles up stays bounded. A fault that needs only the
+// input reproduces from the crash file alone; one that needs what earlier
+// inputs left behind (a player's place or belongings, the world, the
+// accounts) is replayed by naming those inputs before it, in order
+// (fuzz_server runs the files it is given one after another in one
+// process). What the server picks at random (salts, where an NPC spawns)
+// still differs from run to run.
 //
 // Timers never run: only posted events are handled, so the game tick, the
 // door timer and the log-in deadline stay out and an input acts the same
