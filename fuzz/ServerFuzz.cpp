@@ -73,6 +73,7 @@ struct Player {
 struct Fixture {
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<QTemporaryDir> dir;
+    ServerOptions options;
     std::unique_ptr<GameServer> server;
     Player players[2] = {{"fuzz", false, 0, {}}, {"staff", true, 0, {}}};
     int inputs = 0;
@@ -109,10 +110,6 @@ void feed(GameServer& server, Session* s, const QByteArray& bytes) {
     settle(server);
 }
 
-QString dataDir(const Fixture& f) {
-    return f.dir->filePath(QStringLiteral("data"));
-}
-
 // Logs in, makes the account and the character when they are missing, and
 // enters the game; a null session when the server turned it away.
 Session* enter(Fixture& f, const Player& p) {
@@ -124,7 +121,7 @@ Session* enter(Fixture& f, const Player& p) {
         feed(server, s, "2\x01" + p.account() + "\x01secret\x02");
         if (p.staff) {
             QString message;
-            GameServer::grantAccess(dataDir(f), QString::fromLatin1(p.account()), STAFF_ACCESS,
+            GameServer::grantAccess(f.options, QString::fromLatin1(p.account()), STAFF_ACCESS,
                                     &message);
         }
         feed(server, s, login);
@@ -172,9 +169,10 @@ void startServer(Fixture& f) {
                              ? QStringLiteral("/dev/shm/fuzz-server-XXXXXX")
                              : QDir::temp().filePath(QStringLiteral("fuzz-server-XXXXXX"));
     f.dir = std::make_unique<QTemporaryDir>(base);
-    ServerOptions options;
+    ServerOptions& options = f.options;
+    options = {};
     options.port = 0;
-    options.dataDir = dataDir(f);
+    options.dataDir = f.dir->filePath(QStringLiteral("data"));
     options.assetsDir = f.dir->filePath(QStringLiteral("none"));
     options.firstMapRevision = 1;
     options.passwordIterations = 1;
