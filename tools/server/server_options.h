@@ -24,9 +24,9 @@ struct ServerLimits {
     int requestBurst = 60;
     double chatPerSecond = 2; // chat lines of a player
     int chatBurst = 8;
-    int floodKickAfter = 60; // packets dropped, less one per second, before a kick
+    int floodKickAfter = 60;    // packets dropped, less one per second, before a kick
     int faultsBeforeClose = 10; // malformed or out-of-place packets of a connection
-    int outputFlushMs = 20;  // output of a connection is gathered this long at most
+    int outputFlushMs = 20;     // output of a connection is gathered this long at most
 };
 
 struct ServerOptions {

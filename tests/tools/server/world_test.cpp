@@ -183,8 +183,8 @@ TEST_F(BuiltWorld, ArrivalIsTheNearestWalkableTileTiesByColumnThenRow) {
     for (int x = 0; x < MAP_WIDTH; ++x)
         for (int y = 0; y < MAP_HEIGHT; ++y)
             walls.Tile(x, y).Type = (x * 7 + y * 3) % 11 == 0 ? TILE_TYPE_WALKABLE
-                                    : (x + y) % 2 == 0      ? TILE_TYPE_BLOCKED
-                                                            : TILE_TYPE_WARP;
+                                    : (x + y) % 2 == 0        ? TILE_TYPE_BLOCKED
+                                                              : TILE_TYPE_WARP;
     QString error;
     ASSERT_TRUE(world->replace(MAP_FIELDS, walls, &error)) << error.toStdString();
     QList<QPoint> from{{-1000, 5}, {3, 100000}, {-40, -40}};
