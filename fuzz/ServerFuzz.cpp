@@ -79,8 +79,8 @@ struct Fixture {
     int inputs = 0;
 };
 
-// Handles posted events (packets, output, closes, deletes) until none are
-// left and no password digest is out on its worker thread.
+// Handles posted events (output, closes, deletes, digest answers) until
+// none are left and no password digest is out on its worker thread.
 void settle(GameServer& server) {
     for (;;) {
         QCoreApplication::sendPostedEvents();
