@@ -38,4 +38,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "timgm6mb-soundfont, xfonts-terminus | fonts-dejavu-core, libqt6sql6-sqlite, qt6-qpa-plugins")
+# The server's PostgreSQL driver, and the tools of docs/server.md's backups.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql, sqlite3, postgresql-client")
 include(CPack)

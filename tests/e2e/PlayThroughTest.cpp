@@ -13,6 +13,7 @@
 #include "shell/ClickLabel.h"
 #include "shell/MenuScreens.h"
 #include "shell/StatusWindow.h"
+#include "support/TestPostgres.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,6 +105,10 @@ std::optional<StepChoice> ChooseStep(const GameState& s) {
 class PlayThrough : public RealServerFixture {
 protected:
     const MenuWindows& w() { return client->windows(); }
+
+    // A new account and character in the client, into the game, a step, and
+    // Mira (already there) sees it.
+    void NewAccountNewCharacterEnterAndStep();
 
     // Mira enters the town on a plain socket, before the client comes.
     void EnterMira(RawPlayer& mira) {
@@ -294,7 +299,7 @@ QColor LineColour(const QTextEdit* box, const QString& text) {
     return {};
 }
 
-TEST_F(PlayThrough, NewAccountNewCharacterEnterStepAndTheOtherPlayerSeesIt) {
+void PlayThrough::NewAccountNewCharacterEnterAndStep() {
     RawPlayer mira(server.port());
     EnterMira(mira);
     if (HasFatalFailure())
@@ -461,6 +466,33 @@ TEST_F(PlayThrough, NewAccountNewCharacterEnterStepAndTheOtherPlayerSeesIt) {
     // Mira is told that Arn has gone.
     EXPECT_EQ(mira.NextOf(52), QByteArray("52\x01"
                                           "2"));
+}
+
+TEST_F(PlayThrough, NewAccountNewCharacterEnterStepAndTheOtherPlayerSeesIt) {
+    NewAccountNewCharacterEnterAndStep();
+}
+
+// The same with the server's database in PostgreSQL.
+class PlayThroughOnPostgres : public PlayThrough {
+protected:
+    void SetUp() override {
+        if (!postgres.ok()) {
+            if (postgres.mustRun())
+                FAIL() << postgres.problem().toStdString();
+            GTEST_SKIP() << postgres.problem().toStdString();
+        }
+        database = postgres.url();
+        PlayThrough::SetUp();
+    }
+    void TearDown() override {
+        if (!database.isEmpty())
+            PlayThrough::TearDown();
+    }
+    TestPostgres postgres;
+};
+
+TEST_F(PlayThroughOnPostgres, NewAccountNewCharacterEnterStepAndTheOtherPlayerSeesIt) {
+    NewAccountNewCharacterEnterAndStep();
 }
 
 // Chat both ways through the server: Mira's line shows in the client's chat

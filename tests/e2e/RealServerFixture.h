@@ -24,7 +24,7 @@ protected:
         const QString programDir = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
         dataDir = dir.filePath(QStringLiteral("server-data"));
         QString error;
-        ASSERT_TRUE(server.Start(dataDir, programDir, &error)) << error.toStdString();
+        ASSERT_TRUE(server.Start(dataDir, programDir, &error, database)) << error.toStdString();
         if (tapped_) {
             tap = std::make_unique<WireTap>(server.port());
             options.ServerPort = tap->port();
@@ -72,6 +72,7 @@ protected:
     ServerProcess server;
     std::unique_ptr<WireTap> tap;
     QString dataDir;
+    QString database; // --database; empty: SQLite in the data folder
 
 private:
     bool tapped_;

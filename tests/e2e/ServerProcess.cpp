@@ -32,7 +32,8 @@ QString ServerProcess::ProgramPath() {
     return QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
 }
 
-bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QString* error) {
+bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QString* error,
+                          const QString& database) {
     const QString program = ProgramPath();
     if (!QFileInfo(program).isExecutable()) {
         *error = program + QStringLiteral(" is not built");
@@ -51,9 +52,13 @@ bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QStr
         return false;
     }
     ini.close();
-    process_.start(program, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port_),
-                             QStringLiteral("--data"), dataDir, QStringLiteral("--assets"),
-                             assetsDir, QStringLiteral("--config"), config});
+    QStringList args = {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port_),
+                        QStringLiteral("--data"),   dataDir,
+                        QStringLiteral("--assets"), assetsDir,
+                        QStringLiteral("--config"), config};
+    if (!database.isEmpty())
+        args << QStringLiteral("--database") << database;
+    process_.start(program, args);
     if (!process_.waitForStarted(10000)) {
         *error = QStringLiteral("tolvar-server did not start: ") + process_.errorString();
         return false;

@@ -16,8 +16,10 @@ public:
     ~ServerProcess();
 
     // Starts the server and waits until it accepts connections. On failure
-    // says why in error (with what the server logged).
-    bool Start(const QString& dataDir, const QString& assetsDir, QString* error);
+    // says why in error (with what the server logged). A database URL
+    // replaces the SQLite file in the data folder.
+    bool Start(const QString& dataDir, const QString& assetsDir, QString* error,
+               const QString& database = QString());
     void Stop();
 
     quint16 port() const { return port_; }

@@ -126,6 +126,31 @@ TEST_F(Installed, DataAndCacheFoldersFollowTheLayout) {
     EXPECT_EQ(beside.CacheDir, build);
 }
 
+// The server alike: installed, its assets are the prefix's share/tolvar and
+// its data the user's data folder; from the build folder both stay beside it.
+TEST_F(Installed, ServerFoldersFollowTheLayout) {
+    QTemporaryDir home;
+    auto printed = [&](const QString& program) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        p.setProcessEnvironment(env);
+        p.start(program, {QStringLiteral("--print-config")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString installed = printed(In("bin/tolvar-server"));
+    EXPECT_TRUE(installed.contains("\nassets = " + In("share/tolvar") + "\n"))
+        << installed.toStdString();
+    EXPECT_TRUE(installed.contains("\ndata = " + home.filePath("data/tolvar-server") + "\n"))
+        << installed.toStdString();
+
+    const QString build = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
+    const QString beside = printed(build + "/tolvar-server");
+    EXPECT_TRUE(beside.contains("\nassets = " + build + "\n")) << beside.toStdString();
+    EXPECT_TRUE(beside.contains("\ndata = " + build + "/server-data\n")) << beside.toStdString();
+}
+
 // With --user and a password in the environment the client presses
 // "Connect" by itself once the main menu shows; its map cache folder, made
 // at start, shows which layout it found.

@@ -53,16 +53,16 @@ std::optional<Account> AccountStore::findById(qint64 id) const {
 bool AccountStore::create(const QString& name, const PasswordDigest& password, qint64* id) {
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("INSERT INTO accounts (name, name_key, salt, iterations, digest) "
-                             "VALUES (?, ?, ?, ?, ?)"));
+                             "VALUES (?, ?, ?, ?, ?) RETURNING id"));
     q.addBindValue(name);
     q.addBindValue(nameKey(name));
     q.addBindValue(password.salt);
     q.addBindValue(password.iterations);
     q.addBindValue(password.digest);
-    if (!q.exec())
+    if (!q.exec() || !q.next())
         return false; // a taken name violates the unique key
     if (id)
-        *id = q.lastInsertId().toLongLong();
+        *id = q.value(0).toLongLong();
     return true;
 }
 
@@ -102,8 +102,10 @@ bool AccountStore::isBanned(const QString& accountName) const {
 bool AccountStore::ban(const QString& accountName, const QString& characterName,
                        const QString& bannedBy) {
     QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO bans (account_key, account, character, "
-                             "banned_by) VALUES (?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO bans (account_key, account, character, banned_by) "
+                             "VALUES (?, ?, ?, ?) ON CONFLICT (account_key) DO UPDATE SET "
+                             "account = excluded.account, character = excluded.character, "
+                             "banned_by = excluded.banned_by"));
     q.addBindValue(nameKey(accountName));
     q.addBindValue(accountName);
     q.addBindValue(characterName);
@@ -139,7 +141,8 @@ QString AccountStore::setting(const QString& key, const QString& fallback) const
 
 bool AccountStore::setSetting(const QString& key, const QString& value) {
     QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) "
+                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
     q.addBindValue(key);
     q.addBindValue(value);
     return run(q);

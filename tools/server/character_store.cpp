@@ -86,15 +86,15 @@ bool CharacterStore::create(CharacterRecord& c) {
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("INSERT INTO characters (account_id, slot, name, name_key, class, "
                              "sex, level, sprite, map, x, y, dir) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     for (const QVariant& v :
          {QVariant(c.accountId), QVariant(c.slot), QVariant(c.name), QVariant(c.name.toLower()),
           QVariant(c.classNumber), QVariant(c.sex), QVariant(c.level), QVariant(c.sprite),
           QVariant(c.map), QVariant(c.x), QVariant(c.y), QVariant(c.dir)})
         q.addBindValue(v);
-    if (!q.exec())
+    if (!q.exec() || !q.next())
         return false; // slot in use or name taken: unique keys
-    c.id = q.lastInsertId().toLongLong();
+    c.id = q.value(0).toLongLong();
     return true;
 }
 
@@ -117,13 +117,14 @@ bool CharacterStore::save(const CharacterRecord& c) {
         "UPDATE characters SET level = ?, sprite = ?, map = ?, x = ?, y = ?, dir = ?, "
         "started = ?, hp = ?, mp = ?, sp = ?, str = ?, def = ?, speed = ?, magi = ?, exp = ?, "
         "points = ?, pk = ?, weapon = ?, armor = ?, helmet = ?, shield = ? WHERE id = ?"));
+    // Flags as numbers: PostgreSQL takes no boolean into an INTEGER column.
     for (const QVariant& v : {QVariant(c.level),
                               QVariant(c.sprite),
                               QVariant(c.map),
                               QVariant(c.x),
                               QVariant(c.y),
                               QVariant(c.dir),
-                              QVariant(c.started),
+                              QVariant(int(c.started)),
                               QVariant(c.hp),
                               QVariant(c.mp),
                               QVariant(c.sp),
@@ -133,7 +134,7 @@ bool CharacterStore::save(const CharacterRecord& c) {
                               QVariant(c.magi),
                               QVariant(c.exp),
                               QVariant(c.points),
-                              QVariant(c.pk),
+                              QVariant(int(c.pk)),
                               QVariant(c.equipment[0]),
                               QVariant(c.equipment[1]),
                               QVariant(c.equipment[2]),

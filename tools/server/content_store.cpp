@@ -2,6 +2,7 @@
 
 #include "protocol/RecordFields.h"
 #include "server_log.h"
+#include "sql_dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -64,12 +65,6 @@ template <> struct Kind<SpellRecord> {
     static void set(GameContent& c, int n, const SpellRecord& r) { c.setSpell(n, r); }
 };
 
-struct ColumnTypes {
-    QStringList& out;
-    template <int N> void operator()(const FixedText<N>&) { out << QStringLiteral("TEXT"); }
-    template <std::integral T> void operator()(T) { out << QStringLiteral("INTEGER"); }
-};
-
 struct BindValues {
     QSqlQuery& q;
     template <int N> void operator()(const FixedText<N>& text) { q.addBindValue(text.trimmed()); }
@@ -106,26 +101,29 @@ bool exec(QSqlQuery& q, const QString& statement, QString* error) {
     return false;
 }
 
-template <typename R> bool createTable(QSqlQuery& q, QString* error) {
-    QStringList types;
-    ColumnTypes visitor{types};
-    R blank;
-    Kind<R>::fields(blank, visitor);
-    const QStringList columns = Kind<R>::columns();
-    QStringList defs = {QStringLiteral("number INTEGER PRIMARY KEY")};
-    for (int i = 0; i < columns.size(); ++i)
-        defs << columns.at(i) + u' ' + types.value(i) + QStringLiteral(" NOT NULL");
-    return exec(q,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-                    .arg(QLatin1String(Kind<R>::table), defs.join(QStringLiteral(", "))),
-                error);
+// The table is made by a schema step; a record whose fields changed since
+// needs a step of its own, which this catches before a row goes astray.
+template <typename R> bool checkTable(const QSqlDatabase& db, QString* error) {
+    const QStringList expected = QStringList{QStringLiteral("number")} + Kind<R>::columns();
+    const QStringList have = SqlDialect::of(db).columns(db, QLatin1String(Kind<R>::table));
+    if (have.join(u',').compare(expected.join(u','), Qt::CaseInsensitive) == 0)
+        return true;
+    *error = QStringLiteral("the %1 table has the columns (%2), not the (%3) this server reads")
+                 .arg(QLatin1String(Kind<R>::table), have.join(QStringLiteral(", ")),
+                      expected.join(QStringLiteral(", ")));
+    return false;
 }
 
 template <typename R> bool insert(QSqlQuery& q, int number, const R& record) {
     const QStringList columns = Kind<R>::columns();
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (number, %2) VALUES (?%3)")
+    QStringList updates;
+    for (const QString& column : columns)
+        updates << column + QStringLiteral(" = excluded.") + column;
+    q.prepare(QStringLiteral("INSERT INTO %1 (number, %2) VALUES (?%3) ON CONFLICT (number) DO "
+                             "UPDATE SET %4")
                   .arg(QLatin1String(Kind<R>::table), columns.join(QStringLiteral(", ")),
-                       QStringLiteral(", ?").repeated(columns.size())));
+                       QStringLiteral(", ?").repeated(columns.size()),
+                       updates.join(QStringLiteral(", "))));
     q.addBindValue(number);
     BindValues bind{q};
     Kind<R>::fields(record, bind);
@@ -173,8 +171,8 @@ template <typename R> bool readAll(QSqlQuery& q, GameContent& content, QString* 
 bool ContentStore::open(GameContent& content, QString* error) {
     QSqlDatabase db = QSqlDatabase::database(connection_);
     QSqlQuery q(db);
-    if (!createTable<ItemRecord>(q, error) || !createTable<NpcRecord>(q, error) ||
-        !createTable<ShopRecord>(q, error) || !createTable<SpellRecord>(q, error))
+    if (!checkTable<ItemRecord>(db, error) || !checkTable<NpcRecord>(db, error) ||
+        !checkTable<ShopRecord>(db, error) || !checkTable<SpellRecord>(db, error))
         return false;
     q.prepare(QStringLiteral("SELECT value FROM settings WHERE key = ?"));
     q.addBindValue(writtenKey);

@@ -14,10 +14,11 @@ class ContentStore {
 public:
     explicit ContentStore(QString connectionName) : connection_(std::move(connectionName)) {}
 
-    // Creates the tables when missing. On the first start writes every
-    // record of `content`; afterwards replaces all of them by the stored
-    // ones. A stored row that does not fit its record is skipped with a
-    // warning and leaves that record unused.
+    // Checks that the tables (made by the schema steps) have the columns of
+    // the records' fields. On the first start writes every record of
+    // `content`; afterwards replaces all of them by the stored ones. A
+    // stored row that does not fit its record is skipped with a warning and
+    // leaves that record unused.
     bool open(GameContent& content, QString* error);
 
     // Writes one record, replacing what was stored under its number.

@@ -1,89 +1,58 @@
 #include "database.h"
 
+#include "migrations.h"
+#include "sql_dialect.h"
+
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
-#include <QVariant>
 
 namespace tolvar::server {
 
-bool openDatabase(const QString& path, const QString& connectionName, QString* error) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        *error = db.lastError().text();
+QString sqliteFile(const DatabaseUrl& url, const QString& dataDir) {
+    return url.path.isEmpty() ? QDir(dataDir).filePath(QStringLiteral("tolvar.db")) : url.path;
+}
+
+bool openDatabase(const DatabaseUrl& url, const QString& dataDir, const QString& connectionName,
+                  QString* error) {
+    const SqlDialect dialect(url.backend);
+    if (!QSqlDatabase::isDriverAvailable(dialect.driverName())) {
+        *error = url.isPostgres() ? QStringLiteral("the Qt PostgreSQL driver (QPSQL) is not "
+                                                   "installed; on Debian: apt install "
+                                                   "libqt6sql6-psql")
+                                  : QStringLiteral("the Qt SQLite driver (QSQLITE) is not "
+                                                   "installed; on Debian: apt install "
+                                                   "libqt6sql6-sqlite");
         return false;
     }
-    const char* const schema[] = {
-        "PRAGMA foreign_keys = ON",
-        "CREATE TABLE IF NOT EXISTS accounts ("
-        " id INTEGER PRIMARY KEY,"
-        " name TEXT NOT NULL,"
-        " name_key TEXT NOT NULL UNIQUE,"
-        " salt BLOB NOT NULL,"
-        " iterations INTEGER NOT NULL,"
-        " digest BLOB NOT NULL,"
-        " access INTEGER NOT NULL DEFAULT 0)",
-        "CREATE TABLE IF NOT EXISTS characters ("
-        " id INTEGER PRIMARY KEY,"
-        " account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-        " slot INTEGER NOT NULL,"
-        " name TEXT NOT NULL,"
-        " name_key TEXT NOT NULL UNIQUE,"
-        " class INTEGER NOT NULL,"
-        " sex INTEGER NOT NULL,"
-        " level INTEGER NOT NULL,"
-        " sprite INTEGER NOT NULL,"
-        " map INTEGER NOT NULL,"
-        " x INTEGER NOT NULL,"
-        " y INTEGER NOT NULL,"
-        " dir INTEGER NOT NULL,"
-        " UNIQUE (account_id, slot))",
-        "CREATE TABLE IF NOT EXISTS bans ("
-        " account_key TEXT PRIMARY KEY,"
-        " account TEXT NOT NULL,"
-        " character TEXT NOT NULL,"
-        " banned_by TEXT NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS character_items ("
-        " character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
-        " slot INTEGER NOT NULL,"
-        " item INTEGER NOT NULL,"
-        " value INTEGER NOT NULL,"
-        " durability INTEGER NOT NULL,"
-        " PRIMARY KEY (character_id, slot))",
-        "CREATE TABLE IF NOT EXISTS character_spells ("
-        " character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
-        " slot INTEGER NOT NULL,"
-        " spell INTEGER NOT NULL,"
-        " PRIMARY KEY (character_id, slot))",
-    };
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), connectionName);
+    if (url.isPostgres()) {
+        db.setDatabaseName(url.name);
+        db.setHostName(url.host);
+        if (url.port > 0)
+            db.setPort(url.port);
+        db.setUserName(url.user);
+        db.setPassword(url.password);
+        db.setConnectOptions(url.connectOptions());
+    } else {
+        db.setDatabaseName(sqliteFile(url, dataDir));
+    }
+    if (!db.open()) {
+        QString text = db.lastError().text();
+        if (!url.password.isEmpty())
+            text.replace(url.password, QStringLiteral("***"));
+        *error = QStringLiteral("cannot open the database %1: %2").arg(url.text(), text);
+        return false;
+    }
     QSqlQuery q(db);
-    for (const char* statement : schema) {
-        if (!q.exec(QString::fromLatin1(statement))) {
+    for (const QString& statement : dialect.onOpen()) {
+        if (!q.exec(statement)) {
             *error = q.lastError().text();
             return false;
         }
     }
-    // Play state came after the first databases: older ones gain the columns,
-    // and their characters start afresh on their next entry.
-    q.exec(QStringLiteral("PRAGMA table_info(characters)"));
-    QStringList have;
-    while (q.next())
-        have.append(q.value(1).toString());
-    for (const char* column : {"started", "hp", "mp", "sp", "str", "def", "speed", "magi", "exp",
-                               "points", "pk", "weapon", "armor", "helmet", "shield"}) {
-        if (have.contains(QLatin1String(column)))
-            continue;
-        if (!q.exec(
-                QStringLiteral("ALTER TABLE characters ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0")
-                    .arg(QLatin1String(column)))) {
-            *error = q.lastError().text();
-            return false;
-        }
-    }
-    return true;
+    return migrateDatabase(db, error);
 }
 
 void closeDatabase(const QString& connectionName) {

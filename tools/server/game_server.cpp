@@ -73,7 +73,7 @@ bool GameServer::start(QString* error) {
         *error = QStringLiteral("cannot create the data folder %1").arg(options_.dataDir);
         return false;
     }
-    if (!openDatabase(databasePath(options_.dataDir), connectionName_, error))
+    if (!openDatabase(options_.database, options_.dataDir, connectionName_, error))
         return false;
     accounts_ = std::make_unique<AccountStore>(connectionName_);
     characters_ = std::make_unique<CharacterStore>(connectionName_);
@@ -132,7 +132,7 @@ bool GameServer::start(QString* error) {
     return true;
 }
 
-bool GameServer::grantAccess(const QString& dataDir, const QString& account, int level,
+bool GameServer::grantAccess(const ServerOptions& options, const QString& account, int level,
                              QString* message) {
     if (level < 0 || level > MAX_ACCESS) {
         *message = QStringLiteral("access levels run from 0 to %1").arg(MAX_ACCESS);
@@ -141,8 +141,9 @@ bool GameServer::grantAccess(const QString& dataDir, const QString& account, int
     const QString connection = QStringLiteral("tolvar-grant");
     QString error;
     bool ok = false;
-    if (!QDir().mkpath(dataDir) || !openDatabase(databasePath(dataDir), connection, &error)) {
-        *message = QStringLiteral("cannot open the database: %1").arg(error);
+    if (!QDir().mkpath(options.dataDir) ||
+        !openDatabase(options.database, options.dataDir, connection, &error)) {
+        *message = error;
     } else {
         AccountStore accounts(connection);
         if (std::optional<Account> a = accounts.find(account)) {

@@ -48,9 +48,10 @@ public:
     // Saves every player's place (a clean stop); returns how many.
     int saveAll();
 
-    // Sets an account's access level in the database of a data folder.
-    static bool grantAccess(const QString& dataDir, const QString& account, int level,
+    // Sets an account's access level in the database the options name.
+    static bool grantAccess(const ServerOptions& options, const QString& account, int level,
                             QString* message);
+    // The default SQLite file of a data folder.
     static QString databasePath(const QString& dataDir);
 
     // The game's rules; set them before start().

@@ -1,12 +1,17 @@
 // tolvar-server: the local game server the client plays against.
 
+#include "database.h"
+#include "database_dump.h"
 #include "game_server.h"
 #include "server_config.h"
+#include "server_folders.h"
 #include "server_log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -54,6 +59,47 @@ void handleSignals(QCoreApplication& app) {
         ::sigaction(number, &action, nullptr);
 }
 
+// --export and --import: the database the options name, to or from a dump
+// file ("-" for standard output or input).
+int transfer(const ServerOptions& options, const QString& file, bool toFile) {
+    const QString connection = QStringLiteral("tolvar-transfer");
+    QString error;
+    bool ok = QDir().mkpath(options.dataDir) &&
+              openDatabase(options.database, options.dataDir, connection, &error);
+    if (ok && toFile) {
+        QByteArray dump;
+        ok = exportDatabase(connection, &dump, &error);
+        if (ok && file == QLatin1String("-")) {
+            ok = std::fwrite(dump.constData(), 1, size_t(dump.size()), stdout) ==
+                 size_t(dump.size());
+        } else if (ok) {
+            // It holds every password digest: for its owner's eyes only.
+            QSaveFile out(file);
+            ok = out.open(QIODevice::WriteOnly) &&
+                 out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                 out.write(dump) == dump.size() && out.commit();
+            if (!ok)
+                error = QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
+        }
+    } else if (ok) {
+        QFile in;
+        ok = file == QLatin1String("-") ? in.open(stdin, QIODevice::ReadOnly)
+                                        : (in.setFileName(file), in.open(QIODevice::ReadOnly));
+        if (!ok)
+            error = QStringLiteral("cannot read %1: %2").arg(file, in.errorString());
+        else
+            ok = importDatabase(connection, in.readAll(), &error);
+    }
+    closeDatabase(connection);
+    if (!ok) {
+        std::fprintf(stderr, "tolvar-server: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "tolvar-server: %s %s\n", toFile ? "exported" : "imported",
+                 qPrintable(options.database.text()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,18 +127,35 @@ int main(int argc, char** argv) {
                                              "127.0.0.1:9409)."),
                               QStringLiteral("HOST:PORT"));
     QCommandLineOption data(QStringLiteral("data"),
-                            QStringLiteral("Folder for the database and the maps (default: "
-                                           "server-data beside the program)."),
+                            QStringLiteral("Folder for the maps and the SQLite database "
+                                           "(default: server-data beside the program, or "
+                                           "~/.local/share/tolvar-server when installed)."),
                             QStringLiteral("DIR"));
     QCommandLineOption assets(QStringLiteral("assets"),
                               QStringLiteral("Folder holding gfx/manifest.json (default: the "
-                                             "program's folder)."),
+                                             "program's folder, or share/tolvar when "
+                                             "installed)."),
                               QStringLiteral("DIR"));
     QCommandLineOption grant(QStringLiteral("grant"),
                              QStringLiteral("Give ACCOUNT the access level LEVEL (0 to 4) and "
                                             "exit. The level is the second argument."),
                              QStringLiteral("ACCOUNT"));
-    parser.addOptions({config, printConfig, listen, data, assets, grant});
+    QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("Where accounts and characters are kept: sqlite (tolvar.db in the data "
+                       "folder, the default), sqlite:FILE, or postgresql://USER@HOST:PORT/NAME "
+                       "(HOST may be a socket folder, %2F-encoded)."),
+        QStringLiteral("URL"));
+    QCommandLineOption exportTo(QStringLiteral("export"),
+                                QStringLiteral("Write every table of the database to FILE (- for "
+                                               "standard output) and exit."),
+                                QStringLiteral("FILE"));
+    QCommandLineOption importFrom(QStringLiteral("import"),
+                                  QStringLiteral("Read a file written by --export into the "
+                                                 "database, which must be new, and exit."),
+                                  QStringLiteral("FILE"));
+    parser.addOptions(
+        {config, printConfig, listen, data, assets, database, grant, exportTo, importFrom});
     parser.addPositionalArgument(QStringLiteral("LEVEL"),
                                  QStringLiteral("The access level for --grant."),
                                  QStringLiteral("[LEVEL]"));
@@ -100,8 +163,9 @@ int main(int argc, char** argv) {
 
     ServerConfig settings;
     ServerOptions& options = settings.options;
-    options.dataDir = QDir(programDir).filePath(QStringLiteral("server-data"));
-    options.assetsDir = programDir;
+    const ServerFolders folders = defaultServerFolders(programDir);
+    options.dataDir = folders.dataDir;
+    options.assetsDir = folders.assetsDir;
     QStringList notes;
     if (parser.isSet(config)) {
         QString error;
@@ -114,6 +178,13 @@ int main(int argc, char** argv) {
         options.dataDir = parser.value(data);
     if (parser.isSet(assets))
         options.assetsDir = parser.value(assets);
+    if (parser.isSet(database)) {
+        QString error;
+        if (!parseDatabaseUrl(parser.value(database), &options.database, &error)) {
+            std::fprintf(stderr, "tolvar-server: --database: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     if (parser.isSet(listen) &&
         !parseListenAddress(parser.value(listen), &options.host, &options.port)) {
         std::fprintf(stderr,
@@ -127,6 +198,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (parser.isSet(exportTo) || parser.isSet(importFrom)) {
+        if (parser.isSet(exportTo) == parser.isSet(importFrom) ||
+            !parser.positionalArguments().isEmpty()) {
+            std::fprintf(stderr, "tolvar-server: usage: --export FILE or --import FILE\n");
+            return 2;
+        }
+        return parser.isSet(exportTo) ? transfer(options, parser.value(exportTo), true)
+                                      : transfer(options, parser.value(importFrom), false);
+    }
+
     if (parser.isSet(grant)) {
         const QStringList rest = parser.positionalArguments();
         bool ok = false;
@@ -136,8 +217,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         QString message;
-        const bool granted =
-            GameServer::grantAccess(options.dataDir, parser.value(grant), level, &message);
+        const bool granted = GameServer::grantAccess(options, parser.value(grant), level, &message);
         std::fprintf(granted ? stdout : stderr, "tolvar-server: %s\n", qPrintable(message));
         return granted ? 0 : 1;
     }

@@ -15,6 +15,7 @@ struct Setting {
     QString key;
     std::function<bool(ServerConfig&, const QString&)> read;
     std::function<QString(const ServerConfig&)> print;
+    bool secret = false; // a value not to repeat in a note: it may hold a password
 };
 
 bool readInt(const QString& text, int low, int high, int* out) {
@@ -89,6 +90,12 @@ const QList<std::pair<QString, QList<Setting>>>& groups() {
               }},
              pathSetting(QStringLiteral("data"), &ServerOptions::dataDir),
              pathSetting(QStringLiteral("assets"), &ServerOptions::assetsDir),
+             {QStringLiteral("database"),
+              [](ServerConfig& c, const QString& v) {
+                  QString error;
+                  return parseDatabaseUrl(v, &c.options.database, &error);
+              },
+              [](const ServerConfig& c) { return c.options.database.text(); }, true},
              {QStringLiteral("password_rounds"),
               [](ServerConfig& c, const QString& v) {
                   return readInt(v, 1000, 100000000, &c.options.passwordIterations);
@@ -199,8 +206,9 @@ void readServerConfig(const QSettings& ini, ServerConfig* config, QStringList* n
                 continue;
             const QString value = text(ini.value(key));
             if (!s.read(*config, value))
-                notes->append(QStringLiteral("%1: \"%2\" is not a valid value; keeping %3")
-                                  .arg(key, value, s.print(*config)));
+                notes->append(
+                    QStringLiteral("%1: \"%2\" is not a valid value; keeping %3")
+                        .arg(key, s.secret ? QStringLiteral("...") : value, s.print(*config)));
         }
     }
     // Game-rule settings are read by their own loader from the "rules" group.

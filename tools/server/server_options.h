@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database_url.h"
 #include "password_hasher.h"
 
 #include <QHostAddress>
@@ -30,7 +31,8 @@ struct ServerLimits {
 struct ServerOptions {
     QHostAddress host = QHostAddress::LocalHost;
     quint16 port = DEFAULT_PORT; // 0: any free port (tests)
-    QString dataDir;             // database and maps
+    QString dataDir;             // maps, and the SQLite database
+    DatabaseUrl database;        // default: tolvar.db in dataDir
     QString assetsDir;           // the folder holding gfx/manifest.json
     int passwordIterations = DEFAULT_PASSWORD_ITERATIONS;
     int doorOpenMs = 10000; // how long an unlocked key door stays open

@@ -39,6 +39,7 @@ TEST(ServerConfig, ReadsEverySettingAndKeepsDefaultsForBadValues) {
                                "[server]\n"
                                "listen = 0.0.0.0:7000\n"
                                "data = /srv/tolvar\n"
+                               "database = postgresql://tolvar:s3cret@db.example:5433/game\n"
                                "password_rounds = 700000\n"
                                "[limits]\n"
                                "connections_per_address = 4\n"
@@ -63,6 +64,9 @@ TEST(ServerConfig, ReadsEverySettingAndKeepsDefaultsForBadValues) {
     EXPECT_EQ(c.options.host, QHostAddress(QStringLiteral("0.0.0.0")));
     EXPECT_EQ(c.options.port, 7000);
     EXPECT_EQ(c.options.dataDir, QStringLiteral("/srv/tolvar"));
+    EXPECT_TRUE(c.options.database.isPostgres());
+    EXPECT_EQ(c.options.database.text(),
+              QStringLiteral("postgresql://tolvar:***@db.example:5433/game"));
     EXPECT_EQ(c.options.passwordIterations, 700000);
     EXPECT_EQ(c.options.limits.connectionsPerAddress, 4);
     EXPECT_EQ(c.options.limits.loginTimeoutMs, 5000);
@@ -82,6 +86,17 @@ TEST(ServerConfig, ReadsEverySettingAndKeepsDefaultsForBadValues) {
                          "server/colour: not a setting of this server; ignored",
                      }));
 
+    // A database URL that does not parse is not repeated: it may hold a password.
+    {
+        ServerConfig d;
+        notes.clear();
+        ASSERT_TRUE(loadServerConfig(
+            write(dir, "bad.ini", "[server]\ndatabase = mysql://root:hunter2@db/game\n"), &d,
+            &notes, &error));
+        EXPECT_FALSE(d.options.database.isPostgres());
+        EXPECT_EQ(notes, QStringList{"server/database: \"...\" is not a valid value; keeping "
+                                     "sqlite"});
+    }
     for (const char* bad : {"listen = nowhere\n", "listen = 1.2.3.4:99999\n"}) {
         ServerConfig d;
         notes.clear();
@@ -117,6 +132,7 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
                                                   "listen = 127.0.0.1:9500\n"
                                                   "data = /srv/x\n"
                                                   "assets = /usr/share/tolvar\n"
+                                                  "database = sqlite\n"
                                                   "password_rounds = 600000\n"
                                                   "door_open_ms = 10000\n"
                                                   "\n"
@@ -138,6 +154,22 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
                                                   "level = debug\n"
                                                   "file = \n"
                                                   "chat_words = false\n"));
+    // The database's password never shows.
+    QProcess withPassword;
+    withPassword.start(serverProgram(),
+                       {"--print-config", "--database",
+                        "postgresql://tolvar:s3cret@%2Frun%2Fpostgresql:5433/game"});
+    ASSERT_TRUE(withPassword.waitForFinished(10000));
+    const QString shown = QString::fromUtf8(withPassword.readAllStandardOutput());
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("\ndatabase = postgresql://tolvar:***@%2Frun%2Fpostgresql:5433/game\n")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("s3cret")));
+    QProcess badUrl;
+    badUrl.start(serverProgram(), {"--print-config", "--database", "postgresql://db"});
+    ASSERT_TRUE(badUrl.waitForFinished(10000));
+    EXPECT_EQ(badUrl.exitCode(), 2);
+
     QProcess missing;
     missing.start(serverProgram(), {"--config", dir.filePath("nothing.ini")});
     ASSERT_TRUE(missing.waitForFinished(10000));

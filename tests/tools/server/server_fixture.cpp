@@ -128,8 +128,9 @@ void ServerTest::placeCharacter(const QString& name, int map, int x, int y, int 
 }
 
 void ServerTest::grant(const QString& account, int level) {
+    ServerOptions options;
+    options.dataDir = dataDir() + QStringLiteral("/data");
     QString message;
-    ASSERT_TRUE(
-        GameServer::grantAccess(dataDir() + QStringLiteral("/data"), account, level, &message))
+    ASSERT_TRUE(GameServer::grantAccess(options, account, level, &message))
         << message.toStdString();
 }
