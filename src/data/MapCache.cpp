@@ -120,10 +120,7 @@ bool DecodeCachedMap(int mapNumber, const QByteArray& fileBytes, const QByteArra
 // Writes map files now or from a thread of its own; see MapCache.
 class MapCache::Writer {
 public:
-    Writer(QString mapsDir, WriteMode mode) : mapsDir_(std::move(mapsDir)), mode_(mode) {
-        if (mode == WriteBehind)
-            thread_ = std::thread([this] { run(); });
-    }
+    Writer(QString mapsDir, WriteMode mode) : mapsDir_(std::move(mapsDir)), mode_(mode) {}
 
     ~Writer() {
         if (!thread_.joinable())
@@ -146,6 +143,10 @@ public:
             failed_ = failed_ || !ok;
             return ok;
         }
+        // The thread starts with the first map received, not with the client:
+        // nothing before the first window waits for it.
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
         {
             const std::lock_guard lock(mutex_);
             queue_[mapNumber] = std::move(bytes);

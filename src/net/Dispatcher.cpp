@@ -89,7 +89,7 @@ void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
     // A handler may run the event loop and with it this dispatcher again;
     // each depth keeps its own fields.
     const auto level = static_cast<std::size_t>(depth_);
-    if (level > nested_.size())
+    if (level > 0 && level > nested_.size())
         nested_.emplace_back();
     FieldSplitter& splitter = level == 0 ? splitter_ : nested_[level - 1];
     struct Depth {

@@ -25,4 +25,13 @@ QString FieldReader::Text(int n) {
     return FromWireText(v.data(), v.size());
 }
 
+void FieldReader::TextInto(int n, QString& into) {
+    if (n < 1 || n > count()) {
+        ok_ = false;
+        return;
+    }
+    const QByteArrayView v = elements()[static_cast<std::size_t>(n)];
+    FromWireTextInto(v.data(), v.size(), into);
+}
+
 } // namespace tolvar

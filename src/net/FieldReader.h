@@ -44,6 +44,8 @@ public:
         return static_cast<std::int32_t>(integer(n, lo, hi));
     }
     QString Text(int n);
+    // Field n as text in `into` (see FromWireTextInto).
+    void TextInto(int n, QString& into);
 
 private:
     // Inline: a map packet holds 1,555 numbers, and the call overhead would

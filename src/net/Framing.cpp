@@ -242,7 +242,7 @@ void PacketCutter::Append(QByteArrayView bytes) {
     tail_ = after;
 }
 
-bool PacketCutter::TakePacket(QByteArrayView& packet) {
+[[gnu::always_inline]] inline bool PacketCutter::takeNext(qsizetype& start, qsizetype& length) {
     for (;;) {
         const char* const base = buffer_.constData();
         const char* const end = base + buffer_.size();
@@ -251,8 +251,8 @@ bool PacketCutter::TakePacket(QByteArrayView& packet) {
             scanned_ = buffer_.size() - head_;
             return false;
         }
-        const qsizetype start = head_;
-        const qsizetype length = (terminator - base) - start;
+        start = head_;
+        length = (terminator - base) - start;
         head_ = (terminator - base) + 1;
         scanned_ = 0;
         if (length == 0)
@@ -261,11 +261,19 @@ bool PacketCutter::TakePacket(QByteArrayView& packet) {
             ++dropped_;
             continue;
         }
-        // The buffer is emptied by the next Append, not here: the view must
-        // stay valid until then.
-        packet = QByteArrayView(base + start, length);
+        // The buffer is emptied by the next Append, not here: the packet's
+        // bytes must stay valid until then.
         return true;
     }
+}
+
+bool PacketCutter::TakePacket(QByteArrayView& packet) {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    if (!takeNext(start, length))
+        return false;
+    packet = QByteArrayView(buffer_.constData() + start, length);
+    return true;
 }
 
 void PacketCutter::DispatchComplete(const Dispatch& dispatch) {
@@ -273,12 +281,13 @@ void PacketCutter::DispatchComplete(const Dispatch& dispatch) {
     // appends while this one dispatches then makes the buffer detach, and the
     // packet keeps its bytes until its dispatch returns.
     QByteArray held;
-    QByteArrayView packet;
-    while (TakePacket(packet)) {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    while (takeNext(start, length)) {
         if (held.constData() != buffer_.constData())
             held = buffer_;
         if (dispatch)
-            dispatch(packet);
+            dispatch(QByteArrayView(buffer_.constData() + start, length));
     }
 }
 

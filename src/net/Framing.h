@@ -107,6 +107,9 @@ public:
     int DroppedCount() const { return dropped_; }
 
 private:
+    // TakePacket as offsets into the buffer, for the loop in DispatchComplete
+    // to keep in registers.
+    bool takeNext(qsizetype& start, qsizetype& length);
     void compact() const;
 
     mutable QByteArray buffer_;

@@ -2,6 +2,8 @@
 
 #include "HandlerHost.h"
 
+#include <QString>
+
 namespace tolvar {
 
 struct GameState;
@@ -16,6 +18,9 @@ struct HandlerContext {
     Senders& senders;
     MapCache& cache;
     Clock& clock;
+    // The storage of the last chat line, used again for the next one while
+    // nothing else holds it (one line in six of a busy map's traffic).
+    QString chatText = {};
 };
 
 } // namespace tolvar

@@ -14,14 +14,23 @@ constexpr int TILES_OFFSET = 41;
 constexpr int NPCS_OFFSET = TILES_OFFSET + TILE_BYTES * MAP_WIDTH * MAP_HEIGHT;
 static_assert(NPCS_OFFSET + MAX_MAP_NPCS == MAP_FILE_SIZE);
 
+// Writes into a buffer already MAP_FILE_SIZE bytes long: one append per field
+// cost more than all the rest of a map's handling.
 struct Writer {
-    QByteArray& out;
+    char* p;
     template <typename T> void operator()(const T& v) {
-        char b[sizeof(T)];
-        qToLittleEndian(v, b);
-        out.append(b, sizeof(T));
+        qToLittleEndian(v, p);
+        p += sizeof(T);
     }
-    template <int N> void operator()(const FixedText<N>& t) { out.append(ToWireText(t.raw())); }
+    // A stored text is always N characters; as in ToWireText, one that has
+    // no byte becomes "?".
+    template <int N> void operator()(const FixedText<N>& t) {
+        const QString& text = t.raw();
+        for (qsizetype i = 0; i < N; ++i) {
+            const char16_t c = text.at(i).unicode();
+            *p++ = c < 256 ? static_cast<char>(c) : '?';
+        }
+    }
 };
 
 // Only ever handed a buffer of exactly MAP_FILE_SIZE bytes, which the field
@@ -41,9 +50,10 @@ struct Reader {
 } // namespace
 
 QByteArray EncodeMapFile(const MapRecord& map) {
-    QByteArray out;
-    out.reserve(MAP_FILE_SIZE);
-    wire::MapFileFields(map, Writer{out});
+    QByteArray out(MAP_FILE_SIZE, Qt::Uninitialized);
+    Writer writer{out.data()};
+    wire::MapFileFields(map, writer);
+    Q_ASSERT(writer.p == out.constData() + out.size());
     return out;
 }
 

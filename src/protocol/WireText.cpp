@@ -20,4 +20,11 @@ QString FromWireText(const char* data, qsizetype size) {
     return QString::fromLatin1(data, size);
 }
 
+void FromWireTextInto(const char* data, qsizetype size, QString& text) {
+    text.resize(size);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = QLatin1Char(data[i]);
+}
+
 } // namespace tolvar

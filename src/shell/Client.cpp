@@ -62,10 +62,10 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
         [this](const QString& text, int colour) { store_->ShowStaffError(text, colour); });
     music_->SetSettings(&settings);
     wireSurfaces();
-    // Only the first window is built before it shows; the menu windows follow
-    // it in StartClient, the game, the editors and the debug window come when
-    // first needed (each widget tree costs its fonts, pictures and styling).
-    UseWindowIcon(options_.DataDir);
+    // Only the first window is built before it shows; the menu windows and
+    // the window icon follow it in StartClient, the game, the editors and the
+    // debug window come when first needed (each widget tree costs its fonts,
+    // pictures and styling).
     status_ = std::make_unique<StatusWindow>(options_.DataDir);
 }
 
@@ -207,6 +207,8 @@ void Client::StartClient() {
     ShowStatus(QStringLiteral("Loading..."));
     if (shutDown_)
         return;
+    // Set for every window, the status window's too, once it shows.
+    UseWindowIcon(options_.DataDir);
     // The menu windows are built once the first window shows.
     createMenus();
     state_.MapPending = true;

@@ -5,11 +5,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include <cmath>
 
 namespace tolvar {
 
@@ -42,30 +43,35 @@ QString FrameRule(const QString& dataDir, const QString& file, int slice, int wi
 // naming the faces and sizes they were laid out with.
 class GameFontStyle : public QProxyStyle {
 public:
-    explicit GameFontStyle(QStyle* base) : QProxyStyle(base), family_(GameFont(QFont()).family()) {}
+    explicit GameFontStyle(QStyle* base) : QProxyStyle(base) {}
     void polish(QWidget* widget) override {
         QProxyStyle::polish(widget);
         // Polished again (a new style sheet), a widget is not made smaller again.
-        if (widget->font().family() != family_)
-            widget->setFont(GameFont(widget->font()));
+        if (widget->font().family() != GAME_FONT_FAMILY)
+            widget->setFont(GameFont(widget->font(), widget->logicalDpiY()));
     }
     using QProxyStyle::polish;
-
-private:
-    const QString family_;
 };
 
 } // namespace
 
-QFont GameFont(const QFont& font) {
-    // Asked once: every widget of every window comes through here.
-    static const QString family =
-        QFontDatabase::hasFamily(GAME_FONT_FAMILY)
-            ? GAME_FONT_FAMILY
-            : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+int RequestedPixelSize(const QFont& font, int dpi) {
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    // The font set's own rounding: to hundredths of a pixel, then to whole ones.
+    const qreal pixels = std::floor(font.pointSizeF() * dpi / 72.0 * 100 + 0.5) / 100;
+    return qRound(pixels);
+}
+
+QFont GameFont(const QFont& font, int dpi) {
+    // Without the face, the system's fixed-pitch face stands in. Both names go
+    // in the request, so nothing here reads the font set: the first window
+    // maps before it is read.
+    static const QStringList families{GAME_FONT_FAMILY,
+                                      QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
     QFont game(font);
-    game.setFamilies({family});
-    const int pixels = QFontInfo(font).pixelSize();
+    game.setFamilies(families);
+    const int pixels = RequestedPixelSize(font, dpi);
     game.setPixelSize(std::max(GAME_FONT_LEAST_PIXELS, qRound(pixels * GAME_FONT_SCALE)));
     game.setHintingPreference(QFont::PreferFullHinting);
     game.setStyleStrategy(QFont::NoAntialias);

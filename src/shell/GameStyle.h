@@ -36,9 +36,15 @@ inline const QString GAME_FONT_FAMILY = QStringLiteral("DejaVu Sans Mono");
 inline constexpr double GAME_FONT_SCALE = 0.8;
 inline constexpr int GAME_FONT_LEAST_PIXELS = 10;
 
-// `font` in the game's face: the same weight and slant, the size scaled as
-// above, drawn hinted and without smoothing as the game view draws its text.
-QFont GameFont(const QFont& font);
+// The pixel size `font` asks for on a device of `dpi` dots per inch (a widget's
+// logicalDpiY()): the size a scalable face is drawn at, worked out without
+// reading the font set.
+int RequestedPixelSize(const QFont& font, int dpi);
+
+// `font`, as used on a device of `dpi`, in the game's face: the same weight
+// and slant, the size scaled as above, drawn hinted and without smoothing as
+// the game view draws its text.
+QFont GameFont(const QFont& font, int dpi);
 
 // The style sheet, with the frame pictures under dataDir's gfx/interface/
 // where they exist and plain borders where they do not.

@@ -97,6 +97,40 @@ TEST(GameStyle, TheSheetUsesTheGeneratedFramesOrPlainBorders) {
     EXPECT_TRUE(plain.contains("border: 2px solid #8a7038"));
 }
 
+// The game face's size is worked out without reading the font set (so the
+// first window maps before it is read); for the scalable faces here it is the
+// size the font set itself picks, in points at the widget's resolution and in
+// pixels.
+TEST(GameStyle, TheRequestedPixelSizeIsTheOneTheFontSetDraws) {
+    const struct {
+        const char* family;
+        double points;
+        int pixels;
+    } fonts[] = {
+        {"Tahoma", 9, 0},       {"Tahoma", 7.5, 0},          {"Tahoma", 8.25, 0},
+        {"Sans Serif", 6, 0},   {"Sans Serif", 10.5, 0},     {"Sans Serif", 14, 0},
+        {"DejaVu Sans", 11, 0}, {"DejaVu Sans", 0, 13},      {"Verdana", 0, 9},
+        {"Courier New", 12, 0}, {"DejaVu Sans Mono", 0, 24},
+    };
+    QWidget widget;
+    for (const auto& f : fonts) {
+        QFont font(QString::fromLatin1(f.family));
+        if (f.pixels > 0)
+            font.setPixelSize(f.pixels);
+        else
+            font.setPointSizeF(f.points);
+        widget.setFont(font);
+        const int expected = QFontInfo(widget.font()).pixelSize();
+        EXPECT_EQ(RequestedPixelSize(widget.font(), widget.logicalDpiY()), expected)
+            << f.family << " " << f.points << "pt " << f.pixels << "px";
+        const QFont game = GameFont(widget.font(), widget.logicalDpiY());
+        EXPECT_EQ(game.pixelSize(),
+                  std::max(GAME_FONT_LEAST_PIXELS, qRound(expected * GAME_FONT_SCALE)))
+            << f.family;
+        EXPECT_EQ(game.family(), GAME_FONT_FAMILY);
+    }
+}
+
 // A whole client on the generated art, its windows opened without a server.
 class StyledWindows : public ::testing::Test {
 protected:

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QUuid>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace tolvar::server {
 
 namespace {
@@ -32,7 +35,7 @@ GameServer::GameServer(ServerOptions options, QObject* parent)
       output_(options_.limits.outputFlushMs) {
     clock_.start();
     buildRoutes();
-    connect(&tcp_, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
+    tcp_.accepted = [this](int descriptor) { onNewConnection(descriptor); };
     doorTimer_.setInterval(500);
     connect(&doorTimer_, &QTimer::timeout, this, &GameServer::closeExpiredDoors);
 }
@@ -115,6 +118,10 @@ bool GameServer::start(QString* error) {
     qCInfo(lcServer).noquote() << world_->mapNumbers().size() << "maps loaded from"
                                << options_.dataDir;
 
+    if (!poller_.isValid()) {
+        *error = QStringLiteral("cannot watch connections: %1").arg(qt_error_string(errno));
+        return false;
+    }
     if (!tcp_.listen(options_.host, options_.port)) {
         *error = QStringLiteral("cannot listen on %1:%2: %3")
                      .arg(options_.host.toString())
@@ -224,42 +231,41 @@ void GameServer::buildRoutes() {
     buildEditorRoutes();
 }
 
-void GameServer::onNewConnection() {
-    while (QTcpSocket* socket = tcp_.nextPendingConnection()) {
-        const qint64 now = clock_.elapsed();
-        const QHostAddress address = socket->peerAddress();
-        const bool full = sessions_.size() >= options_.limits.maxConnections;
-        if (full || !guard_.admit(address, now)) {
-            if (guard_.shouldLogRefusal(address, now))
-                qCWarning(lcServer).noquote()
-                    << (full ? "too many connections; refusing" : "too many connections from")
-                    << address.toString() << "(further refusals this minute not logged)";
-            // Refused before it costs a session; the alert says why.
-            socket->write(PacketWriter(ServerMsg::Alert)
-                              .add(full ? QStringLiteral("The server is full. Please try again "
-                                                         "later.")
-                                        : QStringLiteral("Too many connections from your "
-                                                         "address."))
-                              .bytes());
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromHost();
-            QTimer::singleShot(1000, socket, [socket] {
-                socket->abort();
-                socket->deleteLater();
-            });
-            continue;
+void GameServer::onNewConnection(int descriptor) {
+    const qint64 now = clock_.elapsed();
+    const QHostAddress address = peerAddress(descriptor);
+    const bool full = sessions_.size() >= options_.limits.maxConnections;
+    if (full || !guard_.admit(address, now)) {
+        if (guard_.shouldLogRefusal(address, now))
+            qCWarning(lcServer).noquote()
+                << (full ? "too many connections; refusing" : "too many connections from")
+                << address.toString() << "(further refusals this minute not logged)";
+        // Refused before it costs a session; the alert says why. A fresh
+        // socket has room for it.
+        const QByteArray alert =
+            PacketWriter(ServerMsg::Alert)
+                .add(full ? QStringLiteral("The server is full. Please try again later.")
+                          : QStringLiteral("Too many connections from your address."))
+                .bytes();
+        ::send(descriptor, alert.constData(), size_t(alert.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        // Unread bytes at the close would reset the connection, and the
+        // peer could lose the alert with it.
+        char unread[4096];
+        for (int i = 0; i < 4 && ::recv(descriptor, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
         }
-        const Session* s = addSession(socket);
-        qCDebug(lcServer).noquote() << s->peer() << "connected";
+        ::close(descriptor);
+        return;
     }
+    const Session* s = addSession(descriptor);
+    qCDebug(lcServer).noquote() << s->peer() << "connected";
 }
 
 Session* GameServer::openInMemory() {
-    return addSession(nullptr);
+    return addSession(-1);
 }
 
-Session* GameServer::addSession(QTcpSocket* socket) {
-    auto* s = new Session(nextSessionId_++, socket, options_.limits, &output_, this);
+Session* GameServer::addSession(int descriptor) {
+    auto* s = new Session(nextSessionId_++, descriptor, options_.limits, &output_, &poller_, this);
     sessions_.insert(s->id(), s);
     connect(s, &Session::packetReceived, this, &GameServer::onPacket);
     connect(s, &Session::closed, this, &GameServer::onSessionClosed);
@@ -401,10 +407,14 @@ QList<Session*> GameServer::playersOn(int map) const {
     return list;
 }
 
+// Called for every relayed step: walks the player table rather than
+// building a list.
 void GameServer::sendToMap(int map, const QByteArray& packet, const Session* except) {
-    for (Session* s : playersOn(map))
-        if (s != except)
+    for (int i = 1; i <= MAX_PLAYERS; ++i) {
+        Session* s = players_[i];
+        if (s && s != except && !s->isClosing() && s->character.map == map)
             s->send(packet);
+    }
 }
 
 void GameServer::sendToAll(const QByteArray& packet, const Session* except) {

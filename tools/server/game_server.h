@@ -4,6 +4,7 @@
 #include "asset_manifest.h"
 #include "character_store.h"
 #include "connection_guard.h"
+#include "connection_poller.h"
 #include "content_store.h"
 #include "digest_queue.h"
 #include "game_content.h"
@@ -14,6 +15,7 @@
 #include "play_rules.h"
 #include "server_options.h"
 #include "session.h"
+#include "socket_listener.h"
 #include "world.h"
 
 #include <QElapsedTimer>
@@ -70,8 +72,8 @@ private:
 
     void buildRoutes();
     void route(ClientMsg number, Stage stage, int minAccess, Handler handler);
-    void onNewConnection();
-    Session* addSession(QTcpSocket* socket);
+    void onNewConnection(int descriptor);
+    Session* addSession(int descriptor);
     void onPacket(Session* session, const QStringList& fields);
     void onSessionClosed(Session* session);
     bool checked(Session* s, PacketReader& r);
@@ -221,7 +223,8 @@ private:
 
     ServerOptions options_;
     QString connectionName_;
-    QTcpServer tcp_;
+    SocketListener tcp_;
+    ConnectionPoller poller_;
     AssetManifest assets_;
     std::unique_ptr<GameContent> content_;
     std::unique_ptr<World> world_;

@@ -6,9 +6,7 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
-#include <QTcpSocket>
 #include <QTimer>
 
 namespace tolvar::server {
@@ -20,6 +18,7 @@ enum class Stage {
 };
 
 struct ServerLimits;
+class ConnectionPoller;
 class OutputFlusher;
 
 // One client connection: it cuts the byte stream into packets and hands
@@ -28,10 +27,11 @@ class OutputFlusher;
 class Session : public QObject {
     Q_OBJECT
 public:
-    // Without a socket the session lives in memory: bytes come from
-    // receive() and output is discarded (the fuzz target).
-    Session(quint64 id, QTcpSocket* socket, const ServerLimits& limits, OutputFlusher* flusher,
-            QObject* parent = nullptr);
+    // Takes a connected, non-blocking socket descriptor and watches it
+    // through the poller. Without one (-1) the session lives in memory:
+    // bytes come from receive() and output is discarded (the fuzz target).
+    Session(quint64 id, int descriptor, const ServerLimits& limits, OutputFlusher* flusher,
+            ConnectionPoller* poller, QObject* parent = nullptr);
     ~Session() override;
 
     quint64 id() const { return id_; }
@@ -41,7 +41,7 @@ public:
     // Output is gathered and written by the flusher, so a packet relayed to
     // many players costs an append each, not a system call each.
     void send(const QByteArray& packet);
-    // Writes the gathered output to the socket.
+    // Writes the gathered output to the socket in one system call.
     void flush();
     // Bytes as they arrive from the peer.
     void receive(const QByteArray& bytes);
@@ -76,23 +76,29 @@ signals:
     void closed(tolvar::server::Session* session);
 
 private:
-    void onReadyRead();
+    void onReadable();
+    void onWritable();
     void processBuffered();
-    void scheduleProcessing();
+    void writeSome(const QByteArray& bytes);
+    void finishClose();
+    void lost();
+    void dropSocket();
     void onDisconnected();
 
     quint64 id_;
-    QPointer<QTcpSocket> socket_;
+    int fd_;
     QString peer_;
     QHostAddress address_;
     PacketFramer framer_;
-    QByteArray out_;
+    QByteArray out_;    // gathered this pass
+    QByteArray unsent_; // flushed, but the kernel had no room for it yet
     OutputFlusher* flusher_;
+    ConnectionPoller* poller_;
     bool inMemory_;
     QTimer loginDeadline_;
     bool closing_ = false;
     bool closedEmitted_ = false;
-    bool processingPosted_ = false;
+    bool processing_ = false;
     int faults_ = 0;
 };
 

@@ -19,9 +19,12 @@ qint64 nowMs() {
 } // namespace
 
 bool GameServer::playerAt(int map, int x, int y, const Session* except) const {
-    for (Session* other : playersOn(map))
-        if (other != except && other->character.x == x && other->character.y == y)
+    for (int i = 1; i <= MAX_PLAYERS; ++i) {
+        const Session* other = players_[i];
+        if (other && other != except && !other->isClosing() && other->character.map == map &&
+            other->character.x == x && other->character.y == y)
             return true;
+    }
     return false;
 }
 

@@ -77,8 +77,10 @@ Figure walk(const QString& program, const QStringList& args, int players, int se
         auto* t = new QTimer;
         t->setTimerType(Qt::PreciseTimer);
         Peer* p = peers[i].get();
+        // Directions are 0..3; anything else is a fault, and ten of them
+        // would have the player kicked halfway through the run.
         QObject::connect(t, &QTimer::timeout, [p, &random] {
-            p->send("14\x01" + QByteArray::number(random.bounded(1, 5)) +
+            p->send("14\x01" + QByteArray::number(random.bounded(0, 4)) +
                     "\x01"
                     "1\x02");
             p->drain();

@@ -94,10 +94,13 @@ bool HandleJoinGame(HandlerContext& ctx, FieldReader&) {
 }
 
 bool HandleChatText(HandlerContext& ctx, FieldReader& f) {
-    const QString text = f.Text(1);
+    f.TextInto(1, ctx.chatText);
     const int colour = f.I16(2);
     if (!f.ok())
         return false;
+    // A copy for the host: a line handled inside its call writes storage of
+    // its own and leaves this one as it was.
+    const QString text = ctx.chatText;
     ctx.host.AppendChat(text, colour);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "protocol/RecordFields.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tolvar {
 
@@ -60,10 +61,23 @@ template <typename Mover> void StartAttack(Mover& m, Tick now) {
 
 // The percentage rounded down, in integers: a double quotient times 100 lands
 // just under a whole number for values such as 29 of 100. A server may send a
-// negative value; the label still reads between 0% and 100%.
-QString VitalPercent(std::int32_t current, std::int32_t max) {
-    const long long scaled = static_cast<long long>(std::clamp(current, 0, max)) * 100;
-    return QString::number(scaled / max) + QLatin1Char('%');
+// negative value; the label still reads between 0% and 100%. Vitals arrive
+// with every hit and every tick of regeneration, so the 101 captions are
+// made once and shared.
+const QString& VitalPercent(std::int32_t current, std::int32_t max) {
+    static const std::array<QString, 101> captions = [] {
+        std::array<QString, 101> all;
+        for (int p = 0; p <= 100; ++p)
+            all[static_cast<std::size_t>(p)] = QString::number(p) + QLatin1Char('%');
+        return all;
+    }();
+    const auto scaled = static_cast<std::uint64_t>(std::clamp(current, 0, max)) * 100;
+    // The narrower division where it fits, as it nearly always does: it
+    // takes a fraction of the time of the wide one.
+    const std::uint64_t percent =
+        scaled <= UINT32_MAX ? static_cast<std::uint32_t>(scaled) / static_cast<std::uint32_t>(max)
+                             : scaled / static_cast<std::uint64_t>(max);
+    return captions[percent];
 }
 
 bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {

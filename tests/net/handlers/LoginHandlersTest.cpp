@@ -172,6 +172,30 @@ TEST_F(LoginHandlers, ChatTextPassesTextAndColourOnEvenOutsideThePalette) {
                                       "AppendChat(,-1)"}));
 }
 
+// Each line's storage is used again for the next one: a line the host keeps,
+// or is still handling while another arrives, must stay as it was.
+TEST_F(LoginHandlers, ChatLinesStayWholeWhenKeptOrHandledInsideEachOther) {
+    QStringList kept;
+    QString outerAfterInner;
+    rec.host.AppendChat = [&](const QString& text, int) {
+        kept << text;
+        if (text == QStringLiteral("A longer first line")) {
+            ASSERT_TRUE(Run(HandleChatText, "27\x01"
+                                            "Inner\x01"
+                                            "1"));
+            outerAfterInner = text;
+        }
+    };
+    ASSERT_TRUE(Run(HandleChatText, "27\x01"
+                                    "A longer first line\x01"
+                                    "12"));
+    ASSERT_TRUE(Run(HandleChatText, "27\x01"
+                                    "Short\x01"
+                                    "12"));
+    EXPECT_EQ(outerAfterInner, QStringLiteral("A longer first line"));
+    EXPECT_EQ(kept, (QStringList{"A longer first line", "Inner", "Short"}));
+}
+
 TEST_F(LoginHandlers, ChatTextKeepsEightBitCharacters) {
     ASSERT_TRUE(Run(HandleChatText, "28\x01"
                                     "Gr\xFC\xDF"
