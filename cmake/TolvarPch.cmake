@@ -46,6 +46,28 @@ if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
     LIBS ${TOLVAR_TEST_QT_LIBS} GTest::gtest OPTIONS ${TOLVAR_TEST_COMPILE_OPTIONS})
 endif()
 
+# The moc file of a target whose headers declare no QObject is empty, and
+# loading the shared header would be all its work (GCC: 1 to 2.5 s). The
+# headers are those moc scans: the listed ones and each source's namesake.
+# One missed here only compiles the moc file without the shared header.
+function(tolvar_skip_pch_for_empty_moc target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    get_filename_component(header ${source} ABSOLUTE BASE_DIR ${source_dir})
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${header})
+    if(header MATCHES "\\.h$" AND EXISTS ${header})
+      file(STRINGS ${header} qobjects REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(qobjects)
+        return()
+      endif()
+    endif()
+  endforeach()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # tolvar_use_pch(DONOR TARGETS...): the targets share the donor's header.
 function(tolvar_use_pch donor)
   if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
@@ -54,6 +76,7 @@ function(tolvar_use_pch donor)
   foreach(target IN LISTS ARGN)
     if(TARGET ${target})
       target_precompile_headers(${target} REUSE_FROM ${donor})
+      tolvar_skip_pch_for_empty_moc(${target})
     endif()
   endforeach()
 endfunction()

@@ -18,7 +18,7 @@ namespace tolvar {
 
 namespace {
 
-QString ItemName(const GameState& state, int item) {
+QString TradeItemName(const GameState& state, int item) {
     return state.Item.inRange(item) ? state.Item[item].Name.trimmed() : QString();
 }
 
@@ -79,8 +79,8 @@ void ShopEditor::RefreshTradeList() {
         }
         lstTradeItem->addItem(
             QString::number(i) + QStringLiteral(": ") + QString::number(t.GiveValue) +
-            QLatin1Char(' ') + ItemName(state_, t.GiveItem) + QStringLiteral(" for ") +
-            QString::number(t.GetValue) + QLatin1Char(' ') + ItemName(state_, t.GetItem));
+            QLatin1Char(' ') + TradeItemName(state_, t.GiveItem) + QStringLiteral(" for ") +
+            QString::number(t.GetValue) + QLatin1Char(' ') + TradeItemName(state_, t.GetItem));
     }
     lstTradeItem->setCurrentRow(0);
 }

@@ -7,7 +7,7 @@ namespace assetgen {
 
 namespace {
 
-constexpr QRgb kInk = 0xFF141018;
+constexpr QRgb kItemInk = 0xFF141018;
 
 // A blade laid corner to corner, its upper edge catching the light.
 void diagonalBlade(Canvas& c, int x0, int y0, int x1, int y1, int width, const Ramp& r) {
@@ -37,7 +37,7 @@ Canvas sword(bool longBlade) {
     diagonalBlade(c, 12, 19, 28 - (longBlade ? 0 : 3), tip, 3, pal::steel());
     c.line(13, 19, 27 - (longBlade ? 0 : 3), tip + 1, pal::steel().light);
     hilt(c, 11, 20, pal::gold(), pal::leather());
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -45,7 +45,7 @@ Canvas dagger() {
     Canvas c(32, 32);
     diagonalBlade(c, 14, 17, 23, 8, 3, pal::steel());
     hilt(c, 13, 18, pal::iron(), pal::woodDark());
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -60,7 +60,7 @@ Canvas axe() {
     c.line(24, 3, 29, 9, s.highlight);
     c.line(29, 9, 26, 16, s.light);
     c.fillPolygon({{19, 8}, {15, 5}, {14, 10}}, s.dark);
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -75,7 +75,7 @@ Canvas mace() {
                             QPoint(26, 5), QPoint(16, 5), QPoint(26, 15)}) {
         c.set(p.x(), p.y(), m.light);
     }
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -92,7 +92,7 @@ Canvas staff() {
     c.set(29, 3, gem.highlight);
     c.set(19, 3, gem.light);
     c.set(29, 12, gem.light);
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -111,7 +111,7 @@ Canvas bow() {
     c.fillPolygon({{27, 14}, {30, 16}, {27, 18}}, pal::steel().light);
     c.set(4, 15, pal::cloth(rgb(200, 40, 40)).mid);
     c.set(4, 17, pal::cloth(rgb(200, 40, 40)).mid);
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -123,7 +123,7 @@ Canvas spear() {
     c.fillPolygon({{22, 7}, {29, 2}, {26, 11}}, pal::steel().mid);
     c.line(22, 8, 29, 2, pal::steel().highlight);
     c.hline(20, 23, 11, pal::cloth(rgb(200, 40, 40)).mid);
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -170,7 +170,7 @@ Canvas bodyArmour(const Ramp& r, int pattern) {
         c.vline(15, 12, 27, g.mid);
         c.hline(8, 23, 27, g.mid);
     }
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -207,7 +207,7 @@ Canvas helmet(int kind) {
         c.set(17, 15, pal::gold().highlight);
         c.set(19, 10, pal::gold().light);
     }
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -236,7 +236,7 @@ Canvas shield(bool iron) {
         c.line(10, 13, 22, 13, pal::gold().light);
         c.line(8, 8, 12, 8, crest.light);
     }
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -277,13 +277,13 @@ Canvas potion(QRgb liquid, bool poison) {
         const Ramp b = pal::bone();
         c.fillRect(13, 19, 6, 5, b.light);
         c.fillRect(14, 24, 4, 1, b.mid);
-        c.set(14, 21, kInk);
-        c.set(17, 21, kInk);
+        c.set(14, 21, kItemInk);
+        c.set(17, 21, kItemInk);
         c.set(15, 23, b.dark);
         c.set(16, 23, b.dark);
         c.vline(9, 13, 27, 0xFFFFFFFF);
     }
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -303,7 +303,7 @@ Canvas key(bool gold) {
         c.set(10, 4, rgb(220, 40, 60));
         c.set(10, 5, rgb(160, 20, 40));
     }
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -322,7 +322,7 @@ Canvas coins() {
     for (int i = 0; i < 3; ++i)
         coin(22, 27 - i * 3);
     coin(22, 12);
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -335,7 +335,7 @@ Canvas gem(QRgb colour) {
     c.hline(9, 23, 12, r.light);
     c.set(13, 9, r.highlight);
     c.set(14, 9, r.highlight);
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 
@@ -390,7 +390,7 @@ Canvas scroll(int rune) {
     // a wax seal
     c.fillCircle(9, 24, 2, rgb(180, 30, 40));
     c.set(8, 23, rgb(240, 110, 110));
-    c.outline(kInk);
+    c.outline(kItemInk);
     return c;
 }
 

@@ -47,7 +47,7 @@ CharacterRecord recordFrom(const QSqlQuery& q) {
     return c;
 }
 
-bool run(QSqlQuery& q) {
+bool runLogged(QSqlQuery& q) {
     if (q.exec())
         return true;
     qCWarning(lcServer) << "database:" << q.lastError().text();
@@ -62,7 +62,7 @@ std::array<std::optional<CharacterRecord>, MAX_CHARS> CharacterStore::list(qint6
     q.prepare(QStringLiteral("SELECT ") + columns +
               QStringLiteral(" FROM characters WHERE account_id = ?"));
     q.addBindValue(accountId);
-    if (run(q)) {
+    if (runLogged(q)) {
         while (q.next()) {
             CharacterRecord c = recordFrom(q);
             if (c.slot >= 1 && c.slot <= MAX_CHARS)
@@ -77,7 +77,7 @@ std::optional<CharacterRecord> CharacterStore::findByName(const QString& name) c
     q.prepare(QStringLiteral("SELECT ") + columns +
               QStringLiteral(" FROM characters WHERE name_key = ?"));
     q.addBindValue(name.toLower());
-    if (run(q) && q.next())
+    if (runLogged(q) && q.next())
         return recordFrom(q);
     return std::nullopt;
 }
@@ -103,7 +103,7 @@ bool CharacterStore::remove(qint64 accountId, int slot) {
     q.prepare(QStringLiteral("DELETE FROM characters WHERE account_id = ? AND slot = ?"));
     q.addBindValue(accountId);
     q.addBindValue(slot);
-    return run(q) && q.numRowsAffected() == 1;
+    return runLogged(q) && q.numRowsAffected() == 1;
 }
 
 bool CharacterStore::save(const CharacterRecord& c) {
@@ -141,11 +141,11 @@ bool CharacterStore::save(const CharacterRecord& c) {
                               QVariant(c.equipment[3]),
                               QVariant(c.id)})
         q.addBindValue(v);
-    bool ok = run(q);
+    bool ok = runLogged(q);
     if (ok) {
         q.prepare(QStringLiteral("DELETE FROM character_items WHERE character_id = ?"));
         q.addBindValue(c.id);
-        ok = run(q);
+        ok = runLogged(q);
     }
     for (int slot = 1; ok && slot <= MAX_INV; ++slot) {
         const InventorySlot& item = c.inventory[slot];
@@ -158,12 +158,12 @@ bool CharacterStore::save(const CharacterRecord& c) {
         q.addBindValue(int(item.Num));
         q.addBindValue(item.Value);
         q.addBindValue(int(item.Dur));
-        ok = run(q);
+        ok = runLogged(q);
     }
     if (ok) {
         q.prepare(QStringLiteral("DELETE FROM character_spells WHERE character_id = ?"));
         q.addBindValue(c.id);
-        ok = run(q);
+        ok = runLogged(q);
     }
     for (int slot = 1; ok && slot <= MAX_PLAYER_SPELLS; ++slot) {
         if (c.spells[slot - 1] == 0)
@@ -173,7 +173,7 @@ bool CharacterStore::save(const CharacterRecord& c) {
         q.addBindValue(c.id);
         q.addBindValue(slot);
         q.addBindValue(c.spells[slot - 1]);
-        ok = run(q);
+        ok = runLogged(q);
     }
     if (ok && db.commit())
         return true;
@@ -187,7 +187,7 @@ bool CharacterStore::loadInventory(CharacterRecord& c) const {
         "SELECT slot, item, value, durability FROM character_items WHERE character_id = ?"));
     q.addBindValue(c.id);
     c.inventory = {};
-    if (!run(q))
+    if (!runLogged(q))
         return false;
     while (q.next()) {
         const int slot = q.value(0).toInt();
@@ -200,7 +200,7 @@ bool CharacterStore::loadInventory(CharacterRecord& c) const {
     c.spells = {};
     q.prepare(QStringLiteral("SELECT slot, spell FROM character_spells WHERE character_id = ?"));
     q.addBindValue(c.id);
-    if (!run(q))
+    if (!runLogged(q))
         return false;
     while (q.next()) {
         const int slot = q.value(0).toInt();

@@ -12,7 +12,7 @@ namespace tolvar::server {
 
 namespace {
 
-QByteArray chatPacket(const QString& text, int colour) {
+QByteArray combatChat(const QString& text, int colour) {
     return PacketWriter(ServerMsg::ChatText27).add(text).add(colour).bytes();
 }
 
@@ -221,7 +221,7 @@ void GameServer::markAggressor(Session* s, Session* target) {
         return;
     c.pk = true;
     sendToMap(c.map, playerDataPacket(s));
-    sendToMap(c.map, chatPacket(QStringLiteral("%1 is now a player killer!").arg(c.name),
+    sendToMap(c.map, combatChat(QStringLiteral("%1 is now a player killer!").arg(c.name),
                                 colour::LightRed));
 }
 
@@ -245,7 +245,7 @@ void GameServer::hitPlayer(Session* s, int damage, const QString& by, bool byPla
 void GameServer::killPlayer(Session* s, const QString& by) {
     CharacterRecord& c = s->character;
     qCInfo(lcServer).noquote() << c.name << "was killed by" << by;
-    sendToMap(c.map, chatPacket(QStringLiteral("%1 has been killed by %2.").arg(c.name, by),
+    sendToMap(c.map, combatChat(QStringLiteral("%1 has been killed by %2.").arg(c.name, by),
                                 colour::LightRed));
     const int lost = c.exp * rules_.deathExpLossPercent / 100;
     c.exp -= lost;
@@ -301,7 +301,7 @@ void GameServer::gainExperience(Session* s, int amount) {
                  .arg(c.points == 1 ? QString() : QStringLiteral("s")),
              colour::Yellow);
     sendToMap(c.map,
-              chatPacket(QStringLiteral("%1 has reached level %2.").arg(c.name).arg(c.level),
+              combatChat(QStringLiteral("%1 has reached level %2.").arg(c.name).arg(c.level),
                          colour::Yellow),
               s);
     saveCharacter(s);

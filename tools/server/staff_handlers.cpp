@@ -10,7 +10,7 @@ namespace tolvar::server {
 
 namespace {
 
-QByteArray chatPacket(const QString& text, int colour) {
+QByteArray staffChat(const QString& text, int colour) {
     return PacketWriter(ServerMsg::ChatText27).add(text).add(colour).bytes();
 }
 
@@ -62,9 +62,9 @@ void GameServer::handleKick(Session* s, PacketReader& r) {
         return;
     }
     qCInfo(lcServer).noquote() << s->character.name << "kicked" << target->character.name;
-    sendToAll(chatPacket(QStringLiteral("%1 has been kicked by %2.")
-                             .arg(target->character.name, s->character.name),
-                         chatcolour::Staff),
+    sendToAll(staffChat(QStringLiteral("%1 has been kicked by %2.")
+                            .arg(target->character.name, s->character.name),
+                        chatcolour::Staff),
               target);
     disconnectWithAlert(target,
                         QStringLiteral("You have been kicked by %1.").arg(s->character.name));
@@ -95,9 +95,8 @@ void GameServer::handleBan(Session* s, PacketReader& r) {
         return;
     }
     qCInfo(lcServer).noquote() << s->character.name << "banned account" << account->name;
-    sendToAll(
-        chatPacket(QStringLiteral("%1 has been banned by %2.").arg(c->name, s->character.name),
-                   chatcolour::Staff));
+    sendToAll(staffChat(QStringLiteral("%1 has been banned by %2.").arg(c->name, s->character.name),
+                        chatcolour::Staff));
     for (Session* other : std::as_const(sessions_))
         if (other->accountId == account->id)
             disconnectWithAlert(
