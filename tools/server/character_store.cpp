@@ -1,6 +1,8 @@
 #include "character_store.h"
 
+#include "database.h"
 #include "server_log.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,10 +49,10 @@ CharacterRecord recordFrom(const QSqlQuery& q) {
     return c;
 }
 
-bool runLogged(QSqlQuery& q) {
+bool runLogged(Statement& q) {
     if (q.exec())
         return true;
-    qCWarning(lcServer) << "database:" << q.lastError().text();
+    qCWarning(lcServer) << "database:" << q->lastError().text();
     return false;
 }
 
@@ -58,13 +60,12 @@ bool runLogged(QSqlQuery& q) {
 
 std::array<std::optional<CharacterRecord>, MAX_CHARS> CharacterStore::list(qint64 accountId) const {
     std::array<std::optional<CharacterRecord>, MAX_CHARS> result;
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("SELECT ") + columns +
-              QStringLiteral(" FROM characters WHERE account_id = ?"));
-    q.addBindValue(accountId);
+    Statement q(connection_, QStringLiteral("SELECT ") + columns +
+                                 QStringLiteral(" FROM characters WHERE account_id = ?"));
+    q.bind(accountId);
     if (runLogged(q)) {
-        while (q.next()) {
-            CharacterRecord c = recordFrom(q);
+        while (q->next()) {
+            CharacterRecord c = recordFrom(q.query());
             if (c.slot >= 1 && c.slot <= MAX_CHARS)
                 result[c.slot - 1] = c;
         }
@@ -73,37 +74,36 @@ std::array<std::optional<CharacterRecord>, MAX_CHARS> CharacterStore::list(qint6
 }
 
 std::optional<CharacterRecord> CharacterStore::findByName(const QString& name) const {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("SELECT ") + columns +
-              QStringLiteral(" FROM characters WHERE name_key = ?"));
-    q.addBindValue(name.toLower());
-    if (runLogged(q) && q.next())
-        return recordFrom(q);
+    Statement q(connection_, QStringLiteral("SELECT ") + columns +
+                                 QStringLiteral(" FROM characters WHERE name_key = ?"));
+    q.bind(name.toLower());
+    if (runLogged(q) && q->next())
+        return recordFrom(q.query());
     return std::nullopt;
 }
 
 bool CharacterStore::create(CharacterRecord& c) {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("INSERT INTO characters (account_id, slot, name, name_key, class, "
-                             "sex, level, sprite, map, x, y, dir) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    Statement q(connection_,
+                QStringLiteral("INSERT INTO characters (account_id, slot, name, name_key, class, "
+                               "sex, level, sprite, map, x, y, dir) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     for (const QVariant& v :
          {QVariant(c.accountId), QVariant(c.slot), QVariant(c.name), QVariant(c.name.toLower()),
           QVariant(c.classNumber), QVariant(c.sex), QVariant(c.level), QVariant(c.sprite),
           QVariant(c.map), QVariant(c.x), QVariant(c.y), QVariant(c.dir)})
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
+        q.bind(v);
+    if (!q.exec() || !q->next())
         return false; // slot in use or name taken: unique keys
-    c.id = q.value(0).toLongLong();
+    c.id = q->value(0).toLongLong();
     return true;
 }
 
 bool CharacterStore::remove(qint64 accountId, int slot) {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral("DELETE FROM characters WHERE account_id = ? AND slot = ?"));
-    q.addBindValue(accountId);
-    q.addBindValue(slot);
-    return runLogged(q) && q.numRowsAffected() == 1;
+    Statement q(connection_,
+                QStringLiteral("DELETE FROM characters WHERE account_id = ? AND slot = ?"));
+    q.bind(accountId);
+    q.bind(slot);
+    return runLogged(q) && q->numRowsAffected() == 1;
 }
 
 bool CharacterStore::save(const CharacterRecord& c) {
@@ -112,11 +112,12 @@ bool CharacterStore::save(const CharacterRecord& c) {
         qCWarning(lcServer) << "database:" << db.lastError().text();
         return false;
     }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "UPDATE characters SET level = ?, sprite = ?, map = ?, x = ?, y = ?, dir = ?, "
-        "started = ?, hp = ?, mp = ?, sp = ?, str = ?, def = ?, speed = ?, magi = ?, exp = ?, "
-        "points = ?, pk = ?, weapon = ?, armor = ?, helmet = ?, shield = ? WHERE id = ?"));
+    Statement update(
+        connection_,
+        QStringLiteral(
+            "UPDATE characters SET level = ?, sprite = ?, map = ?, x = ?, y = ?, dir = ?, "
+            "started = ?, hp = ?, mp = ?, sp = ?, str = ?, def = ?, speed = ?, magi = ?, exp = ?, "
+            "points = ?, pk = ?, weapon = ?, armor = ?, helmet = ?, shield = ? WHERE id = ?"));
     // Flags as numbers: PostgreSQL takes no boolean into an INTEGER column.
     for (const QVariant& v : {QVariant(c.level),
                               QVariant(c.sprite),
@@ -140,39 +141,42 @@ bool CharacterStore::save(const CharacterRecord& c) {
                               QVariant(c.equipment[2]),
                               QVariant(c.equipment[3]),
                               QVariant(c.id)})
-        q.addBindValue(v);
-    bool ok = runLogged(q);
+        update.bind(v);
+    bool ok = runLogged(update);
     if (ok) {
-        q.prepare(QStringLiteral("DELETE FROM character_items WHERE character_id = ?"));
-        q.addBindValue(c.id);
+        Statement q(connection_,
+                    QStringLiteral("DELETE FROM character_items WHERE character_id = ?"));
+        q.bind(c.id);
         ok = runLogged(q);
     }
     for (int slot = 1; ok && slot <= MAX_INV; ++slot) {
         const InventorySlot& item = c.inventory[slot];
         if (item.Num == 0)
             continue;
-        q.prepare(QStringLiteral("INSERT INTO character_items (character_id, slot, item, value, "
-                                 "durability) VALUES (?, ?, ?, ?, ?)"));
-        q.addBindValue(c.id);
-        q.addBindValue(slot);
-        q.addBindValue(int(item.Num));
-        q.addBindValue(item.Value);
-        q.addBindValue(int(item.Dur));
+        Statement q(connection_,
+                    QStringLiteral("INSERT INTO character_items (character_id, slot, item, value, "
+                                   "durability) VALUES (?, ?, ?, ?, ?)"));
+        q.bind(c.id);
+        q.bind(slot);
+        q.bind(int(item.Num));
+        q.bind(item.Value);
+        q.bind(int(item.Dur));
         ok = runLogged(q);
     }
     if (ok) {
-        q.prepare(QStringLiteral("DELETE FROM character_spells WHERE character_id = ?"));
-        q.addBindValue(c.id);
+        Statement q(connection_,
+                    QStringLiteral("DELETE FROM character_spells WHERE character_id = ?"));
+        q.bind(c.id);
         ok = runLogged(q);
     }
     for (int slot = 1; ok && slot <= MAX_PLAYER_SPELLS; ++slot) {
         if (c.spells[slot - 1] == 0)
             continue;
-        q.prepare(QStringLiteral(
-            "INSERT INTO character_spells (character_id, slot, spell) VALUES (?, ?, ?)"));
-        q.addBindValue(c.id);
-        q.addBindValue(slot);
-        q.addBindValue(c.spells[slot - 1]);
+        Statement q(connection_, QStringLiteral("INSERT INTO character_spells (character_id, "
+                                                "slot, spell) VALUES (?, ?, ?)"));
+        q.bind(c.id);
+        q.bind(slot);
+        q.bind(c.spells[slot - 1]);
         ok = runLogged(q);
     }
     if (ok && db.commit())
@@ -182,29 +186,31 @@ bool CharacterStore::save(const CharacterRecord& c) {
 }
 
 bool CharacterStore::loadInventory(CharacterRecord& c) const {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(QStringLiteral(
-        "SELECT slot, item, value, durability FROM character_items WHERE character_id = ?"));
-    q.addBindValue(c.id);
+    Statement q(
+        connection_,
+        QStringLiteral(
+            "SELECT slot, item, value, durability FROM character_items WHERE character_id = ?"));
+    q.bind(c.id);
     c.inventory = {};
     if (!runLogged(q))
         return false;
-    while (q.next()) {
-        const int slot = q.value(0).toInt();
-        const int item = q.value(1).toInt();
+    while (q->next()) {
+        const int slot = q->value(0).toInt();
+        const int item = q->value(1).toInt();
         if (!c.inventory.inRange(slot) || item < 1 || item > MAX_ITEMS)
             continue;
-        c.inventory[slot] = {uint8_t(item), q.value(2).toInt(),
-                             int16_t(std::clamp(q.value(3).toInt(), -32768, 32767))};
+        c.inventory[slot] = {uint8_t(item), q->value(2).toInt(),
+                             int16_t(std::clamp(q->value(3).toInt(), -32768, 32767))};
     }
     c.spells = {};
-    q.prepare(QStringLiteral("SELECT slot, spell FROM character_spells WHERE character_id = ?"));
-    q.addBindValue(c.id);
-    if (!runLogged(q))
+    Statement spells(connection_, QStringLiteral("SELECT slot, spell FROM character_spells "
+                                                 "WHERE character_id = ?"));
+    spells.bind(c.id);
+    if (!runLogged(spells))
         return false;
-    while (q.next()) {
-        const int slot = q.value(0).toInt();
-        const int spell = q.value(1).toInt();
+    while (spells->next()) {
+        const int slot = spells->value(0).toInt();
+        const int spell = spells->value(1).toInt();
         if (slot >= 1 && slot <= MAX_PLAYER_SPELLS && spell >= 1 && spell <= MAX_SPELLS)
             c.spells[slot - 1] = spell;
     }

@@ -1,5 +1,6 @@
 #include "content_store.h"
 
+#include "database.h"
 #include "protocol/RecordFields.h"
 #include "server_log.h"
 #include "sql_dialect.h"
@@ -66,9 +67,9 @@ template <> struct Kind<SpellRecord> {
 };
 
 struct BindValues {
-    QSqlQuery& q;
-    template <int N> void operator()(const FixedText<N>& text) { q.addBindValue(text.trimmed()); }
-    template <std::integral T> void operator()(T value) { q.addBindValue(int(value)); }
+    Statement& q;
+    template <int N> void operator()(const FixedText<N>& text) { q.bind(text.trimmed()); }
+    template <std::integral T> void operator()(T value) { q.bind(int(value)); }
 };
 
 // A stored value that does not fit its member spoils the row.
@@ -114,29 +115,33 @@ template <typename R> bool checkTable(const QSqlDatabase& db, QString* error) {
     return false;
 }
 
-template <typename R> bool insert(QSqlQuery& q, int number, const R& record) {
+template <typename R> QString insertStatement() {
     const QStringList columns = Kind<R>::columns();
     QStringList updates;
     for (const QString& column : columns)
         updates << column + QStringLiteral(" = excluded.") + column;
-    q.prepare(QStringLiteral("INSERT INTO %1 (number, %2) VALUES (?%3) ON CONFLICT (number) DO "
-                             "UPDATE SET %4")
-                  .arg(QLatin1String(Kind<R>::table), columns.join(QStringLiteral(", ")),
-                       QStringLiteral(", ?").repeated(columns.size()),
-                       updates.join(QStringLiteral(", "))));
-    q.addBindValue(number);
+    return QStringLiteral("INSERT INTO %1 (number, %2) VALUES (?%3) ON CONFLICT (number) DO "
+                          "UPDATE SET %4")
+        .arg(QLatin1String(Kind<R>::table), columns.join(QStringLiteral(", ")),
+             QStringLiteral(", ?").repeated(columns.size()), updates.join(QStringLiteral(", ")));
+}
+
+template <typename R> bool insert(const QString& connection, int number, const R& record) {
+    static const QString sql = insertStatement<R>();
+    Statement q(connection, sql);
+    q.bind(number);
     BindValues bind{q};
     Kind<R>::fields(record, bind);
     if (q.exec())
         return true;
-    qCWarning(lcServer).noquote() << "database:" << q.lastError().text();
+    qCWarning(lcServer).noquote() << "database:" << q->lastError().text();
     return false;
 }
 
-template <typename R> bool writeAll(QSqlQuery& q, const GameContent& content) {
+template <typename R> bool writeAll(const QString& connection, const GameContent& content) {
     const auto& table = Kind<R>::all(content);
     for (int n = 1; n <= table.size(); ++n)
-        if (!table[n].Name.isBlank() && !insert(q, n, table[n]))
+        if (!table[n].Name.isBlank() && !insert(connection, n, table[n]))
             return false;
     return true;
 }
@@ -191,8 +196,8 @@ bool ContentStore::open(GameContent& content, QString* error) {
         *error = db.lastError().text();
         return false;
     }
-    if (writeAll<ItemRecord>(q, content) && writeAll<NpcRecord>(q, content) &&
-        writeAll<ShopRecord>(q, content) && writeAll<SpellRecord>(q, content)) {
+    if (writeAll<ItemRecord>(connection_, content) && writeAll<NpcRecord>(connection_, content) &&
+        writeAll<ShopRecord>(connection_, content) && writeAll<SpellRecord>(connection_, content)) {
         q.prepare(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, '1')"));
         q.addBindValue(writtenKey);
         if (q.exec() && db.commit())
@@ -204,8 +209,7 @@ bool ContentStore::open(GameContent& content, QString* error) {
 }
 
 template <typename R> bool ContentStore::saveRecord(int number, const R& record) {
-    QSqlQuery q(QSqlDatabase::database(connection_));
-    return insert(q, number, record);
+    return insert(connection_, number, record);
 }
 
 bool ContentStore::save(int number, const ItemRecord& record) {

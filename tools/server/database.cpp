@@ -4,11 +4,83 @@
 #include "sql_dialect.h"
 
 #include <QDir>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <memory>
+#include <unordered_map>
+
 namespace tolvar::server {
+
+struct Statement::Kept {
+    QSqlQuery query;
+    bool prepared = false;
+    bool inUse = false;
+};
+
+namespace {
+
+using KeptStatements = std::unordered_map<QString, std::unique_ptr<Statement::Kept>>;
+
+// By connection name. Several servers may run in one process, each on its
+// own connection (and thread); a statement is only ever used on its
+// connection's thread, so the lock guards the maps alone.
+struct StatementCache {
+    QMutex mutex;
+    std::unordered_map<QString, KeptStatements> connections;
+};
+
+StatementCache& statementCache() {
+    // Never destroyed: a connection still open at exit keeps its statements
+    // rather than have them outlive the driver.
+    static StatementCache* cache = new StatementCache;
+    return *cache;
+}
+
+} // namespace
+
+Statement::Statement(const QString& connectionName, const QString& sql) {
+    StatementCache& cache = statementCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        std::unique_ptr<Kept>& kept = cache.connections[connectionName][sql];
+        if (!kept)
+            kept = std::make_unique<Kept>(Kept{QSqlQuery(QSqlDatabase::database(connectionName))});
+        if (!kept->inUse) {
+            kept_ = kept.get();
+            kept_->inUse = true;
+        }
+    }
+    if (kept_) {
+        query_ = &kept_->query;
+        if (!kept_->prepared)
+            kept_->prepared = query_->prepare(sql);
+        prepared_ = kept_->prepared;
+    } else {
+        own_.emplace(QSqlDatabase::database(connectionName));
+        query_ = &*own_;
+        prepared_ = query_->prepare(sql);
+    }
+}
+
+Statement::~Statement() {
+    query_->finish();
+    if (kept_) {
+        QMutexLocker lock(&statementCache().mutex);
+        kept_->inUse = false;
+    }
+}
+
+bool Statement::exec() {
+    bound_ = 0;
+    if (prepared_ && query_->exec())
+        return true;
+    if (kept_)
+        kept_->prepared = false;
+    return false;
+}
 
 QString sqliteFile(const DatabaseUrl& url, const QString& dataDir) {
     return url.path.isEmpty() ? QDir(dataDir).filePath(QStringLiteral("tolvar.db")) : url.path;
@@ -56,6 +128,16 @@ bool openDatabase(const DatabaseUrl& url, const QString& dataDir, const QString&
 }
 
 void closeDatabase(const QString& connectionName) {
+    KeptStatements kept;
+    {
+        StatementCache& cache = statementCache();
+        QMutexLocker lock(&cache.mutex);
+        if (auto it = cache.connections.find(connectionName); it != cache.connections.end()) {
+            kept = std::move(it->second);
+            cache.connections.erase(it);
+        }
+    }
+    kept.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isOpen())
