@@ -278,6 +278,58 @@ TEST_P(Stores, SchemaStepsRunOnceAndANewerDatabaseIsRefused) {
     EXPECT_TRUE(error.contains(QStringLiteral("newer"))) << error.toStdString();
 }
 
+// The stores keep their statements prepared between calls; none of them
+// may keep the database busy, stay broken after a failure or trip over a use
+// of the same text further up the stack.
+TEST_P(Stores, KeptStatementsHoldNothingAndRecoverFromAFailure) {
+    const qint64 account = newAccount(QStringLiteral("alice"));
+    newAccount(QStringLiteral("bob"));
+    ASSERT_TRUE(accounts.setSetting(QStringLiteral("motd"), QStringLiteral("hello")));
+
+    // Reads that stop at their first row; a cursor left open would make the
+    // other connection's write wait on the SQLite file and fail.
+    ASSERT_TRUE(accounts.find(QStringLiteral("alice")));
+    ASSERT_EQ(accounts.setting(QStringLiteral("motd"), {}), QStringLiteral("hello"));
+    const QString other = QStringLiteral("store-test-other");
+    QString error;
+    ASSERT_TRUE(openDatabase(db.url(), db.dataDir(), other, &error)) << error.toStdString();
+    EXPECT_TRUE(AccountStore(other).setSetting(QStringLiteral("motd"), QStringLiteral("bye")));
+    closeDatabase(other);
+    EXPECT_EQ(accounts.setting(QStringLiteral("motd"), {}), QStringLiteral("bye"));
+
+    // A save that fails inside its transaction (no such character for the
+    // items) leaves the next save whole.
+    CharacterRecord c;
+    c.accountId = account;
+    c.slot = 1;
+    c.name = QStringLiteral("Arn");
+    ASSERT_TRUE(characters.create(c));
+    CharacterRecord missing = c;
+    missing.id = c.id + 1000;
+    missing.inventory[1] = {3, 1, 50};
+    EXPECT_FALSE(characters.save(missing));
+    c.level = 4;
+    c.inventory[2] = {2, 7, 9};
+    c.spells[1] = 3;
+    ASSERT_TRUE(characters.save(c));
+    CharacterRecord back = *characters.findByName(QStringLiteral("arn"));
+    ASSERT_TRUE(characters.loadInventory(back));
+    EXPECT_EQ(back.level, 4);
+    EXPECT_EQ(back.inventory[2].Num, 2);
+    EXPECT_EQ(back.inventory[2].Value, 7);
+    EXPECT_EQ(back.spells[1], 3);
+    EXPECT_EQ(back.inventory[1].Num, 0);
+
+    // The same text while a use of it is still reading.
+    Statement outer(connection, QStringLiteral("SELECT value FROM settings WHERE key = ?"));
+    outer.bind(QStringLiteral("motd"));
+    ASSERT_TRUE(outer.exec());
+    EXPECT_EQ(accounts.setting(QStringLiteral("nothing"), QStringLiteral("none")),
+              QStringLiteral("none"));
+    ASSERT_TRUE(outer->next());
+    EXPECT_EQ(outer->value(0).toString(), QStringLiteral("bye"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Stores,
                          ::testing::Values(StorageBackend::Sqlite, StorageBackend::Postgres),
                          storageBackendName);
