@@ -47,7 +47,7 @@ Statement::Statement(const QString& connectionName, const QString& sql) {
         QMutexLocker lock(&cache.mutex);
         std::unique_ptr<Kept>& kept = cache.connections[connectionName][sql];
         if (!kept)
-            kept = std::make_unique<Kept>(Kept{QSqlQuery(QSqlDatabase::database(connectionName))});
+            kept = std::make_unique<Kept>();
         if (!kept->inUse) {
             kept_ = kept.get();
             kept_->inUse = true;
@@ -55,8 +55,12 @@ Statement::Statement(const QString& connectionName, const QString& sql) {
     }
     if (kept_) {
         query_ = &kept_->query;
-        if (!kept_->prepared)
+        if (!kept_->prepared) {
+            // A new query, not the old one prepared again: the old one may
+            // come from before the connection was (re)opened.
+            *query_ = QSqlQuery(QSqlDatabase::database(connectionName));
             kept_->prepared = query_->prepare(sql);
+        }
         prepared_ = kept_->prepared;
     } else {
         own_.emplace(QSqlDatabase::database(connectionName));
