@@ -178,28 +178,8 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
-class Editors : public ServerTest {
+class Editors : public TwoPlayersTest {
 protected:
-    // Arn (account alice) at the given access level and Mira (bob), both in
-    // the town.
-    void start(int aliceAccess) {
-        auto setup = connectClient();
-        createAccount(*setup, "alice", "secret");
-        createAccount(*setup, "bob", "secret");
-        if (aliceAccess > 0)
-            grant(QStringLiteral("alice"), aliceAccess);
-        a = connectClient();
-        login(*a, "alice", "secret");
-        createCharacter(*a, "Arn", 1, 1);
-        enterGame(*a, 1);
-        b = connectClient();
-        login(*b, "bob", "secret");
-        createCharacter(*b, "Mira", 1, 1);
-        enterGame(*b, 1);
-        a->drain();
-        b->drain();
-    }
-
     // The stored name of a definition, read from the database itself.
     QString storedName(const QString& table, int number) {
         const QString connection = QStringLiteral("test-content");
@@ -218,8 +198,6 @@ protected:
         QSqlDatabase::removeDatabase(connection);
         return name;
     }
-
-    std::unique_ptr<ScriptedClient> a, b;
 };
 
 TEST_F(Editors, RequestsAndSavesBelowTheEditorLevelAreRefusedAndLogged) {

@@ -134,3 +134,21 @@ void ServerTest::grant(const QString& account, int level) {
     ASSERT_TRUE(GameServer::grantAccess(options, account, level, &message))
         << message.toStdString();
 }
+
+void TwoPlayersTest::start(int aliceAccess) {
+    auto setup = connectClient();
+    createAccount(*setup, "alice", "secret");
+    createAccount(*setup, "bob", "secret");
+    if (aliceAccess > 0)
+        grant(QStringLiteral("alice"), aliceAccess);
+    a = connectClient();
+    login(*a, "alice", "secret");
+    createCharacter(*a, "Arn", 1, 1);
+    enterGame(*a, 1);
+    b = connectClient();
+    login(*b, "bob", "secret");
+    createCharacter(*b, "Mira", 1, 1);
+    enterGame(*b, 1);
+    a->drain();
+    b->drain();
+}

@@ -48,3 +48,12 @@ protected:
     QTemporaryDir dir_;
     std::unique_ptr<tolvar::server::GameServer> server_;
 };
+
+// Arn (account alice) at a given access level and Mira (bob), both in the
+// town: the pair that the staff and editor tests act and watch with.
+class TwoPlayersTest : public ServerTest {
+protected:
+    void start(int aliceAccess);
+
+    std::unique_ptr<ScriptedClient> a, b;
+};

@@ -52,30 +52,7 @@ QByteArray uploadPacket(int fieldsToDrop = 0) {
     return p + "\x02";
 }
 
-class Staff : public ServerTest {
-protected:
-    // Arn (account alice) at the given access level and Mira (bob), both in
-    // the town.
-    void start(int aliceAccess) {
-        auto setup = connectClient();
-        createAccount(*setup, "alice", "secret");
-        createAccount(*setup, "bob", "secret");
-        if (aliceAccess > 0)
-            grant(QStringLiteral("alice"), aliceAccess);
-        a = connectClient();
-        login(*a, "alice", "secret");
-        createCharacter(*a, "Arn", 1, 1);
-        enterGame(*a, 1);
-        b = connectClient();
-        login(*b, "bob", "secret");
-        createCharacter(*b, "Mira", 1, 1);
-        enterGame(*b, 1);
-        a->drain();
-        b->drain();
-    }
-
-    std::unique_ptr<ScriptedClient> a, b;
-};
+using Staff = TwoPlayersTest;
 
 TEST_F(Staff, OrdinaryPlayersAreRefusedEveryStaffCommand) {
     start(0);
