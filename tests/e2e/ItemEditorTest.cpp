@@ -65,13 +65,10 @@ TEST_F(ItemEditing, AStaffMembersNewItemNameReachesAnotherPlayer) {
               "y\x02");
     ASSERT_TRUE(mira.NextOf(26));
 
-    StartClient();
+    LogInThroughTheMenus(QStringLiteral("alice"));
+    if (HasFatalFailure())
+        return;
     const MenuWindows& w = client->windows();
-    Click(w.mainMenu->lblLogin);
-    Type(w.login->txtName, QStringLiteral("alice"));
-    Type(w.login->txtPassword, QStringLiteral("secret"));
-    Click(w.login->lblConnect);
-    ASSERT_TRUE(WaitUntil([&] { return w.chars->isVisible(); }, 20000));
 
     // The steps run from a timer, inside the frame loop and inside the
     // modal windows that packets open, each once the one before is done.

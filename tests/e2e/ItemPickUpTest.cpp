@@ -41,13 +41,10 @@ TEST_F(ItemPickUp, DropPickUpAndWieldTheSword) {
     MakeArn();
     if (HasFatalFailure())
         return;
-    StartClient();
+    LogInThroughTheMenus(QStringLiteral("alice"));
+    if (HasFatalFailure())
+        return;
     const MenuWindows& w = client->windows();
-    Click(w.mainMenu->lblLogin);
-    Type(w.login->txtName, QStringLiteral("alice"));
-    Type(w.login->txtPassword, QStringLiteral("secret"));
-    Click(w.login->lblConnect);
-    ASSERT_TRUE(WaitUntil([&] { return w.chars->isVisible(); }, 20000));
 
     GameState& s = client->state();
     GameWindow& game = client->gameWindow();

@@ -4,7 +4,9 @@
 #include "ServerProcess.h"
 #include "WireTap.h"
 
+#include "shell/ClickLabel.h"
 #include "shell/ClientFixture.h"
+#include "shell/MenuScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,18 @@ protected:
         ASSERT_TRUE(answer);
         if (list)
             *list = *answer;
+    }
+
+    // Starts the client and logs in through its menus as `account`
+    // (password "secret"), up to the character list.
+    void LogInThroughTheMenus(const QString& account) {
+        StartClient();
+        const MenuWindows& w = client->windows();
+        Click(w.mainMenu->lblLogin);
+        Type(w.login->txtName, account);
+        Type(w.login->txtPassword, QStringLiteral("secret"));
+        Click(w.login->lblConnect);
+        ASSERT_TRUE(WaitUntil([&] { return w.chars->isVisible(); }, 20000));
     }
 
     ServerProcess server;
