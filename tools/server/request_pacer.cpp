@@ -19,7 +19,9 @@ RequestPacer::Verdict RequestPacer::take(qint64 nowMs) {
         tokens_ -= 1.0;
         return Verdict::Pass;
     }
-    const bool calm = excess_ < 1.0;
+    // Calm only once every earlier drop is forgiven: a flood that arrives
+    // a few milliseconds apart earns one warning, not one per segment.
+    const bool calm = excess_ <= 0.0;
     excess_ += 1.0;
     if (excess_ > kickAfter_)
         return Verdict::Kick;

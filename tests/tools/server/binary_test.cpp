@@ -97,7 +97,10 @@ TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
     c->send("14\x01"
             "3\x01"
             "1\x02"); // to (10, 6)
-    c->quietFor(200);
+    // Packets are handled in order: the answer shows the step was taken.
+    c->send("51\x02");
+    ASSERT_TRUE(c->waitFor("27\x01There are no other players online.\x01"
+                           "13"));
 
     ::kill(pid_t(server.processId()), SIGTERM);
     ASSERT_TRUE(server.waitForFinished(10000));

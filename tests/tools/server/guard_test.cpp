@@ -4,6 +4,7 @@
 
 #include "game_server.h"
 #include "password_hasher.h"
+#include "request_pacer.h"
 #include "scripted_client.h"
 
 #include <QCoreApplication>
@@ -289,6 +290,27 @@ TEST_F(Guard, AChatFloodIsDroppedThenWarnedThenKicked) {
                                     "4"));
     EXPECT_EQ(c->next(), QByteArray("1\x01You were disconnected for flooding the server."));
     EXPECT_TRUE(c->waitClosed());
+}
+
+// The pacer on its own clock: a burst, then drops; one warning until every
+// drop is forgiven (one a second), and a kick past the threshold.
+TEST(RequestPacing, WarnsOncePerFloodAndKicksPastTheThreshold) {
+    using V = RequestPacer::Verdict;
+    struct Take {
+        qint64 ms;
+        V verdict;
+    };
+    const std::vector<Take> takes = {
+        {0, V::Pass},    {0, V::Pass},    {0, V::Pass},    // the burst of 3
+        {5, V::Warn},    {10, V::Drop},   {15, V::Drop},   // a flood a few ms apart
+        {4000, V::Warn}, {4001, V::Drop}, {4002, V::Drop}, // calm again: all forgiven
+        {4003, V::Drop}, {4004, V::Drop}, {4005, V::Drop}, {4006, V::Kick},
+    };
+    RequestPacer pacer(0.001, 3, 6);
+    for (const Take& t : takes) {
+        SCOPED_TRACE(t.ms);
+        EXPECT_EQ(pacer.take(t.ms), t.verdict);
+    }
 }
 
 TEST_F(Guard, EveryRequestIsPaced) {
