@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -78,6 +80,7 @@ protected:
 TEST_F(Installed, ProgramsArtMusicIconsAndDesktopFiles) {
     EXPECT_TRUE(QFileInfo(In("bin/tolvar")).isExecutable());
     EXPECT_TRUE(QFileInfo(In("bin/tolvar-server")).isExecutable());
+    EXPECT_TRUE(QFileInfo(In("lib/tolvar/tolvar-link.so")).isFile());
     EXPECT_TRUE(QFileInfo(In("share/tolvar/gfx/manifest.json")).isFile());
     EXPECT_TRUE(QFileInfo(In("share/tolvar/gfx/interface/Menu.bmp")).isFile());
     EXPECT_TRUE(QFileInfo(In("share/tolvar/music/main.mid")).isFile());
@@ -151,14 +154,11 @@ TEST_F(Installed, ServerFoldersFollowTheLayout) {
     EXPECT_TRUE(beside.contains("\ndata = " + build + "/server-data\n")) << beside.toStdString();
 }
 
-// With --user and a password in the environment the client presses
-// "Connect" by itself once the main menu shows; its map cache folder, made
-// at start, shows which layout it found.
-TEST_F(Installed, ClientReachesTheMainMenuInTheInstalledLayout) {
-    QTemporaryDir home;
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QProcess client;
+// Starts the installed client on the offscreen platform in a home of its
+// own. With --user and a password in the environment it presses "Connect"
+// by itself once the main menu shows.
+void StartLoggingIn(QProcess& client, const QString& program, const QTemporaryDir& home,
+                    quint16 port) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TOLVAR_AUDIO_DRIVER"), QStringLiteral("none"));
@@ -169,9 +169,18 @@ TEST_F(Installed, ClientReachesTheMainMenuInTheInstalledLayout) {
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     client.setProcessEnvironment(env);
     client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(In("bin/tolvar"), {QStringLiteral("--server"),
-                                    QStringLiteral("127.0.0.1:%1").arg(server.serverPort()),
-                                    QStringLiteral("--user"), QStringLiteral("alice")});
+    client.start(program, {QStringLiteral("--server"), QStringLiteral("127.0.0.1:%1").arg(port),
+                           QStringLiteral("--user"), QStringLiteral("alice")});
+}
+
+// The client logs in by itself; its map cache folder, made at start, shows
+// which layout it found.
+TEST_F(Installed, ClientReachesTheMainMenuInTheInstalledLayout) {
+    QTemporaryDir home;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QProcess client;
+    StartLoggingIn(client, In("bin/tolvar"), home, server.serverPort());
     ASSERT_TRUE(client.waitForStarted());
 
     QByteArray received;
@@ -193,6 +202,33 @@ TEST_F(Installed, ClientReachesTheMainMenuInTheInstalledLayout) {
     client.waitForFinished();
     if (HasFailure())
         ADD_FAILURE() << "the client said:\n" << client.readAll().toStdString();
+}
+
+// An installation that lost the socket module: the client says so and
+// never connects.
+TEST_F(Installed, ClientWithoutItsSocketModuleSaysSo) {
+    const QString module = In("lib/tolvar/tolvar-link.so");
+    const QString moved = module + ".moved";
+    ASSERT_TRUE(QFile::rename(module, moved));
+    const auto restore = qScopeGuard([&] { QFile::rename(moved, module); });
+    QTemporaryDir home;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QProcess client;
+    StartLoggingIn(client, In("bin/tolvar"), home, server.serverPort());
+    ASSERT_TRUE(client.waitForStarted());
+
+    const QByteArray message = "The client's network module could not be loaded, so it cannot "
+                               "connect to the server. Reinstalling the game should mend it. "
+                               "(Cannot load library " +
+                               module.toUtf8() + ": ";
+    QByteArray said;
+    while (!said.contains(message) && client.waitForReadyRead(30000))
+        said += client.readAll();
+    EXPECT_TRUE(said.contains(message)) << said.toStdString();
+    EXPECT_FALSE(server.hasPendingConnections());
+    client.kill();
+    client.waitForFinished();
 }
 
 } // namespace
