@@ -1,4 +1,5 @@
-# Installation: the programs in bin/, the generated art and music in
+# Installation: the programs in bin/, the client's socket module in
+# lib/tolvar/, the generated art and music in
 # share/tolvar/ (the installed client finds them there), the desktop entry,
 # the icons drawn by the asset generator and the AppStream metadata; and a
 # .deb of the same (cmake --build build --target package).
@@ -17,6 +18,8 @@ add_custom_command(
 add_custom_target(tolvar_icons ALL DEPENDS ${icons_stamp})
 
 install(TARGETS tolvar tolvar-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The client finds its socket module at this path from bin/.
+install(TARGETS tolvar-link LIBRARY DESTINATION lib/tolvar)
 install(DIRECTORY ${TOLVAR_PROGRAM_DIR}/gfx ${TOLVAR_PROGRAM_DIR}/music
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tolvar)
 install(DIRECTORY ${icons_dir}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     const tolvar::CommandLine cmd =
         tolvar::ParseCommandLine(arguments, QCoreApplication::applicationDirPath(), password);
 
-    tolvar::ApplyGameStyle(cmd.Options.DataDir);
+    tolvar::ApplyGameStyle(cmd.Options.DataDir, tolvar::StyleSheetTiming::FirstTurnOfTheLoop);
     QSettings settings;
     tolvar::MessageBoxPrompter prompter;
     // The process ends at once, from wherever the shutdown is called (deep

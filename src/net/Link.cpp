@@ -1,5 +1,7 @@
 #include "Link.h"
 
+#include "LinkSocketModule.h"
+
 #include "data/Clock.h"
 #include "data/GameState.h"
 
@@ -8,12 +10,12 @@
 namespace tolvar {
 
 Link::Link(Clock& clock, LinkEvents& events, QObject* parent)
-    : QObject(parent), clock_(clock), events_(events) {
-    connect(&socket_, &QTcpSocket::readyRead, this, &Link::onReadyRead);
-}
+    : QObject(parent), clock_(clock), socketModule_(DefaultLinkSocketModule()), events_(events) {}
 
-Link::~Link() {
-    socket_.abort();
+Link::~Link() = default;
+
+bool Link::IsSocketIn(LinkSocket::State state) const {
+    return socket_ ? socket_->CurrentState() == state : state == LinkSocket::State::Unconnected;
 }
 
 bool Link::InitLink(const QString& host, quint16 port) {
@@ -76,57 +78,64 @@ bool Link::IsValidServerAddress(const QString& address) {
 bool Link::ConnectLink() {
     if (IsLinkConnected())
         return true;
+    if (!socket_) {
+        socket_ = CreateLinkSocket(socketModule_, *this, fault_);
+        if (!socket_) {
+            qWarning("%s", qPrintable(fault_));
+            return false;
+        }
+    }
     const Tick start = clock_.Now();
-    socket_.abort();
+    socket_->Abort();
     // A leftover piece of a packet from the last connection would otherwise
     // be glued to the first bytes of this one.
     cutter_.Clear();
-    socket_.connectToHost(host_, port_);
+    socket_->ConnectToHost(host_, port_);
     events_.ShowStatus(QStringLiteral("Connecting to server..."));
     for (;;) {
         // A refused connection drops back to unconnected at once; there is
         // nothing left to wait for then.
-        if (IsLinkConnected() || socket_.state() == QAbstractSocket::UnconnectedState ||
+        if (IsLinkConnected() || IsSocketIn(LinkSocket::State::Unconnected) ||
             TicksBetween(start, clock_.Now()) > CONNECT_WAIT_MS)
             break;
         QCoreApplication::processEvents();
         clock_.Sleep(20);
     }
     if (!IsLinkConnected())
-        socket_.abort();
+        socket_->Abort();
     return IsLinkConnected();
 }
 
 bool Link::IsLinkConnected() const {
-    return socket_.state() == QAbstractSocket::ConnectedState;
+    return IsSocketIn(LinkSocket::State::Connected);
 }
 
 void Link::CloseLink() {
-    if (socket_.state() == QAbstractSocket::UnconnectedState)
+    if (IsSocketIn(LinkSocket::State::Unconnected))
         return;
     if (IsLinkConnected()) {
         // Whatever was sent just before (the quit packet) still goes out.
-        socket_.flush();
-        socket_.disconnectFromHost();
+        socket_->Flush();
+        socket_->DisconnectFromHost();
     } else {
-        socket_.abort();
+        socket_->Abort();
     }
 }
 
 void Link::SendPacket(const QByteArray& packet) {
     if (!IsLinkConnected())
         return;
-    socket_.write(packet);
-    socket_.flush();
+    socket_->Write(packet);
+    socket_->Flush();
     const ReceiveHold hold(*this);
     QCoreApplication::processEvents();
 }
 
-void Link::onReadyRead() {
+void Link::SocketReadyRead() {
     // Data that arrives while not connected stays unread.
     if (!IsLinkConnected())
         return;
-    cutter_.Append(socket_.readAll());
+    cutter_.Append(socket_->ReadAll());
     if (!dispatchPosted_) {
         dispatchPosted_ = true;
         QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Framing.h"
+#include "LinkSocket.h"
 #include "PacketSink.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTcpSocket>
+
+#include <memory>
 
 namespace tolvar {
 
@@ -26,13 +28,14 @@ public:
 
 // The one TCP connection to the game server. Bytes are cut into packets by a
 // PacketCutter and handed, one at a time and in order, to
-// LinkEvents::DispatchServerPacket.
+// LinkEvents::DispatchServerPacket. The socket comes from the socket module,
+// loaded on the first ConnectLink.
 //
 // readyRead only appends to the buffer and queues ReceiveLinkData: the socket
 // does not signal readyRead again while a slot connected to it runs, and
 // handlers run the frame loop and modal dialogs inside themselves. Queued,
 // the dispatch goes on receiving from inside those nested loops.
-class Link : public QObject, public PacketSink {
+class Link : public QObject, public PacketSink, private LinkSocketEvents {
     Q_OBJECT
 public:
     inline static const QString DEFAULT_HOST = QStringLiteral("127.0.0.1");
@@ -51,8 +54,13 @@ public:
 
     // Makes sure the link is connected, waiting at most CONNECT_WAIT_MS while
     // the windows stay responsive. A new connection starts with an empty
-    // inbound buffer. True when connected.
+    // inbound buffer. True when connected. False at once when the socket
+    // module cannot be loaded; LinkFault() then says why.
     bool ConnectLink();
+    // Empty unless the last ConnectLink could not load the socket module.
+    const QString& LinkFault() const { return fault_; }
+    // The socket module to load on the first connect (tests).
+    void UseSocketModule(const QString& path) { socketModule_ = path; }
     bool IsLinkConnected() const;
     // Harmless when already closed.
     void CloseLink();
@@ -84,10 +92,13 @@ public:
     quint16 Port() const { return port_; }
 
 private:
-    void onReadyRead();
+    void SocketReadyRead() override;
+    bool IsSocketIn(LinkSocket::State state) const;
 
     Clock& clock_;
-    QTcpSocket socket_;
+    QString socketModule_;
+    QString fault_;
+    std::unique_ptr<LinkSocket> socket_;
     PacketCutter cutter_;
     QString host_ = DEFAULT_HOST;
     quint16 port_ = DEFAULT_PORT;

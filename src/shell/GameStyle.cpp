@@ -147,7 +147,7 @@ QString GameStyleSheet(const QString& dataDir) {
     return sheet;
 }
 
-void ApplyGameStyle(const QString& dataDir) {
+void ApplyGameStyle(const QString& dataDir, StyleSheetTiming sheet) {
     using namespace look;
     QApplication::setStyle(new GameFontStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QPalette p;
@@ -168,7 +168,12 @@ void ApplyGameStyle(const QString& dataDir) {
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, DISABLED_TEXT);
     QApplication::setPalette(p);
-    qApp->setStyleSheet(GameStyleSheet(dataDir));
+    if (sheet == StyleSheetTiming::Now) {
+        qApp->setStyleSheet(GameStyleSheet(dataDir));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        qApp, [dataDir] { qApp->setStyleSheet(GameStyleSheet(dataDir)); }, Qt::QueuedConnection);
 }
 
 } // namespace tolvar

@@ -50,9 +50,15 @@ QFont GameFont(const QFont& font, int dpi);
 // where they exist and plain borders where they do not.
 QString GameStyleSheet(const QString& dataDir);
 
+// When the style sheet takes effect. No rule of it applies to the status
+// window, the first to show; parsing it costs that window's start-up as much
+// as a picture's decoding, so the program leaves it for the first turn of
+// the event loop, which runs after the window is mapped.
+enum class StyleSheetTiming { Now, FirstTurnOfTheLoop };
+
 // Sets the style, palette and style sheet of the running application. Every
 // widget's font becomes the game's face as the widget is polished, whatever
 // face and size its window gave it.
-void ApplyGameStyle(const QString& dataDir);
+void ApplyGameStyle(const QString& dataDir, StyleSheetTiming sheet = StyleSheetTiming::Now);
 
 } // namespace tolvar

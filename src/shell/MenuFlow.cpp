@@ -141,7 +141,9 @@ void MenuFlow::afterCheck() {
     if (w_.status->isVisible() && !link_.IsLinkConnected()) {
         w_.mainMenu->ShowWindow();
         w_.status->HideWindow();
-        prompter_.Inform(ServerDownMessage(), ApplicationTitle());
+        // Without its socket module the client never reached the server.
+        const QString& fault = link_.LinkFault();
+        prompter_.Inform(fault.isEmpty() ? ServerDownMessage() : fault, ApplicationTitle());
     }
 }
 

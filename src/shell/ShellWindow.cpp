@@ -3,9 +3,13 @@
 #include "data/Ports.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace tolvar {
 
@@ -39,14 +43,35 @@ void ShellWindow::Unload() {
     loaded_ = false;
 }
 
+namespace {
+
+// Read in the format its suffix names. Left to guess, Qt's reader loads
+// every image format plugin to ask it, which is most of the cost of the
+// first window's picture.
+QImage ReadPicture(const QString& path) {
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
+
 void ShellWindow::OnLoad() {
     setWindowTitle(ApplicationTitle());
     pixmap_ = QPixmap();
-    if (!picturePath_.isEmpty() && pixmap_.load(picturePath_)) {
+    QImage picture = picturePath_.isEmpty() ? QImage() : ReadPicture(picturePath_);
+    if (!picture.isNull()) {
         // The pictures' key colour (their top-left pixel) rounds their
-        // corners off: the window's own grey shows there.
-        const QColor key = pixmap_.toImage().pixelColor(0, 0);
-        pixmap_.setMask(pixmap_.createMaskFromColor(key));
+        // corners off: the window's own grey shows there. Made transparent
+        // in one pass; a mask costs a conversion of its own and another of
+        // the pixmap, for the same drawn result.
+        picture.convertTo(QImage::Format_ARGB32);
+        const QRgb key = picture.pixel(0, 0);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            std::replace(line, line + picture.width(), key, QRgb(0));
+        }
+        pixmap_ = QPixmap::fromImage(std::move(picture));
     }
     update();
 }

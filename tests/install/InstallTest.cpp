@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -78,6 +80,7 @@ protected:
 TEST_F(Installed, ProgramsArtMusicIconsAndDesktopFiles) {
     EXPECT_TRUE(QFileInfo(In("bin/tolvar")).isExecutable());
     EXPECT_TRUE(QFileInfo(In("bin/tolvar-server")).isExecutable());
+    EXPECT_TRUE(QFileInfo(In("lib/tolvar/tolvar-link.so")).isFile());
     EXPECT_TRUE(QFileInfo(In("share/tolvar/gfx/manifest.json")).isFile());
     EXPECT_TRUE(QFileInfo(In("share/tolvar/gfx/interface/Menu.bmp")).isFile());
     EXPECT_TRUE(QFileInfo(In("share/tolvar/music/main.mid")).isFile());
@@ -151,28 +154,41 @@ TEST_F(Installed, ServerFoldersFollowTheLayout) {
     EXPECT_TRUE(beside.contains("\ndata = " + build + "/server-data\n")) << beside.toStdString();
 }
 
-// With --user and a password in the environment the client presses
-// "Connect" by itself once the main menu shows; its map cache folder, made
-// at start, shows which layout it found.
-TEST_F(Installed, ClientReachesTheMainMenuInTheInstalledLayout) {
+// The installed client on the offscreen platform in a home of its own,
+// against a listening socket of the test's. With --user and a password in
+// the environment it presses "Connect" by itself once the main menu shows.
+struct LoggingIn {
+    bool Start(const QString& program) {
+        if (!server.listen(QHostAddress::LocalHost))
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TOLVAR_AUDIO_DRIVER"), QStringLiteral("none"));
+        env.insert(QStringLiteral("TOLVAR_PASSWORD"), QStringLiteral("secret"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::MergedChannels);
+        client.start(program, {QStringLiteral("--server"),
+                               QStringLiteral("127.0.0.1:%1").arg(server.serverPort()),
+                               QStringLiteral("--user"), QStringLiteral("alice")});
+        return client.waitForStarted();
+    }
+
     QTemporaryDir home;
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TOLVAR_AUDIO_DRIVER"), QStringLiteral("none"));
-    env.insert(QStringLiteral("TOLVAR_PASSWORD"), QStringLiteral("secret"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    client.setProcessEnvironment(env);
-    client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(In("bin/tolvar"), {QStringLiteral("--server"),
-                                    QStringLiteral("127.0.0.1:%1").arg(server.serverPort()),
-                                    QStringLiteral("--user"), QStringLiteral("alice")});
-    ASSERT_TRUE(client.waitForStarted());
+};
+
+// The client logs in by itself; its map cache folder, made at start, shows
+// which layout it found.
+TEST_F(Installed, ClientReachesTheMainMenuInTheInstalledLayout) {
+    LoggingIn run;
+    ASSERT_TRUE(run.Start(In("bin/tolvar")));
+    QTcpServer& server = run.server;
+    QProcess& client = run.client;
 
     QByteArray received;
     if (server.waitForNewConnection(30000)) {
@@ -187,12 +203,35 @@ TEST_F(Installed, ClientReachesTheMainMenuInTheInstalledLayout) {
                                    "0\x01"
                                    "0\x02"));
     // The map cache is the user's, not beside the installed program.
-    EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("cache/tolvar/maps"))).isDir());
+    EXPECT_TRUE(QFileInfo(run.home.filePath(QStringLiteral("cache/tolvar/maps"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(In("bin/maps")));
     client.kill();
     client.waitForFinished();
     if (HasFailure())
         ADD_FAILURE() << "the client said:\n" << client.readAll().toStdString();
+}
+
+// An installation that lost the socket module: the client says so and
+// never connects.
+TEST_F(Installed, ClientWithoutItsSocketModuleSaysSo) {
+    const QString module = In("lib/tolvar/tolvar-link.so");
+    const QString moved = module + ".moved";
+    ASSERT_TRUE(QFile::rename(module, moved));
+    const auto restore = qScopeGuard([&] { QFile::rename(moved, module); });
+    LoggingIn run;
+    ASSERT_TRUE(run.Start(In("bin/tolvar")));
+
+    const QByteArray message = "The client's network module could not be loaded, so it cannot "
+                               "connect to the server. Reinstalling the game should mend it. "
+                               "(Cannot load library " +
+                               module.toUtf8() + ": ";
+    QByteArray said;
+    while (!said.contains(message) && run.client.waitForReadyRead(30000))
+        said += run.client.readAll();
+    EXPECT_TRUE(said.contains(message)) << said.toStdString();
+    EXPECT_FALSE(run.server.hasPendingConnections());
+    run.client.kill();
+    run.client.waitForFinished();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "QtApp.h"
 #include "data/Clock.h"
 #include "data/GameState.h"
+#include "net/LinkSocketModule.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -164,6 +165,23 @@ TEST_F(LinkSocket, ConnectsToAListeningPeerOnceAndSendsExactBytes) {
     }));
     EXPECT_EQ(got, Wire("29" S "5" S "3" E "62" E));
     EXPECT_FALSE(server.hasPendingConnections());
+}
+
+// Without its socket module the link fails at once and says why; once the
+// module is found the link connects and the reason is gone.
+TEST_F(LinkSocket, AMissingModuleFailsTheConnectUntilTheModuleIsFound) {
+    link.UseSocketModule(QStringLiteral("/nonexistent/tolvar-link.so"));
+    EXPECT_FALSE(link.ConnectLink());
+    EXPECT_FALSE(link.IsLinkConnected());
+    EXPECT_TRUE(statuses.isEmpty());
+    EXPECT_TRUE(link.LinkFault().contains("/nonexistent/tolvar-link.so"));
+    link.SendPacket(Wire("62" E));
+    link.CloseLink();
+
+    link.UseSocketModule(DefaultLinkSocketModule());
+    ASSERT_TRUE(link.ConnectLink());
+    EXPECT_TRUE(link.LinkFault().isEmpty());
+    EXPECT_NE(Accept(), nullptr);
 }
 
 TEST_F(LinkSocket, ConnectingToAClosedPortFailsWithoutWaitingOut) {

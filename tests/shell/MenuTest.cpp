@@ -11,6 +11,7 @@
 #include "render/GameView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -430,6 +431,27 @@ TEST_F(MenuTest, NoServerGivesTheServerDownMessage) {
     EXPECT_EQ(prompter.texts(), QStringList{SERVER_DOWN});
     EXPECT_EQ(prompter.boxes[0].title, "Tolvar 4");
     EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
+}
+
+// The socket module missing from the installation: the user is told that,
+// not that the server is down.
+TEST_F(MenuTest, AMissingNetworkModuleIsToldInsteadOfTheServerDown) {
+    StartClient();
+    const QString missing = QDir(dir.path()).filePath("lib/tolvar/tolvar-link.so");
+    client->link().UseSocketModule(missing);
+    Click(w().mainMenu->lblLogin);
+    w().login->txtName->setText("ab");
+    w().login->txtPassword->setText("cd");
+    Click(w().login->lblConnect);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(
+        "The client's network module could not be loaded, so it cannot connect to the server. "
+        "Reinstalling the game should mend it. (Cannot load library " +
+        missing + ": "))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(prompter.boxes[0].title, "Tolvar 4");
+    EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
+    EXPECT_EQ(peer.received(), QByteArray());
 }
 
 TEST_F(MenuTest, EscWhileConnectingBringsBackTheMainMenuWithoutMessage) {

@@ -1,6 +1,9 @@
 #include "shell/StatusWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +27,37 @@ TEST(StatusWindow, LooksAsDesigned) {
     // The text fills the window inside a margin of 16 by 12.
     EXPECT_EQ(w.lblStatus->geometry(),
               QRect(16, 12, StatusWindow::WIDTH - 32, StatusWindow::HEIGHT - 24));
+}
+
+// The picture's top-left colour is its key: wherever it appears the
+// window's own grey shows, and the window takes the picture's size.
+TEST(StatusWindow, ThePicturesKeyColourShowsTheWindowBehind) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("gfx/interface"));
+    // A 24-bit bitmap of 3 by 2, rows bottom-up: bottom row red, key, red;
+    // top row key, red, red (the key is magenta).
+    const QByteArray bmp = QByteArray::fromHex("424d4e000000000000003600000028000000"
+                                               "030000000200000001001800000000001800"
+                                               "0000130b0000130b00000000000000000000"
+                                               "0000ffff00ff0000ff000000"
+                                               "ff00ff0000ff0000ff000000");
+    QFile file(dir.filePath("gfx/interface/status.bmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bmp);
+    file.close();
+
+    StatusWindow w(dir.path());
+    w.ShowWindow();
+    ASSERT_TRUE(w.HasPicture());
+    EXPECT_EQ(w.size(), QSize(3, 2));
+    const QImage shown = w.grab().toImage();
+    const QColor grey(64, 64, 64), red(255, 0, 0);
+    EXPECT_EQ(shown.pixelColor(0, 0), grey);
+    EXPECT_EQ(shown.pixelColor(1, 0), red);
+    EXPECT_EQ(shown.pixelColor(2, 0), red);
+    EXPECT_EQ(shown.pixelColor(0, 1), red);
+    EXPECT_EQ(shown.pixelColor(1, 1), grey);
+    EXPECT_EQ(shown.pixelColor(2, 1), red);
 }
 
 TEST(StatusWindow, ShowStatusSetsTheTextAndYieldsOnce) {

@@ -97,6 +97,30 @@ TEST(GameStyle, TheSheetUsesTheGeneratedFramesOrPlainBorders) {
     EXPECT_TRUE(plain.contains("border: 2px solid #8a7038"));
 }
 
+// The program sets the style sheet on the first turn of the event loop,
+// after the status window has shown: the sheet must not change that window.
+TEST(GameStyle, TheSheetComesOnTheFirstTurnOfTheLoopAndLeavesTheStatusWindowAsItIs) {
+    const QString dataDir = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
+    const QString sheet = qApp->styleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    StatusWindow styled(dataDir);
+    styled.ShowWindow();
+    styled.ShowStatus("Loading...");
+    const QImage withSheet = styled.grab().toImage();
+
+    qApp->setStyleSheet(QString());
+    ApplyGameStyle(dataDir, StyleSheetTiming::FirstTurnOfTheLoop);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    StatusWindow first(dataDir);
+    first.ShowWindow();
+    first.lblStatus->setText("Loading...");
+    const QImage withoutSheet = first.grab().toImage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qApp->styleSheet(), sheet);
+    EXPECT_EQ(withoutSheet, withSheet);
+    EXPECT_EQ(first.grab().toImage(), withSheet);
+}
+
 // The game face's size is worked out without reading the font set (so the
 // first window maps before it is read); for the scalable faces here it is the
 // size the font set itself picks, in points at the widget's resolution and in
