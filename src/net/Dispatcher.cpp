@@ -98,17 +98,24 @@ void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
         ~Depth() { --d; }
     } depth(depth_);
 
-    const std::span<const QByteArrayView> fields = splitter.Split(packetText);
-    const QByteArrayView element0 = fields.front();
     const bool debug = ctx_.state.PacketDebugMode;
-    if (debug) [[unlikely]]
+    if (debug) [[unlikely]] {
+        const QByteArrayView element0 = splitter.Split(packetText).front();
         noteDebug(QStringLiteral("((( Processed Packet ") +
                   FromWireText(element0.data(), element0.size()) + QStringLiteral(" )))"));
+    }
 
-    const int number = PacketNumber(element0);
+    // Element 0 is found without a split: anything of three bytes or more
+    // before the first separator names no packet.
+    const char* const text = packetText.data();
+    const qsizetype size = packetText.size();
+    qsizetype element0Size = 0;
+    while (element0Size < size && element0Size < 3 && text[element0Size] != FIELD_SEP)
+        ++element0Size;
+    const int number = element0Size < 3 ? PacketNumber(packetText.first(element0Size)) : 0;
     if (number == 0)
         return;
-    FieldReader reader(fields);
+    FieldReader reader(packetText, element0Size, splitter);
     const bool wellFormed = table_[number](ctx_, reader);
     if (!wellFormed && ctx_.state.PacketDebugMode) [[unlikely]]
         noteDebug(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/FixedText.h"
+#include "protocol/Limits.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -11,18 +12,37 @@
 
 namespace tolvar {
 
+class FieldSplitter;
+
 // Typed, checked reads of one packet's fields. Element 0 is the packet
 // number; field n is element n. A read of a missing field, or of text that is
 // not a decimal integer in the field's width, returns 0 and marks the reader
 // failed, so a handler reads everything first and applies nothing unless
 // ok() still holds.
+//
+// Read from the packet text itself, fields asked for in order are parsed
+// straight from the bytes, with no split: the steady small packets of a busy
+// map are read that way. Any other read (out of order, a count, a field that
+// does not parse) splits the packet once and reads the split fields, so every
+// read gives what it gives on split fields.
 class FieldReader {
 public:
     // The elements must outlive the reader.
-    explicit FieldReader(std::span<const QByteArrayView> elements) : span_(elements) {}
+    explicit FieldReader(std::span<const QByteArrayView> elements)
+        : span_(elements), split_(true) {}
     // The list is read as it is at each read, so it may be filled after the
     // reader is made.
     explicit FieldReader(const QList<QByteArrayView>& elements) : list_(&elements) {}
+    // The fields of `packet`, whose element 0 is its first element0Size
+    // bytes. The packet and the splitter must outlive the reader, and the
+    // splitter is not to be used for another packet meanwhile.
+    FieldReader(QByteArrayView packet, qsizetype element0Size, FieldSplitter& splitter)
+        : packet_(packet), end_(packet.data() + packet.size()), splitter_(&splitter) {
+        if (element0Size < packet.size()) {
+            next_ = packet.data() + element0Size + 1;
+            nextIndex_ = 1;
+        }
+    }
 
     // Fields after the packet number.
     int count() const { return static_cast<int>(elements().size()) - 1; }
@@ -48,18 +68,34 @@ public:
     void TextInto(int n, QString& into);
 
 private:
+    static constexpr int NO_FIELD = -1;
+
     // Inline: a map packet holds 1,555 numbers, and the call overhead would
-    // cost as much as the parsing.
-    long long integer(int n, long long lo, long long hi);
+    // cost as much as the parsing. The rare reads go out of line.
+    [[gnu::always_inline]] long long integer(int n, long long lo, long long hi);
+    [[gnu::noinline]] long long splitInteger(int n, long long lo, long long hi);
+    // Field n taken from the text when it is the next one, else false.
+    bool takeText(int n, QByteArrayView& field);
+    void split() const;
 
     std::span<const QByteArrayView> elements() const {
-        return list_ ? std::span<const QByteArrayView>(list_->constData(),
-                                                       static_cast<std::size_t>(list_->size()))
-                     : span_;
+        if (list_)
+            return {list_->constData(), static_cast<std::size_t>(list_->size())};
+        if (!split_) [[unlikely]]
+            split();
+        return span_;
     }
 
-    std::span<const QByteArrayView> span_;
+    mutable std::span<const QByteArrayView> span_;
     const QList<QByteArrayView>* list_ = nullptr;
+    QByteArrayView packet_;
+    const char* end_ = nullptr; // of packet_
+    FieldSplitter* splitter_ = nullptr;
+    // Field nextIndex_ of the text starts at next_; NO_FIELD once the text
+    // is read to its end or when there is no text.
+    const char* next_ = nullptr;
+    int nextIndex_ = NO_FIELD;
+    mutable bool split_ = false;
     bool ok_ = true;
 };
 
@@ -111,13 +147,36 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
 }
 
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
-    long long v = 0;
-    const std::span<const QByteArrayView> e = elements();
-    if (n < 1 || static_cast<std::size_t>(n) >= e.size() || !ParseDecimal(e[n], lo, hi, v)) {
-        ok_ = false;
-        return 0;
+    if (n == nextIndex_) [[likely]] {
+        // What ParseDecimal accepts, parsed up to the separator.
+        const char* p = next_;
+        const char* const end = end_;
+        const bool negative = p != end && *p == '-';
+        p += negative;
+        const char* const digits = p;
+        unsigned long long magnitude = 0;
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+            if (digit > 9)
+                break;
+            magnitude = magnitude * 10 + digit;
+        }
+        const bool last = p == end;
+        if ((last || *p == FIELD_SEP) && p != digits && p - digits <= 11) {
+            const long long value =
+                negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+            if (value >= lo && value <= hi) {
+                if (last) {
+                    nextIndex_ = NO_FIELD;
+                } else {
+                    next_ = p + 1;
+                    ++nextIndex_;
+                }
+                return value;
+            }
+        }
     }
-    return v;
+    return splitInteger(n, lo, hi);
 }
 
 } // namespace tolvar

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -114,8 +115,12 @@ private:
 
     mutable QByteArray buffer_;
     mutable qsizetype head_ = 0; // start of the bytes not yet cut
-    qsizetype scanned_ = 0;      // bytes after head_ known to hold no terminator
-    qsizetype tail_ = 0;         // bytes at the end after the last terminator
+    // Bytes before scanEnd_ have been searched: every terminator among them
+    // from head_ on is a set bit of ends_, bit k standing for endsBase_ + k.
+    mutable qsizetype scanEnd_ = 0;
+    mutable qsizetype endsBase_ = 0;
+    mutable std::uint64_t ends_ = 0;
+    qsizetype tail_ = 0; // bytes at the end after the last terminator
     bool discarding_ = false;
     int dropped_ = 0;
 };
