@@ -81,8 +81,14 @@ Dispatcher::Dispatcher(HandlerContext& ctx) : ctx_(ctx) {
         table_[route.number] = route.handler;
 }
 
-void Dispatcher::noteDebug(const QString& line) {
-    ctx_.host.AppendDebugLine(line);
+void Dispatcher::noteProcessed(QByteArrayView element0) {
+    ctx_.host.AppendDebugLine(QStringLiteral("((( Processed Packet ") +
+                              FromWireText(element0.data(), element0.size()) +
+                              QStringLiteral(" )))"));
+}
+
+void Dispatcher::noteDropped(int number) {
+    ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
 }
 
 void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
@@ -98,27 +104,17 @@ void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
         ~Depth() { --d; }
     } depth(depth_);
 
-    const bool debug = ctx_.state.PacketDebugMode;
-    if (debug) [[unlikely]] {
-        const QByteArrayView element0 = splitter.Split(packetText).front();
-        noteDebug(QStringLiteral("((( Processed Packet ") +
-                  FromWireText(element0.data(), element0.size()) + QStringLiteral(" )))"));
-    }
+    FieldReader reader(packetText, splitter);
+    const QByteArrayView element0 = reader.TakeElement0();
+    if (ctx_.state.PacketDebugMode) [[unlikely]]
+        noteProcessed(element0);
 
-    // Element 0 is found without a split: anything of three bytes or more
-    // before the first separator names no packet.
-    const char* const text = packetText.data();
-    const qsizetype size = packetText.size();
-    qsizetype element0Size = 0;
-    while (element0Size < size && element0Size < 3 && text[element0Size] != FIELD_SEP)
-        ++element0Size;
-    const int number = element0Size < 3 ? PacketNumber(packetText.first(element0Size)) : 0;
+    const int number = PacketNumber(element0);
     if (number == 0)
         return;
-    FieldReader reader(packetText, element0Size, splitter);
     const bool wellFormed = table_[number](ctx_, reader);
     if (!wellFormed && ctx_.state.PacketDebugMode) [[unlikely]]
-        noteDebug(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
+        noteDropped(number);
 }
 
 } // namespace tolvar

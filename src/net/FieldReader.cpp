@@ -3,8 +3,6 @@
 #include "Framing.h"
 #include "data/WireText.h"
 
-#include <cstring>
-
 namespace tolvar {
 
 bool FieldReader::expectCount(int n) {
@@ -37,18 +35,16 @@ long long FieldReader::splitInteger(int n, long long lo, long long hi) {
 bool FieldReader::takeText(int n, QByteArrayView& field) {
     if (n != nextIndex_)
         return false;
-    const char* const end = end_;
-    const auto* sep = static_cast<const char*>(
-        std::memchr(next_, FIELD_SEP, static_cast<std::size_t>(end - next_)));
-    if (!sep) {
-        field = QByteArrayView(next_, end - next_);
-        nextIndex_ = NO_FIELD;
-        return true;
-    }
-    field = QByteArrayView(next_, sep - next_);
-    next_ = sep + 1;
-    ++nextIndex_;
+    const char* const end = fieldEnd();
+    field = QByteArrayView(next_, end - next_);
+    advance(end);
     return true;
+}
+
+void FieldReader::nextWindow() {
+    base_ = limit_;
+    limit_ = end_ - base_ > 64 ? base_ + 64 : end_;
+    seps_ = ByteMask(base_, static_cast<std::size_t>(limit_ - base_), FIELD_SEP);
 }
 
 QString FieldReader::Text(int n) {

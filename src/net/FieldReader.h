@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteMask.h"
 #include "protocol/FixedText.h"
 #include "protocol/Limits.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -20,11 +22,12 @@ class FieldSplitter;
 // failed, so a handler reads everything first and applies nothing unless
 // ok() still holds.
 //
-// Read from the packet text itself, fields asked for in order are parsed
-// straight from the bytes, with no split: the steady small packets of a busy
-// map are read that way. Any other read (out of order, a count, a field that
-// does not parse) splits the packet once and reads the split fields, so every
-// read gives what it gives on split fields.
+// Read from the packet text itself, fields asked for in order are taken
+// straight from the bytes, their separators found 64 bytes at a time: the
+// steady small packets of a busy map are read that way, with no split. Any
+// other read (out of order, a count, a field that does not parse as plain
+// digits) splits the packet once and reads the split fields, so every read
+// gives what it gives on split fields.
 class FieldReader {
 public:
     // The elements must outlive the reader.
@@ -33,15 +36,21 @@ public:
     // The list is read as it is at each read, so it may be filled after the
     // reader is made.
     explicit FieldReader(const QList<QByteArrayView>& elements) : list_(&elements) {}
-    // The fields of `packet`, whose element 0 is its first element0Size
-    // bytes. The packet and the splitter must outlive the reader, and the
-    // splitter is not to be used for another packet meanwhile.
-    FieldReader(QByteArrayView packet, qsizetype element0Size, FieldSplitter& splitter)
-        : packet_(packet), end_(packet.data() + packet.size()), splitter_(&splitter) {
-        if (element0Size < packet.size()) {
-            next_ = packet.data() + element0Size + 1;
-            nextIndex_ = 1;
-        }
+    // The fields of `packet`; TakeElement0 comes first. The packet and the
+    // splitter must outlive the reader, and the splitter is not to be used
+    // for another packet meanwhile.
+    FieldReader(QByteArrayView packet, FieldSplitter& splitter)
+        : packet_(packet), end_(packet.data() + packet.size()), splitter_(&splitter),
+          next_(packet.data()), nextIndex_(0), base_(packet.data()),
+          limit_(packet.size() > 64 ? packet.data() + 64 : end_),
+          seps_(ByteMask(base_, static_cast<std::size_t>(limit_ - base_), FIELD_SEP)) {}
+
+    // Element 0 of a reader on packet text, before any other read.
+    QByteArrayView TakeElement0() {
+        const char* const end = fieldEnd();
+        const QByteArrayView element0(next_, end - next_);
+        advance(end);
+        return element0;
     }
 
     // Fields after the packet number.
@@ -78,6 +87,24 @@ private:
     bool takeText(int n, QByteArrayView& field);
     void split() const;
 
+    // Where field nextIndex_ of the text ends: its separator or the end.
+    [[gnu::always_inline]] const char* fieldEnd() {
+        while (seps_ == 0 && limit_ != end_)
+            [[unlikely]] nextWindow();
+        return seps_ ? base_ + std::countr_zero(seps_) : end_;
+    }
+    // Past the field that ends at `end`, from fieldEnd.
+    [[gnu::always_inline]] void advance(const char* end) {
+        if (end == end_) {
+            nextIndex_ = NO_FIELD;
+            return;
+        }
+        next_ = end + 1;
+        seps_ &= seps_ - 1;
+        ++nextIndex_;
+    }
+    void nextWindow();
+
     std::span<const QByteArrayView> elements() const {
         if (list_)
             return {list_->constData(), static_cast<std::size_t>(list_->size())};
@@ -92,9 +119,13 @@ private:
     const char* end_ = nullptr; // of packet_
     FieldSplitter* splitter_ = nullptr;
     // Field nextIndex_ of the text starts at next_; NO_FIELD once the text
-    // is read to its end or when there is no text.
+    // is read to its end or when there is no text. seps_ marks the
+    // separators from next_ to limit_, bit k standing for base_ + k.
     const char* next_ = nullptr;
     int nextIndex_ = NO_FIELD;
+    const char* base_ = nullptr;
+    const char* limit_ = nullptr;
+    std::uint64_t seps_ = 0;
     mutable bool split_ = false;
     bool ok_ = true;
 };
@@ -148,30 +179,22 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
 
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
     if (n == nextIndex_) [[likely]] {
-        // What ParseDecimal accepts, parsed up to the separator.
-        const char* p = next_;
-        const char* const end = end_;
-        const bool negative = p != end && *p == '-';
-        p += negative;
-        const char* const digits = p;
-        unsigned long long magnitude = 0;
-        for (; p != end; ++p) {
-            const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
-            if (digit > 9)
-                break;
-            magnitude = magnitude * 10 + digit;
-        }
-        const bool last = p == end;
-        if ((last || *p == FIELD_SEP) && p != digits && p - digits <= 11) {
-            const long long value =
-                negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-            if (value >= lo && value <= hi) {
-                if (last) {
-                    nextIndex_ = NO_FIELD;
-                } else {
-                    next_ = p + 1;
-                    ++nextIndex_;
-                }
+        // Plain digits, as the server writes every number that is not
+        // negative; anything else is left to ParseDecimal.
+        const char* const start = next_;
+        const char* const end = fieldEnd();
+        const std::size_t length = static_cast<std::size_t>(end - start);
+        if (length - 1 < 11) {
+            long long value = 0;
+            const char* p = start;
+            for (; p != end; ++p) {
+                const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+                if (digit > 9)
+                    break;
+                value = value * 10 + digit;
+            }
+            if (p == end && value >= lo && value <= hi) {
+                advance(end);
                 return value;
             }
         }

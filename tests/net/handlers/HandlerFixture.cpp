@@ -2,9 +2,9 @@
 
 namespace tolvar::test {
 
-Packet::Packet(QByteArray text)
-    : text_(std::move(text)),
-      reader_(text_, text_.contains('\x01') ? text_.indexOf('\x01') : text_.size(), splitter_) {}
+Packet::Packet(QByteArray text) : text_(std::move(text)), reader_(text_, splitter_) {
+    reader_.TakeElement0();
+}
 
 QByteArray Join(std::initializer_list<QByteArray> parts) {
     QByteArray out;
