@@ -105,7 +105,7 @@ void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
     } depth(depth_);
 
     FieldReader reader(packetText, splitter);
-    const QByteArrayView element0 = reader.TakeElement0();
+    const QByteArrayView element0 = reader.Element0();
     if (ctx_.state.PacketDebugMode) [[unlikely]]
         noteProcessed(element0);
 

@@ -32,36 +32,22 @@ long long FieldReader::splitInteger(int n, long long lo, long long hi) {
     return v;
 }
 
-bool FieldReader::takeText(int n, QByteArrayView& field) {
-    if (n != nextIndex_)
-        return false;
-    const char* const end = fieldEnd();
-    field = QByteArrayView(next_, end - next_);
-    advance(end);
-    return true;
-}
-
-void FieldReader::nextWindow() {
-    base_ = limit_;
-    limit_ = end_ - base_ > 64 ? base_ + 64 : end_;
-    seps_ = ByteMask(base_, static_cast<std::size_t>(limit_ - base_), FIELD_SEP);
-}
-
 QString FieldReader::Text(int n) {
-    QByteArrayView v;
-    if (takeText(n, v))
+    if (shortField(n)) {
+        const QByteArrayView v = field(n);
         return FromWireText(v.data(), v.size());
+    }
     if (n < 1 || n > count()) {
         ok_ = false;
         return {};
     }
-    v = elements()[static_cast<std::size_t>(n)];
+    const QByteArrayView v = elements()[static_cast<std::size_t>(n)];
     return FromWireText(v.data(), v.size());
 }
 
 void FieldReader::TextInto(int n, QString& into) {
-    QByteArrayView v;
-    if (takeText(n, v)) {
+    if (shortField(n)) {
+        const QByteArrayView v = field(n);
         FromWireTextInto(v.data(), v.size(), into);
         return;
     }
@@ -69,7 +55,7 @@ void FieldReader::TextInto(int n, QString& into) {
         ok_ = false;
         return;
     }
-    v = elements()[static_cast<std::size_t>(n)];
+    const QByteArrayView v = elements()[static_cast<std::size_t>(n)];
     FromWireTextInto(v.data(), v.size(), into);
 }
 

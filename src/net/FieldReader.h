@@ -22,12 +22,12 @@ class FieldSplitter;
 // failed, so a handler reads everything first and applies nothing unless
 // ok() still holds.
 //
-// Read from the packet text itself, fields asked for in order are taken
-// straight from the bytes, their separators found 64 bytes at a time: the
-// steady small packets of a busy map are read that way, with no split. Any
-// other read (out of order, a count, a field that does not parse as plain
-// digits) splits the packet once and reads the split fields, so every read
-// gives what it gives on split fields.
+// Read from the packet text itself, a packet of up to SHORT_PACKET bytes,
+// as the steady small packets of a busy map are, has its separators found
+// with one mask and kept as offsets: its fields are read straight from the
+// bytes, with no split. A longer packet, and a field that is not plain
+// digits, go through the splitter, so every read gives what it gives on
+// split fields.
 class FieldReader {
 public:
     // The elements must outlive the reader.
@@ -36,25 +36,34 @@ public:
     // The list is read as it is at each read, so it may be filled after the
     // reader is made.
     explicit FieldReader(const QList<QByteArrayView>& elements) : list_(&elements) {}
-    // The fields of `packet`; TakeElement0 comes first. The packet and the
-    // splitter must outlive the reader, and the splitter is not to be used
-    // for another packet meanwhile.
+    // The fields of `packet`. The packet and the splitter must outlive the
+    // reader, and the splitter is not to be used for another packet meanwhile.
     FieldReader(QByteArrayView packet, FieldSplitter& splitter)
-        : packet_(packet), end_(packet.data() + packet.size()), splitter_(&splitter),
-          next_(packet.data()), nextIndex_(0), base_(packet.data()),
-          limit_(packet.size() > 64 ? packet.data() + 64 : end_),
-          seps_(ByteMask(base_, static_cast<std::size_t>(limit_ - base_), FIELD_SEP)) {}
+        : packet_(packet), splitter_(&splitter) {
+        if (packet.size() > SHORT_PACKET)
+            return;
+        // starts_[k] is where element k begins, and one past the end stands
+        // after the last element, as if a separator ended it.
+        int k = 0;
+        starts_[0] = 0;
+        for (std::uint64_t mask =
+                 ByteMask(packet.data(), static_cast<std::size_t>(packet.size()), FIELD_SEP);
+             mask; mask &= mask - 1)
+            starts_[++k] = static_cast<std::uint8_t>(std::countr_zero(mask) + 1);
+        starts_[k + 1] = static_cast<std::uint8_t>(packet.size() + 1);
+        fieldCount_ = k;
+        short_ = true;
+    }
 
-    // Element 0 of a reader on packet text, before any other read.
-    QByteArrayView TakeElement0() {
-        const char* const end = fieldEnd();
-        const QByteArrayView element0(next_, end - next_);
-        advance(end);
-        return element0;
+    // Element 0, the packet number's text.
+    QByteArrayView Element0() {
+        if (short_)
+            return field(0);
+        return elements().front();
     }
 
     // Fields after the packet number.
-    int count() const { return static_cast<int>(elements().size()) - 1; }
+    int count() const { return short_ ? fieldCount_ : static_cast<int>(elements().size()) - 1; }
     bool ok() const { return ok_; }
     // Marks the packet malformed for a reason the types cannot see (an index
     // outside its table, a count that does not match the fields).
@@ -77,33 +86,21 @@ public:
     void TextInto(int n, QString& into);
 
 private:
-    static constexpr int NO_FIELD = -1;
+    static constexpr qsizetype SHORT_PACKET = 64;
 
     // Inline: a map packet holds 1,555 numbers, and the call overhead would
     // cost as much as the parsing. The rare reads go out of line.
     [[gnu::always_inline]] long long integer(int n, long long lo, long long hi);
     [[gnu::noinline]] long long splitInteger(int n, long long lo, long long hi);
-    // Field n taken from the text when it is the next one, else false.
-    bool takeText(int n, QByteArrayView& field);
+    bool shortField(int n) const {
+        return static_cast<unsigned>(n) - 1 < static_cast<unsigned>(fieldCount_);
+    }
+    // Element n of a short packet, 0 <= n <= fieldCount_.
+    QByteArrayView field(int n) const {
+        const auto k = static_cast<std::size_t>(n);
+        return {packet_.data() + starts_[k], starts_[k + 1] - starts_[k] - 1};
+    }
     void split() const;
-
-    // Where field nextIndex_ of the text ends: its separator or the end.
-    [[gnu::always_inline]] const char* fieldEnd() {
-        while (seps_ == 0 && limit_ != end_)
-            [[unlikely]] nextWindow();
-        return seps_ ? base_ + std::countr_zero(seps_) : end_;
-    }
-    // Past the field that ends at `end`, from fieldEnd.
-    [[gnu::always_inline]] void advance(const char* end) {
-        if (end == end_) {
-            nextIndex_ = NO_FIELD;
-            return;
-        }
-        next_ = end + 1;
-        seps_ &= seps_ - 1;
-        ++nextIndex_;
-    }
-    void nextWindow();
 
     std::span<const QByteArrayView> elements() const {
         if (list_)
@@ -116,16 +113,11 @@ private:
     mutable std::span<const QByteArrayView> span_;
     const QList<QByteArrayView>* list_ = nullptr;
     QByteArrayView packet_;
-    const char* end_ = nullptr; // of packet_
     FieldSplitter* splitter_ = nullptr;
-    // Field nextIndex_ of the text starts at next_; NO_FIELD once the text
-    // is read to its end or when there is no text. seps_ marks the
-    // separators from next_ to limit_, bit k standing for base_ + k.
-    const char* next_ = nullptr;
-    int nextIndex_ = NO_FIELD;
-    const char* base_ = nullptr;
-    const char* limit_ = nullptr;
-    std::uint64_t seps_ = 0;
+    // Elements after the number of a short packet, 0 for any other reader.
+    int fieldCount_ = 0;
+    bool short_ = false;
+    std::uint8_t starts_[SHORT_PACKET + 2];
     mutable bool split_ = false;
     bool ok_ = true;
 };
@@ -178,25 +170,22 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
 }
 
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
-    if (n == nextIndex_) [[likely]] {
+    if (shortField(n)) [[likely]] {
         // Plain digits, as the server writes every number that is not
         // negative; anything else is left to ParseDecimal.
-        const char* const start = next_;
-        const char* const end = fieldEnd();
-        const std::size_t length = static_cast<std::size_t>(end - start);
-        if (length - 1 < 11) {
+        const QByteArrayView text = field(n);
+        if (static_cast<std::size_t>(text.size()) - 1 < 11) {
             long long value = 0;
-            const char* p = start;
+            const char* p = text.data();
+            const char* const end = p + text.size();
             for (; p != end; ++p) {
                 const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
                 if (digit > 9)
                     break;
                 value = value * 10 + digit;
             }
-            if (p == end && value >= lo && value <= hi) {
-                advance(end);
+            if (p == end && value >= lo && value <= hi)
                 return value;
-            }
         }
     }
     return splitInteger(n, lo, hi);

@@ -2,9 +2,7 @@
 
 namespace tolvar::test {
 
-Packet::Packet(QByteArray text) : text_(std::move(text)), reader_(text_, splitter_) {
-    reader_.TakeElement0();
-}
+Packet::Packet(QByteArray text) : text_(std::move(text)), reader_(text_, splitter_) {}
 
 QByteArray Join(std::initializer_list<QByteArray> parts) {
     QByteArray out;
