@@ -89,7 +89,9 @@ private:
     static constexpr qsizetype SHORT_PACKET = 64;
 
     // Inline: a map packet holds 1,555 numbers, and the call overhead would
-    // cost as much as the parsing. The rare reads go out of line.
+    // cost as much as the parsing. The rare reads go out of line. A long
+    // packet is split before its handler runs (the dispatcher reads its
+    // element 0), so its reads find the split fields.
     [[gnu::always_inline]] long long integer(int n, long long lo, long long hi);
     [[gnu::noinline]] long long splitInteger(int n, long long lo, long long hi);
     bool shortField(int n) const {
@@ -170,23 +172,25 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
 }
 
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
-    if (shortField(n)) [[likely]] {
-        // Plain digits, as the server writes every number that is not
-        // negative; anything else is left to ParseDecimal.
-        const QByteArrayView text = field(n);
-        if (static_cast<std::size_t>(text.size()) - 1 < 11) {
-            long long value = 0;
-            const char* p = text.data();
-            const char* const end = p + text.size();
-            for (; p != end; ++p) {
-                const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
-                if (digit > 9)
-                    break;
-                value = value * 10 + digit;
-            }
-            if (p == end && value >= lo && value <= hi)
-                return value;
+    QByteArrayView text;
+    if (shortField(n)) [[likely]]
+        text = field(n);
+    else if (split_ && n >= 1 && static_cast<std::size_t>(n) < span_.size())
+        text = span_[static_cast<std::size_t>(n)];
+    // Plain digits, as the server writes every number that is not negative;
+    // anything else, a missing field included, is left to ParseDecimal.
+    if (static_cast<std::size_t>(text.size()) - 1 < 11) {
+        long long value = 0;
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
         }
+        if (p == end && value >= lo && value <= hi)
+            return value;
     }
     return splitInteger(n, lo, hi);
 }

@@ -270,12 +270,17 @@ TEST_P(ShortReads, GiveWhatSplitFieldsGive) {
     QList<QByteArrayView> views;
     for (const QByteArray& p : parts)
         views << QByteArrayView(p);
+    // Fresh, and after element 0 as the dispatcher reads it first.
     const auto same = [&](const auto& read) {
-        FieldSplitter splitter;
-        FieldReader text(packet, splitter);
-        FieldReader split(views);
-        EXPECT_EQ(read(text), read(split));
-        EXPECT_EQ(text.ok(), split.ok());
+        for (const bool element0First : {false, true}) {
+            FieldSplitter splitter;
+            FieldReader text(packet, splitter);
+            if (element0First)
+                text.Element0();
+            FieldReader split(views);
+            EXPECT_EQ(read(text), read(split));
+            EXPECT_EQ(text.ok(), split.ok());
+        }
     };
     for (int n = -1; n <= parts.size() + 1; ++n) {
         SCOPED_TRACE(n);
