@@ -17,15 +17,29 @@ bool FieldReader::expectAtLeast(int n) {
     return ok_;
 }
 
-void FieldReader::split() const {
-    span_ = splitter_ ? splitter_->Split(packet_) : std::span<const QByteArrayView>();
-    split_ = true;
+std::span<const std::uint32_t> FieldReader::ElementStarts(QByteArrayView packet,
+                                                          FieldSplitter& splitter) {
+    return splitter.Starts(packet);
 }
 
-long long FieldReader::splitInteger(int n, long long lo, long long hi) {
-    long long v = 0;
+bool FieldReader::field(int n, QByteArrayView& text) const {
+    if (starts_) {
+        if (!hasField(n))
+            return false;
+        text = element(n);
+        return true;
+    }
     const std::span<const QByteArrayView> e = elements();
-    if (n < 1 || static_cast<std::size_t>(n) >= e.size() || !ParseDecimal(e[n], lo, hi, v)) {
+    if (n < 1 || static_cast<std::size_t>(n) >= e.size())
+        return false;
+    text = e[static_cast<std::size_t>(n)];
+    return true;
+}
+
+long long FieldReader::otherInteger(int n, long long lo, long long hi) {
+    QByteArrayView text;
+    long long v = 0;
+    if (!field(n, text) || !ParseDecimal(text, lo, hi, v)) {
         ok_ = false;
         return 0;
     }
@@ -33,29 +47,20 @@ long long FieldReader::splitInteger(int n, long long lo, long long hi) {
 }
 
 QString FieldReader::Text(int n) {
-    if (shortField(n)) {
-        const QByteArrayView v = field(n);
-        return FromWireText(v.data(), v.size());
-    }
-    if (n < 1 || n > count()) {
+    QByteArrayView v;
+    if (!field(n, v)) {
         ok_ = false;
         return {};
     }
-    const QByteArrayView v = elements()[static_cast<std::size_t>(n)];
     return FromWireText(v.data(), v.size());
 }
 
 void FieldReader::TextInto(int n, QString& into) {
-    if (shortField(n)) {
-        const QByteArrayView v = field(n);
-        FromWireTextInto(v.data(), v.size(), into);
-        return;
-    }
-    if (n < 1 || n > count()) {
+    QByteArrayView v;
+    if (!field(n, v)) {
         ok_ = false;
         return;
     }
-    const QByteArrayView v = elements()[static_cast<std::size_t>(n)];
     FromWireTextInto(v.data(), v.size(), into);
 }
 

@@ -22,48 +22,46 @@ class FieldSplitter;
 // failed, so a handler reads everything first and applies nothing unless
 // ok() still holds.
 //
-// Read from the packet text itself, a packet of up to SHORT_PACKET bytes,
-// as the steady small packets of a busy map are, has its separators found
-// with one mask and kept as offsets: its fields are read straight from the
-// bytes, with no split. A longer packet, and a field that is not plain
-// digits, go through the splitter, so every read gives what it gives on
-// split fields.
+// Read from the packet text itself, the separators are found with one mask
+// per 64 bytes and kept as the offsets where elements start, in the reader
+// for a packet of up to SHORT_PACKET bytes (the steady small packets of a
+// busy map), in the splitter for a longer one. Every read then looks at its
+// own field: plain digits are parsed on the spot, and anything else is left
+// to ParseDecimal, so every read gives what it gives on split fields.
 class FieldReader {
 public:
     // The elements must outlive the reader.
-    explicit FieldReader(std::span<const QByteArrayView> elements)
-        : span_(elements), split_(true) {}
+    explicit FieldReader(std::span<const QByteArrayView> elements) : span_(elements) {}
     // The list is read as it is at each read, so it may be filled after the
     // reader is made.
     explicit FieldReader(const QList<QByteArrayView>& elements) : list_(&elements) {}
     // The fields of `packet`. The packet and the splitter must outlive the
     // reader, and the splitter is not to be used for another packet meanwhile.
-    FieldReader(QByteArrayView packet, FieldSplitter& splitter)
-        : packet_(packet), splitter_(&splitter) {
-        if (packet.size() > SHORT_PACKET)
+    FieldReader(QByteArrayView packet, FieldSplitter& splitter) : text_(packet.data()) {
+        if (packet.size() > SHORT_PACKET) {
+            const std::span<const std::uint32_t> starts = ElementStarts(packet, splitter);
+            starts_ = starts.data();
+            fieldCount_ = static_cast<int>(starts.size()) - 2;
             return;
-        // starts_[k] is where element k begins, and one past the end stands
-        // after the last element, as if a separator ended it.
+        }
+        // One past the end stands after the last element, as if a separator
+        // ended it.
         int k = 0;
-        starts_[0] = 0;
+        shortStarts_[0] = 0;
         for (std::uint64_t mask =
                  ByteMask(packet.data(), static_cast<std::size_t>(packet.size()), FIELD_SEP);
              mask; mask &= mask - 1)
-            starts_[++k] = static_cast<std::uint8_t>(std::countr_zero(mask) + 1);
-        starts_[k + 1] = static_cast<std::uint8_t>(packet.size() + 1);
+            shortStarts_[++k] = static_cast<std::uint32_t>(std::countr_zero(mask) + 1);
+        shortStarts_[k + 1] = static_cast<std::uint32_t>(packet.size() + 1);
+        starts_ = shortStarts_;
         fieldCount_ = k;
-        short_ = true;
     }
 
     // Element 0, the packet number's text.
-    QByteArrayView Element0() {
-        if (short_)
-            return field(0);
-        return elements().front();
-    }
+    QByteArrayView Element0() const { return starts_ ? element(0) : elements().front(); }
 
     // Fields after the packet number.
-    int count() const { return short_ ? fieldCount_ : static_cast<int>(elements().size()) - 1; }
+    int count() const { return starts_ ? fieldCount_ : static_cast<int>(elements().size()) - 1; }
     bool ok() const { return ok_; }
     // Marks the packet malformed for a reason the types cannot see (an index
     // outside its table, a count that does not match the fields).
@@ -88,40 +86,39 @@ public:
 private:
     static constexpr qsizetype SHORT_PACKET = 64;
 
+    static std::span<const std::uint32_t> ElementStarts(QByteArrayView packet,
+                                                        FieldSplitter& splitter);
+
     // Inline: a map packet holds 1,555 numbers, and the call overhead would
-    // cost as much as the parsing. The rare reads go out of line. A long
-    // packet is split before its handler runs (the dispatcher reads its
-    // element 0), so its reads find the split fields.
+    // cost as much as the parsing. The rare reads go out of line.
     [[gnu::always_inline]] long long integer(int n, long long lo, long long hi);
-    [[gnu::noinline]] long long splitInteger(int n, long long lo, long long hi);
-    bool shortField(int n) const {
+    [[gnu::noinline]] long long otherInteger(int n, long long lo, long long hi);
+    // Field n of a reader on packet text, or false.
+    bool hasField(int n) const {
         return static_cast<unsigned>(n) - 1 < static_cast<unsigned>(fieldCount_);
     }
-    // Element n of a short packet, 0 <= n <= fieldCount_.
-    QByteArrayView field(int n) const {
+    QByteArrayView element(int n) const {
         const auto k = static_cast<std::size_t>(n);
-        return {packet_.data() + starts_[k], starts_[k + 1] - starts_[k] - 1};
+        return {text_ + starts_[k], starts_[k + 1] - starts_[k] - 1};
     }
-    void split() const;
+    // Field n from any reader; false when there is none.
+    bool field(int n, QByteArrayView& text) const;
 
     std::span<const QByteArrayView> elements() const {
-        if (list_)
-            return {list_->constData(), static_cast<std::size_t>(list_->size())};
-        if (!split_) [[unlikely]]
-            split();
-        return span_;
+        return list_ ? std::span<const QByteArrayView>(list_->constData(),
+                                                       static_cast<std::size_t>(list_->size()))
+                     : span_;
     }
 
-    mutable std::span<const QByteArrayView> span_;
+    std::span<const QByteArrayView> span_;
     const QList<QByteArrayView>* list_ = nullptr;
-    QByteArrayView packet_;
-    FieldSplitter* splitter_ = nullptr;
-    // Elements after the number of a short packet, 0 for any other reader.
+    // For a reader on packet text: where each element starts, fieldCount_ + 2
+    // offsets into text_; 0 fields for any other reader.
+    const char* text_ = nullptr;
+    const std::uint32_t* starts_ = nullptr;
     int fieldCount_ = 0;
-    bool short_ = false;
-    std::uint8_t starts_[SHORT_PACKET + 2];
-    mutable bool split_ = false;
     bool ok_ = true;
+    std::uint32_t shortStarts_[SHORT_PACKET + 2];
 };
 
 // Reads fields n, n + 1, ... into a record's members in the order of a field
@@ -172,27 +169,25 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
 }
 
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
-    QByteArrayView text;
-    if (shortField(n)) [[likely]]
-        text = field(n);
-    else if (split_ && n >= 1 && static_cast<std::size_t>(n) < span_.size())
-        text = span_[static_cast<std::size_t>(n)];
-    // Plain digits, as the server writes every number that is not negative;
-    // anything else, a missing field included, is left to ParseDecimal.
-    if (static_cast<std::size_t>(text.size()) - 1 < 11) {
-        long long value = 0;
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        for (; p != end; ++p) {
-            const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
-            if (digit > 9)
-                break;
-            value = value * 10 + digit;
+    if (hasField(n)) [[likely]] {
+        // Plain digits, as the server writes every number that is not
+        // negative; anything else is left to ParseDecimal.
+        const QByteArrayView text = element(n);
+        if (static_cast<std::size_t>(text.size()) - 1 < 11) {
+            long long value = 0;
+            const char* p = text.data();
+            const char* const end = p + text.size();
+            for (; p != end; ++p) {
+                const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+                if (digit > 9)
+                    break;
+                value = value * 10 + digit;
+            }
+            if (p == end && value >= lo && value <= hi)
+                return value;
         }
-        if (p == end && value >= lo && value <= hi)
-            return value;
     }
-    return splitInteger(n, lo, hi);
+    return otherInteger(n, lo, hi);
 }
 
 } // namespace tolvar

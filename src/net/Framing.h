@@ -61,9 +61,14 @@ public:
 
     // The fields of `packet`, valid until the next Split.
     std::span<const QByteArrayView> Split(QByteArrayView packet);
+    // Where each element of `packet` starts, one offset after each separator,
+    // then the packet's size + 1: element k is [starts[k], starts[k + 1] - 1).
+    // Valid until the next Starts.
+    std::span<const std::uint32_t> Starts(QByteArrayView packet);
 
 private:
     std::vector<QByteArrayView> fields_;
+    std::vector<std::uint32_t> starts_;
 };
 
 // The receive side: bytes go in as they arrive, complete packets come out in

@@ -318,6 +318,8 @@ const ReadRow READ_ROWS[] = {
     {"SixtyFourBytes", Wire("23" S "7" S) + RunOf('9', 58) + Wire(S)},
     {"SixtyFiveBytes", Wire("23" S "7" S) + RunOf('9', 58) + Wire(S "4")},
     {"SixtyFourBytesEndingInAField", Wire("23" S) + RunOf('1', 58) + Wire(S "42")},
+    // More separators than the splitter's first storage holds.
+    {"ManyFields", "23" + Wire(S "7" S "-1" S "x" S "255").repeated(60)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Framing, ShortReads, ::testing::ValuesIn(READ_ROWS),
