@@ -155,26 +155,41 @@ void Cut(benchmark::State& st, const Case* c) {
     st.SetBytesProcessed(st.iterations() * c->bytes.size());
 }
 
+struct ScanCounts {
+    qsizetype seps = 0;
+    qsizetype ends = 0;
+    qsizetype where = 0;
+};
+
+// The reference loop is branch-bound, and where its branches land in the
+// predictor's tables moved it by 30-40 % from one build to the next with
+// the same code. On a page of its own, its branches sit at the same page
+// offsets in every build.
+[[gnu::noinline, gnu::aligned(4096)]] ScanCounts ScanBytes(const char* p, qsizetype n) {
+    qsizetype seps = 0;
+    qsizetype ends = 0;
+    qsizetype where = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char b = p[i];
+        if (b == FIELD_SEP) {
+            ++seps;
+            where += i;
+        } else if (b == PACKET_END) {
+            ++ends;
+            where -= i;
+        }
+    }
+    return {seps, ends, where};
+}
+
 void Scan(benchmark::State& st, const Case* c) {
     const char* p = c->bytes.constData();
     const qsizetype n = c->bytes.size();
     for (auto _ : st) {
-        qsizetype seps = 0;
-        qsizetype ends = 0;
-        qsizetype where = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char b = p[i];
-            if (b == FIELD_SEP) {
-                ++seps;
-                where += i;
-            } else if (b == PACKET_END) {
-                ++ends;
-                where -= i;
-            }
-        }
-        benchmark::DoNotOptimize(seps);
-        benchmark::DoNotOptimize(ends);
-        benchmark::DoNotOptimize(where);
+        const ScanCounts counts = ScanBytes(p, n);
+        benchmark::DoNotOptimize(counts.seps);
+        benchmark::DoNotOptimize(counts.ends);
+        benchmark::DoNotOptimize(counts.where);
     }
     st.SetBytesProcessed(st.iterations() * n);
 }

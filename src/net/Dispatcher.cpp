@@ -81,8 +81,14 @@ Dispatcher::Dispatcher(HandlerContext& ctx) : ctx_(ctx) {
         table_[route.number] = route.handler;
 }
 
-void Dispatcher::noteDebug(const QString& line) {
-    ctx_.host.AppendDebugLine(line);
+void Dispatcher::noteProcessed(QByteArrayView element0) {
+    ctx_.host.AppendDebugLine(QStringLiteral("((( Processed Packet ") +
+                              FromWireText(element0.data(), element0.size()) +
+                              QStringLiteral(" )))"));
+}
+
+void Dispatcher::noteDropped(int number) {
+    ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
 }
 
 void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
@@ -98,20 +104,17 @@ void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
         ~Depth() { --d; }
     } depth(depth_);
 
-    const std::span<const QByteArrayView> fields = splitter.Split(packetText);
-    const QByteArrayView element0 = fields.front();
-    const bool debug = ctx_.state.PacketDebugMode;
-    if (debug) [[unlikely]]
-        noteDebug(QStringLiteral("((( Processed Packet ") +
-                  FromWireText(element0.data(), element0.size()) + QStringLiteral(" )))"));
+    FieldReader reader(packetText, splitter);
+    const QByteArrayView element0 = reader.Element0();
+    if (ctx_.state.PacketDebugMode) [[unlikely]]
+        noteProcessed(element0);
 
     const int number = PacketNumber(element0);
     if (number == 0)
         return;
-    FieldReader reader(fields);
     const bool wellFormed = table_[number](ctx_, reader);
     if (!wellFormed && ctx_.state.PacketDebugMode) [[unlikely]]
-        noteDebug(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
+        noteDropped(number);
 }
 
 } // namespace tolvar

@@ -52,7 +52,9 @@ public:
     }
 
 private:
-    void noteDebug(const QString& line);
+    // The debug window's lines, out of line: debug mode is rare.
+    [[gnu::noinline, gnu::cold]] void noteProcessed(QByteArrayView element0);
+    [[gnu::noinline, gnu::cold]] void noteDropped(int number);
 
     HandlerContext& ctx_;
     PacketHandler table_[SERVER_MSG_COUNT + 1] = {}; // by packet number; 0 unused

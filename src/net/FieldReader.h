@@ -1,21 +1,33 @@
 #pragma once
 
+#include "ByteMask.h"
 #include "protocol/FixedText.h"
+#include "protocol/Limits.h"
 
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <bit>
 #include <cstdint>
 #include <span>
 
 namespace tolvar {
+
+class FieldSplitter;
 
 // Typed, checked reads of one packet's fields. Element 0 is the packet
 // number; field n is element n. A read of a missing field, or of text that is
 // not a decimal integer in the field's width, returns 0 and marks the reader
 // failed, so a handler reads everything first and applies nothing unless
 // ok() still holds.
+//
+// Read from the packet text itself, the separators are found with one mask
+// per 64 bytes and kept as the offsets where elements start, in the reader
+// for a packet of up to SHORT_PACKET bytes (the steady small packets of a
+// busy map), in the splitter for a longer one. Every read then looks at its
+// own field: plain digits are parsed on the spot, and anything else is left
+// to ParseDecimal, so every read gives what it gives on split fields.
 class FieldReader {
 public:
     // The elements must outlive the reader.
@@ -23,9 +35,33 @@ public:
     // The list is read as it is at each read, so it may be filled after the
     // reader is made.
     explicit FieldReader(const QList<QByteArrayView>& elements) : list_(&elements) {}
+    // The fields of `packet`. The packet and the splitter must outlive the
+    // reader, and the splitter is not to be used for another packet meanwhile.
+    FieldReader(QByteArrayView packet, FieldSplitter& splitter) : text_(packet.data()) {
+        if (packet.size() > SHORT_PACKET) {
+            const std::span<const std::uint32_t> starts = ElementStarts(packet, splitter);
+            starts_ = starts.data();
+            fieldCount_ = static_cast<int>(starts.size()) - 2;
+            return;
+        }
+        // One past the end stands after the last element, as if a separator
+        // ended it.
+        int k = 0;
+        shortStarts_[0] = 0;
+        for (std::uint64_t mask =
+                 ByteMask(packet.data(), static_cast<std::size_t>(packet.size()), FIELD_SEP);
+             mask; mask &= mask - 1)
+            shortStarts_[++k] = static_cast<std::uint32_t>(std::countr_zero(mask) + 1);
+        shortStarts_[k + 1] = static_cast<std::uint32_t>(packet.size() + 1);
+        starts_ = shortStarts_;
+        fieldCount_ = k;
+    }
+
+    // Element 0, the packet number's text.
+    QByteArrayView Element0() const { return starts_ ? element(0) : elements().front(); }
 
     // Fields after the packet number.
-    int count() const { return static_cast<int>(elements().size()) - 1; }
+    int count() const { return starts_ ? fieldCount_ : static_cast<int>(elements().size()) - 1; }
     bool ok() const { return ok_; }
     // Marks the packet malformed for a reason the types cannot see (an index
     // outside its table, a count that does not match the fields).
@@ -48,9 +84,25 @@ public:
     void TextInto(int n, QString& into);
 
 private:
+    static constexpr qsizetype SHORT_PACKET = 64;
+
+    static std::span<const std::uint32_t> ElementStarts(QByteArrayView packet,
+                                                        FieldSplitter& splitter);
+
     // Inline: a map packet holds 1,555 numbers, and the call overhead would
-    // cost as much as the parsing.
-    long long integer(int n, long long lo, long long hi);
+    // cost as much as the parsing. The rare reads go out of line.
+    [[gnu::always_inline]] long long integer(int n, long long lo, long long hi);
+    [[gnu::noinline]] long long otherInteger(int n, long long lo, long long hi);
+    // Field n of a reader on packet text, or false.
+    bool hasField(int n) const {
+        return static_cast<unsigned>(n) - 1 < static_cast<unsigned>(fieldCount_);
+    }
+    QByteArrayView element(int n) const {
+        const auto k = static_cast<std::size_t>(n);
+        return {text_ + starts_[k], starts_[k + 1] - starts_[k] - 1};
+    }
+    // Field n from any reader; false when there is none.
+    bool field(int n, QByteArrayView& text) const;
 
     std::span<const QByteArrayView> elements() const {
         return list_ ? std::span<const QByteArrayView>(list_->constData(),
@@ -60,7 +112,13 @@ private:
 
     std::span<const QByteArrayView> span_;
     const QList<QByteArrayView>* list_ = nullptr;
+    // For a reader on packet text: where each element starts, fieldCount_ + 2
+    // offsets into text_; 0 fields for any other reader.
+    const char* text_ = nullptr;
+    const std::uint32_t* starts_ = nullptr;
+    int fieldCount_ = 0;
     bool ok_ = true;
+    std::uint32_t shortStarts_[SHORT_PACKET + 2];
 };
 
 // Reads fields n, n + 1, ... into a record's members in the order of a field
@@ -111,13 +169,25 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
 }
 
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
-    long long v = 0;
-    const std::span<const QByteArrayView> e = elements();
-    if (n < 1 || static_cast<std::size_t>(n) >= e.size() || !ParseDecimal(e[n], lo, hi, v)) {
-        ok_ = false;
-        return 0;
+    if (hasField(n)) [[likely]] {
+        // Plain digits, as the server writes every number that is not
+        // negative; anything else is left to ParseDecimal.
+        const QByteArrayView text = element(n);
+        if (static_cast<std::size_t>(text.size()) - 1 < 11) {
+            long long value = 0;
+            const char* p = text.data();
+            const char* const end = p + text.size();
+            for (; p != end; ++p) {
+                const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+                if (digit > 9)
+                    break;
+                value = value * 10 + digit;
+            }
+            if (p == end && value >= lo && value <= hi)
+                return value;
+        }
     }
-    return v;
+    return otherInteger(n, lo, hi);
 }
 
 } // namespace tolvar

@@ -1,5 +1,7 @@
 #include "Framing.h"
 
+#include "ByteMask.h"
+
 #include "data/FixedText.h"
 #include "data/WireText.h"
 
@@ -12,21 +14,6 @@
 namespace tolvar {
 
 namespace {
-
-// The byte scans run word by word over every received byte. Under the
-// fuzzer's coverage tracing each compare in them became a call, which cost
-// more than all the rest of an input; they are left untraced, and kept out
-// of line there so the traced code around them does not take them in.
-#if defined(__has_feature)
-#if __has_feature(coverage_sanitizer)
-#define TOLVAR_UNTRACED __attribute__((no_sanitize("coverage")))
-#define TOLVAR_SCAN TOLVAR_UNTRACED __attribute__((noinline))
-#endif
-#endif
-#ifndef TOLVAR_UNTRACED
-#define TOLVAR_UNTRACED
-#define TOLVAR_SCAN [[gnu::always_inline]] inline
-#endif
 
 void AppendDecimal(QByteArray& out, long long value) {
     char digits[24];
@@ -57,49 +44,6 @@ constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
     return MatchMaskOf(word, pattern);
 }
 
-// The n < 8 bytes at p in the low bytes of a word, the rest zero, with at
-// most two loads and no loop.
-[[gnu::always_inline]] inline std::uint64_t LoadPartial(const char* p, std::size_t n) {
-    const auto byte = [p](std::size_t i) {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
-    };
-    if (n >= 4) {
-        std::uint32_t lo;
-        std::uint32_t hi;
-        std::memcpy(&lo, p, 4);
-        std::memcpy(&hi, p + n - 4, 4);
-        // The overlap, if any, holds the same bytes in both halves.
-        return lo | static_cast<std::uint64_t>(hi) << (8 * (n - 4));
-    }
-    if (n == 0)
-        return 0;
-    return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
-}
-
-// Most packets are a few dozen bytes, where the word loop beats the set-up
-// of memchr; past that memchr's wide compares win.
-TOLVAR_SCAN const char* FindByte(const char* from, const char* end, char byte) {
-    const std::uint64_t pattern = Repeat(byte);
-    const char* const wordEnd = end - from > 64 ? from + 64 : end;
-    for (; wordEnd - from >= 8; from += 8) {
-        if (const std::uint64_t mask = MatchMask(from, pattern))
-            return from + std::countr_zero(mask) / 8;
-    }
-    if (end - from > 16)
-        return static_cast<const char*>(
-            std::memchr(from, byte, static_cast<std::size_t>(end - from)));
-    if (end - from >= 8) {
-        if (const std::uint64_t mask = MatchMask(from, pattern))
-            return from + std::countr_zero(mask) / 8;
-        from += 8;
-    }
-    // Zero padding never matches: no packet byte value searched for is 0.
-    if (const std::uint64_t mask =
-            MatchMaskOf(LoadPartial(from, static_cast<std::size_t>(end - from)), pattern))
-        return from + std::countr_zero(mask) / 8;
-    return nullptr;
-}
-
 TOLVAR_SCAN const char* FindLastByte(const char* begin, const char* end, char byte) {
     const std::uint64_t pattern = Repeat(byte);
     const char* p = end;
@@ -113,16 +57,6 @@ TOLVAR_SCAN const char* FindLastByte(const char* begin, const char* end, char by
             return p;
     }
     return nullptr;
-}
-
-// The fields that end in one word of a packet.
-[[gnu::always_inline]] inline void CutWord(const char* word, std::uint64_t mask, const char*& start,
-                                           QByteArrayView*& field) {
-    for (; mask; mask &= mask - 1) {
-        const char* sep = word + std::countr_zero(mask) / 8;
-        *field++ = QByteArrayView(start, sep - start);
-        start = sep + 1;
-    }
 }
 
 // Buffers smaller than this are not worth moving to reclaim consumed bytes.
@@ -161,41 +95,61 @@ QByteArray PacketWriter::Finish() const {
     return packet;
 }
 
-// One word holds at most eight separators. Room for them and the last field
-// is made once per word, never per field.
-constexpr std::size_t WORD_ROOM = 9;
+// A chunk of 64 bytes holds at most 64 separators. Room for them and the
+// last field is made once per chunk, never per field.
+constexpr std::size_t CHUNK_ROOM = 65;
 
-FieldSplitter::FieldSplitter() : fields_(4 * WORD_ROOM) {}
+FieldSplitter::FieldSplitter() : fields_(2 * CHUNK_ROOM) {}
 
 TOLVAR_UNTRACED std::span<const QByteArrayView> FieldSplitter::Split(QByteArrayView packet) {
     const char* const begin = packet.data();
-    const char* const end = begin + packet.size();
+    const std::size_t size = static_cast<std::size_t>(packet.size());
     QByteArrayView* field = fields_.data();
-    QByteArrayView* roomEnd = field + fields_.size() - WORD_ROOM;
     const char* start = begin;
-    const std::uint64_t pattern = Repeat(FIELD_SEP);
-    const char* p = begin;
-    for (;; p += 8) {
-        if (field > roomEnd) {
+    for (std::size_t at = 0; at < size; at += 64) {
+        if (static_cast<std::size_t>(fields_.data() + fields_.size() - field) < CHUNK_ROOM) {
             const std::ptrdiff_t used = field - fields_.data();
             fields_.resize(fields_.size() * 2);
             field = fields_.data() + used;
-            roomEnd = fields_.data() + fields_.size() - WORD_ROOM;
         }
-        if (end - p < 8)
-            break;
-        CutWord(p, MatchMask(p, pattern), start, field);
+        const char* const chunk = begin + at;
+        for (std::uint64_t mask = ByteMask(chunk, std::min<std::size_t>(64, size - at), FIELD_SEP);
+             mask; mask &= mask - 1) {
+            const char* const sep = chunk + std::countr_zero(mask);
+            *field++ = QByteArrayView(start, sep - start);
+            start = sep + 1;
+        }
     }
-    CutWord(p, MatchMaskOf(LoadPartial(p, static_cast<std::size_t>(end - p)), pattern), start,
-            field);
-    *field++ = QByteArrayView(start, end - start);
+    *field++ = QByteArrayView(start, begin + size - start);
     return {fields_.data(), static_cast<std::size_t>(field - fields_.data())};
+}
+
+std::span<const std::uint32_t> FieldSplitter::Starts(QByteArrayView packet) {
+    const char* const begin = packet.data();
+    const std::size_t size = static_cast<std::size_t>(packet.size());
+    if (starts_.size() < 2 * (CHUNK_ROOM + 1))
+        starts_.resize(2 * (CHUNK_ROOM + 1));
+    std::size_t k = 0;
+    starts_[0] = 0;
+    for (std::size_t at = 0; at < size; at += 64) {
+        // Room for a chunk's separators and the closing offset.
+        if (starts_.size() - k <= CHUNK_ROOM)
+            starts_.resize(starts_.size() * 2);
+        for (std::uint64_t mask =
+                 ByteMask(begin + at, std::min<std::size_t>(64, size - at), FIELD_SEP);
+             mask; mask &= mask - 1)
+            starts_[++k] = static_cast<std::uint32_t>(
+                at + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
+    }
+    starts_[k + 1] = static_cast<std::uint32_t>(size + 1);
+    return {starts_.data(), k + 2};
 }
 
 void PacketCutter::Append(QByteArrayView bytes) {
     if (discarding_) {
         // The rest of an oversized packet: throw it away up to its terminator.
-        const char* end = FindByte(bytes.data(), bytes.data() + bytes.size(), PACKET_END);
+        const auto* end = static_cast<const char*>(
+            std::memchr(bytes.data(), PACKET_END, static_cast<std::size_t>(bytes.size())));
         if (!end)
             return;
         discarding_ = false;
@@ -207,7 +161,8 @@ void PacketCutter::Append(QByteArrayView bytes) {
     if (head_ == buffer_.size()) {
         buffer_.truncate(0);
         head_ = 0;
-        scanned_ = 0;
+        scanEnd_ = 0;
+        ends_ = 0;
     } else if (head_ > COMPACT_THRESHOLD && head_ > buffer_.size() / 2) {
         compact();
     }
@@ -219,7 +174,7 @@ void PacketCutter::Append(QByteArrayView bytes) {
     if (!last) {
         if (tail_ + bytes.size() > MAX_PACKET_LENGTH) {
             buffer_.truncate(buffer_.size() - tail_);
-            scanned_ = std::min(scanned_, buffer_.size() - head_);
+            scanEnd_ = std::min(scanEnd_, buffer_.size());
             tail_ = 0;
             discarding_ = true;
             ++dropped_;
@@ -244,17 +199,21 @@ void PacketCutter::Append(QByteArrayView bytes) {
 
 [[gnu::always_inline]] inline bool PacketCutter::takeNext(qsizetype& start, qsizetype& length) {
     for (;;) {
-        const char* const base = buffer_.constData();
-        const char* const end = base + buffer_.size();
-        const char* const terminator = FindByte(base + head_ + scanned_, end, PACKET_END);
-        if (!terminator) {
-            scanned_ = buffer_.size() - head_;
-            return false;
+        while (ends_ == 0) {
+            const qsizetype size = buffer_.size();
+            if (scanEnd_ >= size)
+                return false;
+            const qsizetype n = std::min<qsizetype>(64, size - scanEnd_);
+            ends_ =
+                ByteMask(buffer_.constData() + scanEnd_, static_cast<std::size_t>(n), PACKET_END);
+            endsBase_ = scanEnd_;
+            scanEnd_ += n;
         }
+        const qsizetype terminator = endsBase_ + std::countr_zero(ends_);
+        ends_ &= ends_ - 1;
         start = head_;
-        length = (terminator - base) - start;
-        head_ = (terminator - base) + 1;
-        scanned_ = 0;
+        length = terminator - start;
+        head_ = terminator + 1;
         if (length == 0)
             continue;
         if (length > MAX_PACKET_LENGTH) {
@@ -294,7 +253,8 @@ void PacketCutter::DispatchComplete(const Dispatch& dispatch) {
 void PacketCutter::Clear() {
     buffer_.truncate(0); // keeps the storage for the next bytes
     head_ = 0;
-    scanned_ = 0;
+    scanEnd_ = 0;
+    ends_ = 0;
     tail_ = 0;
     discarding_ = false;
 }
@@ -308,6 +268,9 @@ void PacketCutter::compact() const {
     if (head_ == 0)
         return;
     buffer_.remove(0, head_);
+    // Terminators already found keep their place relative to the bytes.
+    scanEnd_ -= head_;
+    endsBase_ -= head_;
     head_ = 0;
 }
 

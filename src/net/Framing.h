@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -60,9 +61,14 @@ public:
 
     // The fields of `packet`, valid until the next Split.
     std::span<const QByteArrayView> Split(QByteArrayView packet);
+    // Where each element of `packet` starts, one offset after each separator,
+    // then the packet's size + 1: element k is [starts[k], starts[k + 1] - 1).
+    // Valid until the next Starts.
+    std::span<const std::uint32_t> Starts(QByteArrayView packet);
 
 private:
     std::vector<QByteArrayView> fields_;
+    std::vector<std::uint32_t> starts_;
 };
 
 // The receive side: bytes go in as they arrive, complete packets come out in
@@ -114,8 +120,12 @@ private:
 
     mutable QByteArray buffer_;
     mutable qsizetype head_ = 0; // start of the bytes not yet cut
-    qsizetype scanned_ = 0;      // bytes after head_ known to hold no terminator
-    qsizetype tail_ = 0;         // bytes at the end after the last terminator
+    // Bytes before scanEnd_ have been searched: every terminator among them
+    // from head_ on is a set bit of ends_, bit k standing for endsBase_ + k.
+    mutable qsizetype scanEnd_ = 0;
+    mutable qsizetype endsBase_ = 0;
+    mutable std::uint64_t ends_ = 0;
+    qsizetype tail_ = 0; // bytes at the end after the last terminator
     bool discarding_ = false;
     int dropped_ = 0;
 };

@@ -1,4 +1,7 @@
 #include "net/Framing.h"
+#include "net/FieldReader.h"
+
+#include <QList>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +249,80 @@ TEST(Splitting, ManyFieldsGrowTheStorage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Framing, Splitting, ::testing::ValuesIn(SPLIT_ROWS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A packet read straight from its text gives, read by read, what the same
+// packet split at every separator gives: values, failures, counts, texts.
+struct ReadRow {
+    const char* name;
+    QByteArray packet;
+};
+
+void PrintTo(const ReadRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ShortReads : public ::testing::TestWithParam<ReadRow> {};
+
+TEST_P(ShortReads, GiveWhatSplitFieldsGive) {
+    const QByteArray& packet = GetParam().packet;
+    const QList<QByteArray> parts = packet.split('\x01');
+    QList<QByteArrayView> views;
+    for (const QByteArray& p : parts)
+        views << QByteArrayView(p);
+    // Fresh, and after element 0 as the dispatcher reads it first.
+    const auto same = [&](const auto& read) {
+        for (const bool element0First : {false, true}) {
+            FieldSplitter splitter;
+            FieldReader text(packet, splitter);
+            if (element0First)
+                text.Element0();
+            FieldReader split(views);
+            EXPECT_EQ(read(text), read(split));
+            EXPECT_EQ(text.ok(), split.ok());
+        }
+    };
+    for (int n = -1; n <= parts.size() + 1; ++n) {
+        SCOPED_TRACE(n);
+        same([n](FieldReader& f) { return f.I32(n); });
+        same([n](FieldReader& f) { return int(f.U8(n)); });
+        same([n](FieldReader& f) { return int(f.I16(n)); });
+        same([n](FieldReader& f) { return f.Index(n, 1, 70); });
+        same([n](FieldReader& f) { return f.Text(n); });
+    }
+    same([](FieldReader& f) { return f.count(); });
+    same([&](FieldReader& f) {
+        std::vector<int> all;
+        for (int n = 1; n < parts.size(); ++n)
+            all.push_back(f.I32(n));
+        return all;
+    });
+    FieldSplitter splitter;
+    EXPECT_EQ(FieldReader(packet, splitter).Element0(), parts.front());
+}
+
+const ReadRow READ_ROWS[] = {
+    {"Step", Wire("15" S "7" S "12" S "3" S "0" S "1")},
+    {"Vital", Wire("10" S "250" S "0")},
+    {"LeadingZeros", Wire("3" S "007" S "00")},
+    {"Signs", Wire("3" S "-5" S "-0" S "-" S "+5" S "--5")},
+    {"NotPlainDigits", Wire("3" S " 5" S "5 " S "" S "x" S "5x" S "\x02")},
+    {"Widths", Wire("3" S "12345678901" S "123456789012" S "2147483647" S "2147483648" S
+                    "-2147483648" S "-2147483649" S "255" S "256" S "32767" S "32768")},
+    {"Chat", Wire("27" S "Bo says, shall we go north?" S "14")},
+    {"NumberOnly", "27"},
+    {"Empty", ""},
+    {"TrailingSeparator", Wire("27" S)},
+    {"OnlySeparators", Wire(S S)},
+    // The last byte read from the text, and the first one split instead.
+    {"SixtyFourBytes", Wire("23" S "7" S) + RunOf('9', 58) + Wire(S)},
+    {"SixtyFiveBytes", Wire("23" S "7" S) + RunOf('9', 58) + Wire(S "4")},
+    {"SixtyFourBytesEndingInAField", Wire("23" S) + RunOf('1', 58) + Wire(S "42")},
+    // More separators than the splitter's first storage holds.
+    {"ManyFields", "23" + Wire(S "7" S "-1" S "x" S "255").repeated(60)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Framing, ShortReads, ::testing::ValuesIn(READ_ROWS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

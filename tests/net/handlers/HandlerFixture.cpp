@@ -2,18 +2,7 @@
 
 namespace tolvar::test {
 
-Packet::Packet(QByteArray text) : text_(std::move(text)), reader_(fields_) {
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype sep = text_.indexOf('\x01', start);
-        if (sep < 0) {
-            fields_ << QByteArrayView(text_).sliced(start);
-            break;
-        }
-        fields_ << QByteArrayView(text_).sliced(start, sep - start);
-        start = sep + 1;
-    }
-}
+Packet::Packet(QByteArray text) : text_(std::move(text)), reader_(text_, splitter_) {}
 
 QByteArray Join(std::initializer_list<QByteArray> parts) {
     QByteArray out;

@@ -4,6 +4,7 @@
 #include "data/GameState.h"
 #include "data/MapCache.h"
 #include "net/FieldReader.h"
+#include "net/Framing.h"
 #include "net/HandlerContext.h"
 #include "net/HookHost.h"
 #include "net/PacketSink.h"
@@ -23,8 +24,8 @@ namespace tolvar::test {
 
 using Handler = bool (*)(HandlerContext&, FieldReader&);
 
-// One packet as the server writes it, without its terminator, split into
-// fields the way the dispatcher does: "10\x01" "200\x01" "250".
+// One packet as the server writes it, without its terminator, read the
+// way the dispatcher reads it: "10\x01" "200\x01" "250".
 class Packet {
 public:
     explicit Packet(QByteArray text);
@@ -32,7 +33,7 @@ public:
 
 private:
     QByteArray text_;
-    QList<QByteArrayView> fields_;
+    FieldSplitter splitter_;
     FieldReader reader_;
 };
 
