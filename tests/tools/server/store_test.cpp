@@ -169,6 +169,63 @@ TEST_P(Stores, ACharacterIsSavedWholeAndReadBackAfterARestart) {
     EXPECT_EQ(found->spells[0], 0);
 }
 
+TEST_P(Stores, ASaveGivenWhatIsStoredWritesTheChangedPartsOnly) {
+    CharacterRecord c;
+    c.accountId = newAccount(QStringLiteral("carol"));
+    c.slot = 1;
+    c.name = QStringLiteral("Cal");
+    ASSERT_TRUE(characters.create(c));
+    c.sprite = 7;
+    c.inventory[1] = {3, 10, 5};
+    c.spells[0] = 2;
+    ASSERT_TRUE(characters.save(c));
+    CharacterRecord stored = c;
+
+    struct Case {
+        const char* name;
+        bool row, items, spells;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false}, {"row", true, false, false},
+        {"items", false, true, false},    {"spells", false, false, true},
+        {"all", true, true, true},
+    };
+    const QString id = QString::number(c.id);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Changed behind the store's back: a part saved anew loses the change.
+        QSqlQuery q(QSqlDatabase::database(connection));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE characters SET sprite = 99 WHERE id = ") + id));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("UPDATE character_items SET value = 99 WHERE character_id = ") + id));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("UPDATE character_spells SET spell = 9 WHERE character_id = ") + id));
+        if (k.row)
+            ++c.level;
+        if (k.items)
+            c.inventory[2] = {4, c.inventory[2].Value + 1, 1};
+        if (k.spells)
+            ++c.spells[1];
+        ASSERT_TRUE(characters.save(c, &stored));
+
+        CharacterRecord back = *characters.findByName(QStringLiteral("Cal"));
+        ASSERT_TRUE(characters.loadInventory(back));
+        EXPECT_EQ(back.level, c.level);
+        EXPECT_EQ(back.sprite, k.row ? 7 : 99);
+        EXPECT_EQ(back.inventory[1].Value, k.items ? 10 : 99);
+        EXPECT_EQ(back.spells[0], k.spells ? 2 : 9);
+        if (k.items) {
+            EXPECT_EQ(back.inventory[2], c.inventory[2]);
+        }
+        if (k.spells) {
+            EXPECT_EQ(back.spells[1], c.spells[1]);
+        }
+        // Whole again, for the next case.
+        ASSERT_TRUE(characters.save(c));
+        stored = c;
+    }
+}
+
 TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
     const qint64 alice = newAccount(QStringLiteral("alice"));
     const qint64 bob = newAccount(QStringLiteral("bob"));
