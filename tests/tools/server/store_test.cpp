@@ -249,6 +249,14 @@ TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
     }
     std::optional<CharacterRecord> arn = characters.findByName(QStringLiteral("arn"));
     ASSERT_TRUE(arn);
+    ASSERT_TRUE(accounts.setAccess(alice, 3));
+    const std::optional<CharacterOwner> owner = accounts.ownerOf(QStringLiteral("ARN"));
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->accountId, alice);
+    EXPECT_EQ(owner->accountName, QStringLiteral("alice"));
+    EXPECT_EQ(owner->access, 3);
+    EXPECT_EQ(owner->characterName, QStringLiteral("Arn"));
+    EXPECT_FALSE(accounts.ownerOf(QStringLiteral("Nobody")));
     CharacterRecord withItems = *arn;
     withItems.inventory[1] = {1, 1, 1};
     withItems.spells[0] = 1;
@@ -260,6 +268,7 @@ TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
     // An account's characters, and what they carry, go with it.
     ASSERT_TRUE(accounts.remove(alice));
     EXPECT_FALSE(characters.findByName(QStringLiteral("Arn")));
+    EXPECT_FALSE(accounts.ownerOf(QStringLiteral("Arn")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM character_items")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM character_spells")), 0);
     EXPECT_TRUE(characters.findByName(QStringLiteral("Cole")));
