@@ -40,10 +40,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QPointer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -164,7 +164,7 @@ Session* player(Fixture& f, Player& p) {
 }
 
 void startServer(Fixture& f) {
-    // Saves commit to SQLite; a memory-backed folder keeps them cheap.
+    // Maps are saved as files; a memory-backed folder keeps that cheap.
     const QString base = QDir(QStringLiteral("/dev/shm")).exists()
                              ? QStringLiteral("/dev/shm/fuzz-server-XXXXXX")
                              : QDir::temp().filePath(QStringLiteral("fuzz-server-XXXXXX"));
@@ -190,17 +190,17 @@ void startServer(Fixture& f) {
     l.loginTimeoutMs = 0;
     l.digestThreads = 1;
     l.outputFlushMs = 0; // output leaves on a posted event, not a timer
+    // The database in memory: a file's locks, journal and checks cost each
+    // statement a few system calls. Shared, because granting the staff
+    // player its level opens a second connection; it goes when the server's
+    // connection closes.
+    static int databases = 0;
+    options.database.path =
+        QStringLiteral("file:fuzz-server-%1?mode=memory&cache=shared").arg(++databases);
     f.server = std::make_unique<GameServer>(options);
     QString error;
     if (!f.server->start(&error))
         std::abort();
-    // A crash of this process loses nothing worth keeping: no journal file
-    // to create and delete around every save.
-    for (const QString& name : QSqlDatabase::connectionNames()) {
-        QSqlQuery q(QSqlDatabase::database(name));
-        q.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-    }
     for (Player& p : f.players) {
         p.generation = 0;
         p.session = nullptr;
@@ -222,6 +222,9 @@ Fixture& fixture() {
         static char name[] = "fuzz_server";
         static char* argv[] = {name, nullptr};
         tolvar::fuzz::KeepSqliteOutOfAsanHeap();
+        // Database names as URIs, for the one in memory.
+        if (sqlite3_config(SQLITE_CONFIG_URI, 1) != SQLITE_OK)
+            std::abort();
         shared->app = std::make_unique<QCoreApplication>(argc, argv);
         // The server logs every dropped packet; writing those lines took a
         // good part of the run.

@@ -52,6 +52,17 @@ std::optional<Account> AccountStore::findById(qint64 id) const {
     return std::nullopt;
 }
 
+std::optional<CharacterOwner> AccountStore::ownerOf(const QString& characterName) const {
+    Statement q(connection_,
+                QStringLiteral("SELECT a.id, a.name, a.access, c.name FROM characters c "
+                               "JOIN accounts a ON a.id = c.account_id WHERE c.name_key = ?"));
+    q.bind(characterName.toLower());
+    if (run(q) && q->next())
+        return CharacterOwner{q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toInt(),
+                              q->value(3).toString()};
+    return std::nullopt;
+}
+
 bool AccountStore::create(const QString& name, const PasswordDigest& password, qint64* id) {
     Statement q(connection_,
                 QStringLiteral("INSERT INTO accounts (name, name_key, salt, iterations, digest) "

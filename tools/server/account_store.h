@@ -16,6 +16,14 @@ struct Account {
     int access = 0;
 };
 
+// The account a character belongs to, found by the character's name.
+struct CharacterOwner {
+    qint64 accountId = 0;
+    QString accountName;
+    int access = 0;
+    QString characterName; // as stored
+};
+
 struct BanEntry {
     QString account;
     QString character;
@@ -30,6 +38,8 @@ public:
 
     std::optional<Account> find(const QString& name) const;
     std::optional<Account> findById(qint64 id) const;
+    // Without regard to case, as character names are unique.
+    std::optional<CharacterOwner> ownerOf(const QString& characterName) const;
     // False when the name is taken or the database refuses.
     bool create(const QString& name, const PasswordDigest& password, qint64* id = nullptr);
     bool remove(qint64 id);

@@ -56,6 +56,15 @@ bool runLogged(Statement& q) {
     return false;
 }
 
+// The columns save() writes to the character's own row.
+bool sameRow(const CharacterRecord& a, const CharacterRecord& b) {
+    return a.level == b.level && a.sprite == b.sprite && a.map == b.map && a.x == b.x &&
+           a.y == b.y && a.dir == b.dir && a.started == b.started && a.hp == b.hp && a.mp == b.mp &&
+           a.sp == b.sp && a.str == b.str && a.def == b.def && a.speed == b.speed &&
+           a.magi == b.magi && a.exp == b.exp && a.points == b.points && a.pk == b.pk &&
+           a.equipment == b.equipment;
+}
+
 } // namespace
 
 std::array<std::optional<CharacterRecord>, MAX_CHARS> CharacterStore::list(qint64 accountId) const {
@@ -106,50 +115,60 @@ bool CharacterStore::remove(qint64 accountId, int slot) {
     return runLogged(q) && q->numRowsAffected() == 1;
 }
 
-bool CharacterStore::save(const CharacterRecord& c) {
+bool CharacterStore::save(const CharacterRecord& c, const CharacterRecord* stored) {
+    if (stored && stored->id != c.id)
+        stored = nullptr;
+    const bool row = !stored || !sameRow(c, *stored);
+    const bool items = !stored || !(c.inventory == stored->inventory);
+    const bool spells = !stored || c.spells != stored->spells;
+    if (!row && !items && !spells)
+        return true;
     QSqlDatabase db = QSqlDatabase::database(connection_);
     if (!db.transaction()) {
         qCWarning(lcServer) << "database:" << db.lastError().text();
         return false;
     }
-    Statement update(
-        connection_,
-        QStringLiteral(
-            "UPDATE characters SET level = ?, sprite = ?, map = ?, x = ?, y = ?, dir = ?, "
-            "started = ?, hp = ?, mp = ?, sp = ?, str = ?, def = ?, speed = ?, magi = ?, exp = ?, "
-            "points = ?, pk = ?, weapon = ?, armor = ?, helmet = ?, shield = ? WHERE id = ?"));
-    // Flags as numbers: PostgreSQL takes no boolean into an INTEGER column.
-    for (const QVariant& v : {QVariant(c.level),
-                              QVariant(c.sprite),
-                              QVariant(c.map),
-                              QVariant(c.x),
-                              QVariant(c.y),
-                              QVariant(c.dir),
-                              QVariant(int(c.started)),
-                              QVariant(c.hp),
-                              QVariant(c.mp),
-                              QVariant(c.sp),
-                              QVariant(c.str),
-                              QVariant(c.def),
-                              QVariant(c.speed),
-                              QVariant(c.magi),
-                              QVariant(c.exp),
-                              QVariant(c.points),
-                              QVariant(int(c.pk)),
-                              QVariant(c.equipment[0]),
-                              QVariant(c.equipment[1]),
-                              QVariant(c.equipment[2]),
-                              QVariant(c.equipment[3]),
-                              QVariant(c.id)})
-        update.bind(v);
-    bool ok = runLogged(update);
-    if (ok) {
+    bool ok = true;
+    if (row) {
+        Statement update(
+            connection_,
+            QStringLiteral("UPDATE characters SET level = ?, sprite = ?, map = ?, x = ?, y = ?, "
+                           "dir = ?, started = ?, hp = ?, mp = ?, sp = ?, str = ?, def = ?, "
+                           "speed = ?, magi = ?, exp = ?, points = ?, pk = ?, weapon = ?, "
+                           "armor = ?, helmet = ?, shield = ? WHERE id = ?"));
+        // Flags as numbers: PostgreSQL takes no boolean into an INTEGER column.
+        for (const QVariant& v : {QVariant(c.level),
+                                  QVariant(c.sprite),
+                                  QVariant(c.map),
+                                  QVariant(c.x),
+                                  QVariant(c.y),
+                                  QVariant(c.dir),
+                                  QVariant(int(c.started)),
+                                  QVariant(c.hp),
+                                  QVariant(c.mp),
+                                  QVariant(c.sp),
+                                  QVariant(c.str),
+                                  QVariant(c.def),
+                                  QVariant(c.speed),
+                                  QVariant(c.magi),
+                                  QVariant(c.exp),
+                                  QVariant(c.points),
+                                  QVariant(int(c.pk)),
+                                  QVariant(c.equipment[0]),
+                                  QVariant(c.equipment[1]),
+                                  QVariant(c.equipment[2]),
+                                  QVariant(c.equipment[3]),
+                                  QVariant(c.id)})
+            update.bind(v);
+        ok = runLogged(update);
+    }
+    if (ok && items) {
         Statement q(connection_,
                     QStringLiteral("DELETE FROM character_items WHERE character_id = ?"));
         q.bind(c.id);
         ok = runLogged(q);
     }
-    for (int slot = 1; ok && slot <= MAX_INV; ++slot) {
+    for (int slot = 1; ok && items && slot <= MAX_INV; ++slot) {
         const InventorySlot& item = c.inventory[slot];
         if (item.Num == 0)
             continue;
@@ -163,13 +182,13 @@ bool CharacterStore::save(const CharacterRecord& c) {
         q.bind(int(item.Dur));
         ok = runLogged(q);
     }
-    if (ok) {
+    if (ok && spells) {
         Statement q(connection_,
                     QStringLiteral("DELETE FROM character_spells WHERE character_id = ?"));
         q.bind(c.id);
         ok = runLogged(q);
     }
-    for (int slot = 1; ok && slot <= MAX_PLAYER_SPELLS; ++slot) {
+    for (int slot = 1; ok && spells && slot <= MAX_PLAYER_SPELLS; ++slot) {
         if (c.spells[slot - 1] == 0)
             continue;
         Statement q(connection_, QStringLiteral("INSERT INTO character_spells (character_id, "

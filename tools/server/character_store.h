@@ -72,8 +72,10 @@ public:
     bool create(CharacterRecord& record);
     bool remove(qint64 accountId, int slot);
     // Saves place, play state and inventory in one transaction: a character
-    // is stored whole or not at all.
-    bool save(const CharacterRecord& record);
+    // is stored whole or not at all. Given what the database holds of it now
+    // (as loaded or last saved), only the parts that differ are written, and
+    // nothing at all when none does.
+    bool save(const CharacterRecord& record, const CharacterRecord* stored = nullptr);
     // Reads the inventory and the spells of a listed or found character.
     bool loadInventory(CharacterRecord& record) const;
 

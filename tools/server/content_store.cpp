@@ -229,7 +229,9 @@ bool ContentStore::save(int number, const SpellRecord& record) {
 }
 
 template <typename R> QString ContentStore::fieldName(int n) {
-    return Kind<R>::columns().value(n);
+    // Asked for on every refused save; the list is the same each time.
+    static const QStringList columns = Kind<R>::columns();
+    return columns.value(n);
 }
 
 template QString ContentStore::fieldName<ItemRecord>(int);

@@ -32,7 +32,9 @@ public:
     // Drops every queued job and waits for those running (shutdown).
     void stop();
 
-    int pending() const { return int(jobs_.size()); }
+    // Jobs not answered yet, and workers still letting go of one: at 0 the
+    // queue holds nothing of any job.
+    int pending() const { return int(jobs_.size()) + pool_.activeThreadCount(); }
     int threads() const { return pool_.maxThreadCount(); }
 
 private:

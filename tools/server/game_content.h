@@ -40,10 +40,13 @@ public:
     const SpellRecord* spell(int number) const;
 
     // Replace one record (the editors, the content store).
-    void setItem(int number, const ItemRecord& record) { items_[number] = record; }
-    void setNpc(int number, const NpcRecord& record) { npcs_[number] = record; }
-    void setShop(int number, const ShopRecord& record) { shops_[number] = record; }
-    void setSpell(int number, const SpellRecord& record) { spells_[number] = record; }
+    void setItem(int number, const ItemRecord& record) { set(items_, number, record); }
+    void setNpc(int number, const NpcRecord& record) { set(npcs_, number, record); }
+    void setShop(int number, const ShopRecord& record) { set(shops_, number, record); }
+    void setSpell(int number, const SpellRecord& record) { set(spells_, number, record); }
+    // Counts the changes, for what is built from the records to know it is
+    // out of date.
+    quint64 revision() const { return revision_; }
 
     int itemNumber(const QString& name) const; // by name, 0 when unknown
     int npcNumber(const QString& name) const;
@@ -54,6 +57,12 @@ public:
     QList<InventorySlot> startingInventory(int classNumber) const;
 
 private:
+    template <typename T, int N> void set(Table<T, N>& table, int number, const T& record) {
+        table[number] = record;
+        ++revision_;
+    }
+
+    quint64 revision_ = 0;
     QList<ClassDef> classes_;
     Table<ItemRecord, MAX_ITEMS> items_;
     Table<NpcRecord, MAX_NPCS> npcs_;

@@ -95,6 +95,9 @@ private:
     void handleUseCharacter(Session* s, PacketReader& r);
     void sendCharacterList(Session* s);
     QByteArray classesPacket(ServerMsg number) const;
+    // Every item, NPC, shop and spell in use and the classes, as a player
+    // entering the game gets them.
+    const QByteArray& contentPackets();
     void enterGame(Session* s, const CharacterRecord& record);
     void leaveGame(Session* s);
 
@@ -231,6 +234,8 @@ private:
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<CharacterStore> characters_;
     std::unique_ptr<ContentStore> contentStore_;
+    QByteArray contentPackets_; // built on first use after each change
+    quint64 contentPacketsRevision_ = 0;
     QHash<quint64, int> editorIndexOpen_; // session id: the EditorMode its index window lists
     QHash<quint64, Session*> sessions_;
     std::array<Session*, MAX_PLAYERS + 1> players_{};

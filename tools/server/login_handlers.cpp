@@ -324,6 +324,11 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
     s->character = record;
     s->pendingMapChecks = 0;
     CharacterRecord& c = s->character;
+    s->stored.reset();
+    if (characters_->loadInventory(c))
+        s->stored = c;
+    else
+        qCWarning(lcServer).noquote() << "could not read the inventory of" << c.name;
     if (!world_->exists(c.map) || !IsOnMap(c.x, c.y)) {
         c.map = START_MAP;
         c.x = START_X;
@@ -340,20 +345,7 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
     sendWorn(s);
     sendVitals(s);
     sendStats(s);
-    // Unused records stay blank on the client as they are here.
-    for (int n = 1; n <= MAX_ITEMS; ++n)
-        if (const ItemRecord* item = content_->item(n))
-            s->send(updateItemPacket(n, *item));
-    for (int n = 1; n <= MAX_NPCS; ++n)
-        if (const NpcRecord* npc = content_->npc(n))
-            s->send(updateNpcPacket(n, *npc));
-    for (int n = 1; n <= MAX_SHOPS; ++n)
-        if (const ShopRecord* shop = content_->shop(n))
-            s->send(updateShopPacket(n, *shop));
-    for (int n = 1; n <= MAX_SPELLS; ++n)
-        if (const SpellRecord* spell = content_->spell(n))
-            s->send(updateSpellPacket(n, *spell));
-    s->send(classesPacket(ServerMsg::ClassList));
+    s->send(contentPackets());
     s->send(PacketWriter(ServerMsg::JoinGame).bytes());
 
     sendToAll(highIndexPacket());
@@ -364,6 +356,30 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
                   .bytes(),
               s);
     joinMap(s, c.map, c.x, c.y);
+}
+
+// The same for every player who enters until an editor changes a record,
+// so it is built once, not a few hundred packets for each entry.
+const QByteArray& GameServer::contentPackets() {
+    if (!contentPackets_.isEmpty() && contentPacketsRevision_ == content_->revision())
+        return contentPackets_;
+    contentPackets_.clear();
+    contentPacketsRevision_ = content_->revision();
+    // Unused records stay blank on the client as they are here.
+    for (int n = 1; n <= MAX_ITEMS; ++n)
+        if (const ItemRecord* item = content_->item(n))
+            contentPackets_ += updateItemPacket(n, *item);
+    for (int n = 1; n <= MAX_NPCS; ++n)
+        if (const NpcRecord* npc = content_->npc(n))
+            contentPackets_ += updateNpcPacket(n, *npc);
+    for (int n = 1; n <= MAX_SHOPS; ++n)
+        if (const ShopRecord* shop = content_->shop(n))
+            contentPackets_ += updateShopPacket(n, *shop);
+    for (int n = 1; n <= MAX_SPELLS; ++n)
+        if (const SpellRecord* spell = content_->spell(n))
+            contentPackets_ += updateSpellPacket(n, *spell);
+    contentPackets_ += classesPacket(ServerMsg::ClassList);
+    return contentPackets_;
 }
 
 void GameServer::leaveGame(Session* s) {

@@ -1,25 +1,40 @@
 #include "packet_writer.h"
 
 #include "protocol.h"
-#include "wire_codec.h"
+
+#include <charconv>
 
 namespace tolvar::server {
 
 PacketWriter::PacketWriter(ServerMsg number) {
-    data_ = QByteArray::number(int(number));
+    addDigits(int(number));
+}
+
+// Straight into the packet: every field of every packet passes here, and a
+// temporary text per number cost an allocation each.
+void PacketWriter::addDigits(qint64 value) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    data_.append(digits, qsizetype(end.ptr - digits));
 }
 
 PacketWriter& PacketWriter::addNumber(qint64 value) {
     data_.append(FIELD_SEP);
-    data_.append(QByteArray::number(value));
+    addDigits(value);
     return *this;
 }
 
 PacketWriter& PacketWriter::add(const QString& text) {
     data_.append(FIELD_SEP);
-    QByteArray wire = ToWireText(text);
-    wire.replace(FIELD_SEP, '?').replace(PACKET_END, '?');
-    data_.append(wire);
+    const qsizetype at = data_.size();
+    data_.resize(at + text.size());
+    char* out = data_.data() + at;
+    for (const QChar c : text) {
+        // As ToWireText writes it, with the framing codes made harmless.
+        const char16_t u = c.unicode();
+        const char b = u < 256 ? char(u) : '?';
+        *out++ = b == FIELD_SEP || b == PACKET_END ? '?' : b;
+    }
     return *this;
 }
 

@@ -29,6 +29,7 @@ public:
 
 private:
     PacketWriter& addNumber(qint64 value);
+    void addDigits(qint64 value);
 
     QByteArray data_;
 };

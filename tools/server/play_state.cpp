@@ -11,8 +11,6 @@ namespace tolvar::server {
 
 void GameServer::startPlay(Session* s) {
     CharacterRecord& c = s->character;
-    if (!characters_->loadInventory(c))
-        qCWarning(lcServer).noquote() << "could not read the inventory of" << c.name;
     const ClassDef* cls = content_->classDef(c.classNumber);
     if (!c.started && cls) {
         c.started = true;
@@ -85,8 +83,14 @@ void GameServer::sendInventorySlot(Session* s, int slot) {
 }
 
 void GameServer::saveCharacter(Session* s) {
-    if (!characters_->save(s->character))
-        qCWarning(lcServer).noquote() << "could not save" << s->character.name;
+    if (characters_->save(s->character, s->stored ? &*s->stored : nullptr)) {
+        s->stored = s->character;
+        return;
+    }
+    // What the database holds now is not known for sure: the next save
+    // writes everything.
+    s->stored.reset();
+    qCWarning(lcServer).noquote() << "could not save" << s->character.name;
 }
 
 Session* GameServer::player(int index) const {

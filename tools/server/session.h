@@ -64,6 +64,9 @@ public:
     int failedLogins = 0;
     int playerIndex = 0;
     CharacterRecord character;
+    // The character as the database holds it (as loaded or last saved), so
+    // a save writes only what changed; none when that is not known.
+    std::optional<CharacterRecord> stored;
     int pendingMapChecks = 0;
     QSet<int> noticesShown;
     int accessRefusals = 0; // only the first few are logged

@@ -75,30 +75,30 @@ void GameServer::handleBan(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     // Players can be banned while offline too: by their character's name.
-    const std::optional<CharacterRecord> c = characters_->findByName(name);
-    const std::optional<Account> account = c ? accounts_->findById(c->accountId) : std::nullopt;
-    if (!c || !account) {
+    const std::optional<CharacterOwner> owner = accounts_->ownerOf(name);
+    if (!owner) {
         sendChat(s, QStringLiteral("There is no character named %1.").arg(name.left(NAME_LENGTH)),
                  chatcolour::Refusal);
         return;
     }
-    if (account->id == s->accountId) {
+    if (owner->accountId == s->accountId) {
         sendChat(s, QStringLiteral("You cannot ban yourself."), chatcolour::Refusal);
         return;
     }
-    if (account->access > s->access) {
+    if (owner->access > s->access) {
         sendChat(s, QStringLiteral("You cannot ban a higher staff member."), chatcolour::Refusal);
         return;
     }
-    if (!accounts_->ban(account->name, c->name, s->character.name)) {
+    if (!accounts_->ban(owner->accountName, owner->characterName, s->character.name)) {
         sendChat(s, QStringLiteral("The ban could not be saved."), chatcolour::Refusal);
         return;
     }
-    qCInfo(lcServer).noquote() << s->character.name << "banned account" << account->name;
-    sendToAll(staffChat(QStringLiteral("%1 has been banned by %2.").arg(c->name, s->character.name),
-                        chatcolour::Staff));
+    qCInfo(lcServer).noquote() << s->character.name << "banned account" << owner->accountName;
+    sendToAll(staffChat(
+        QStringLiteral("%1 has been banned by %2.").arg(owner->characterName, s->character.name),
+        chatcolour::Staff));
     for (Session* other : std::as_const(sessions_))
-        if (other->accountId == account->id)
+        if (other->accountId == owner->accountId)
             disconnectWithAlert(
                 other, QStringLiteral("You have been banned by %1.").arg(s->character.name));
 }
@@ -280,26 +280,25 @@ void GameServer::handleSetAccess(Session* s, PacketReader& r) {
                  chatcolour::Refusal);
         return;
     }
-    const std::optional<CharacterRecord> c = characters_->findByName(name);
-    const std::optional<Account> account = c ? accounts_->findById(c->accountId) : std::nullopt;
-    if (!c || !account) {
+    const std::optional<CharacterOwner> owner = accounts_->ownerOf(name);
+    if (!owner) {
         sendChat(s, QStringLiteral("There is no character named %1.").arg(name.left(NAME_LENGTH)),
                  chatcolour::Refusal);
         return;
     }
-    if (account->id == s->accountId) {
+    if (owner->accountId == s->accountId) {
         sendChat(s, QStringLiteral("You cannot change your own access level."),
                  chatcolour::Refusal);
         return;
     }
-    if (!accounts_->setAccess(account->id, int(level))) {
+    if (!accounts_->setAccess(owner->accountId, int(level))) {
         sendChat(s, QStringLiteral("The access level could not be saved."), chatcolour::Refusal);
         return;
     }
     qCInfo(lcServer).noquote() << s->character.name << "set the access level of account"
-                               << account->name << "to" << level;
+                               << owner->accountName << "to" << level;
     for (Session* other : std::as_const(sessions_)) {
-        if (other->accountId != account->id)
+        if (other->accountId != owner->accountId)
             continue;
         other->access = int(level);
         if (other->stage == Stage::InGame) {
@@ -308,8 +307,9 @@ void GameServer::handleSetAccess(Session* s, PacketReader& r) {
                      chatcolour::Staff);
         }
     }
-    sendChat(s, QStringLiteral("The access level of %1 is now %2.").arg(c->name).arg(level),
-             chatcolour::Staff);
+    sendChat(
+        s, QStringLiteral("The access level of %1 is now %2.").arg(owner->characterName).arg(level),
+        chatcolour::Staff);
 }
 
 } // namespace tolvar::server

@@ -642,6 +642,33 @@ TEST_F(Editors, ADeleteClearsTheRecordAndWhatReferredToItKeepsWorking) {
     EXPECT_TRUE(b->isConnected());
 }
 
+TEST_F(Editors, APlayerWhoEntersLaterGetsTheDefinitionsAsEdited) {
+    start(3); // both have entered: the definitions went out as they were
+    for (const Kind& k : kinds) {
+        a->send(k.save);
+        ASSERT_EQ(b->next(), k.update);
+    }
+    a->send("49\x01"
+            "2\x01"
+            "2\x02");
+    ASSERT_EQ(b->next(), QByteArray("40\x01"
+                                    "2\x01\x01"
+                                    "0"));
+    b.reset();
+    auto c = connectClient();
+    login(*c, "bob", "secret");
+    c->send("7\x01"
+            "1\x02");
+    QByteArrayList joining;
+    ASSERT_TRUE(c->nextOf(6, &joining));
+    for (const Kind& k : kinds)
+        EXPECT_EQ(joining.count(k.update), 1) << k.name;
+    for (const QByteArray& p : joining)
+        EXPECT_FALSE(p.startsWith("40\x01"
+                                  "2\x01"))
+            << "the deleted NPC";
+}
+
 TEST_F(Editors, DefinitionsSurviveARestart) {
     start(3);
     for (const Kind& k : kinds) {

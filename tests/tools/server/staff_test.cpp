@@ -170,6 +170,39 @@ TEST_F(Staff, BansKeepThePlayerOutUntilTheListIsDestroyed) {
     login(*again, "bob", "secret");
 }
 
+TEST_F(Staff, BanAndSetAccessRefuseWhomTheyCannotReach) {
+    start(4);
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"35\x01nobody\x02", "27\x01There is no character named nobody.\x01"
+                             "4"},
+        {"50\x01nobody\x01"
+         "1\x02",
+         "27\x01There is no character named nobody.\x01"
+         "4"},
+        {"35\x01"
+         "ARN\x02",
+         "27\x01You cannot ban yourself.\x01"
+         "4"},
+        {"50\x01"
+         "arn\x01"
+         "1\x02",
+         "27\x01You cannot change your own access level.\x01"
+         "4"},
+    };
+    for (const auto& [request, answer] : cases) {
+        a->send(request);
+        EXPECT_EQ(a->next(), answer) << request.toStdString();
+    }
+}
+
+TEST_F(Staff, NobodyBansAHigherStaffMember) {
+    start(2);
+    grant(QStringLiteral("bob"), 3);
+    a->send("35\x01mira\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01You cannot ban a higher staff member.\x01"
+                                    "4"));
+}
+
 TEST_F(Staff, SetAccessIsForTheHighestLevelAndShowsAtOnce) {
     start(4);
     a->send("50\x01mira\x01"

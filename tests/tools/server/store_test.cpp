@@ -169,6 +169,63 @@ TEST_P(Stores, ACharacterIsSavedWholeAndReadBackAfterARestart) {
     EXPECT_EQ(found->spells[0], 0);
 }
 
+TEST_P(Stores, ASaveGivenWhatIsStoredWritesTheChangedPartsOnly) {
+    CharacterRecord c;
+    c.accountId = newAccount(QStringLiteral("carol"));
+    c.slot = 1;
+    c.name = QStringLiteral("Cal");
+    ASSERT_TRUE(characters.create(c));
+    c.sprite = 7;
+    c.inventory[1] = {3, 10, 5};
+    c.spells[0] = 2;
+    ASSERT_TRUE(characters.save(c));
+    CharacterRecord stored = c;
+
+    struct Case {
+        const char* name;
+        bool row, items, spells;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false}, {"row", true, false, false},
+        {"items", false, true, false},    {"spells", false, false, true},
+        {"all", true, true, true},
+    };
+    const QString id = QString::number(c.id);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Changed behind the store's back: a part saved anew loses the change.
+        QSqlQuery q(QSqlDatabase::database(connection));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE characters SET sprite = 99 WHERE id = ") + id));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("UPDATE character_items SET value = 99 WHERE character_id = ") + id));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("UPDATE character_spells SET spell = 9 WHERE character_id = ") + id));
+        if (k.row)
+            ++c.level;
+        if (k.items)
+            c.inventory[2] = {4, c.inventory[2].Value + 1, 1};
+        if (k.spells)
+            ++c.spells[1];
+        ASSERT_TRUE(characters.save(c, &stored));
+
+        CharacterRecord back = *characters.findByName(QStringLiteral("Cal"));
+        ASSERT_TRUE(characters.loadInventory(back));
+        EXPECT_EQ(back.level, c.level);
+        EXPECT_EQ(back.sprite, k.row ? 7 : 99);
+        EXPECT_EQ(back.inventory[1].Value, k.items ? 10 : 99);
+        EXPECT_EQ(back.spells[0], k.spells ? 2 : 9);
+        if (k.items) {
+            EXPECT_EQ(back.inventory[2], c.inventory[2]);
+        }
+        if (k.spells) {
+            EXPECT_EQ(back.spells[1], c.spells[1]);
+        }
+        // Whole again, for the next case.
+        ASSERT_TRUE(characters.save(c));
+        stored = c;
+    }
+}
+
 TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
     const qint64 alice = newAccount(QStringLiteral("alice"));
     const qint64 bob = newAccount(QStringLiteral("bob"));
@@ -192,6 +249,14 @@ TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
     }
     std::optional<CharacterRecord> arn = characters.findByName(QStringLiteral("arn"));
     ASSERT_TRUE(arn);
+    ASSERT_TRUE(accounts.setAccess(alice, 3));
+    const std::optional<CharacterOwner> owner = accounts.ownerOf(QStringLiteral("ARN"));
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->accountId, alice);
+    EXPECT_EQ(owner->accountName, QStringLiteral("alice"));
+    EXPECT_EQ(owner->access, 3);
+    EXPECT_EQ(owner->characterName, QStringLiteral("Arn"));
+    EXPECT_FALSE(accounts.ownerOf(QStringLiteral("Nobody")));
     CharacterRecord withItems = *arn;
     withItems.inventory[1] = {1, 1, 1};
     withItems.spells[0] = 1;
@@ -203,6 +268,7 @@ TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
     // An account's characters, and what they carry, go with it.
     ASSERT_TRUE(accounts.remove(alice));
     EXPECT_FALSE(characters.findByName(QStringLiteral("Arn")));
+    EXPECT_FALSE(accounts.ownerOf(QStringLiteral("Arn")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM character_items")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM character_spells")), 0);
     EXPECT_TRUE(characters.findByName(QStringLiteral("Cole")));
