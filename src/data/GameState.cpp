@@ -45,32 +45,6 @@ void GameState::SetPlayerPK(int i, int pk) {
     Player[i].PK = Narrow<std::uint8_t>(pk);
 }
 
-std::int32_t GameState::GetPlayerVital(int i, int vital) const {
-    return Player[i].Vital[vital];
-}
-
-void GameState::SetPlayerVital(int i, int vital, std::int32_t value) {
-    PlayerRecord& p = Player[i];
-    p.Vital[vital] = value;
-    const std::int32_t max = GetPlayerMaxVital(i, vital);
-    if (p.Vital[vital] > max)
-        p.Vital[vital] = max;
-}
-
-std::int32_t GameState::GetPlayerMaxVital(int i, int vital) const {
-    const PlayerRecord& p = Player[i];
-    switch (vital) {
-    case VITAL_HP:
-        return p.MaxHp;
-    case VITAL_MP:
-        return p.MaxMp;
-    case VITAL_SP:
-        return p.MaxSp;
-    default:
-        return 0;
-    }
-}
-
 void GameState::SetPlayerStat(int i, int stat, int value) {
     Player[i].Stat[stat] = Narrow<std::uint8_t>(value);
 }

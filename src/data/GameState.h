@@ -59,11 +59,29 @@ struct GameState {
     void SetPlayerAccess(int i, int access);
     int GetPlayerPK(int i) const;
     void SetPlayerPK(int i, int pk);
-    std::int32_t GetPlayerVital(int i, int vital) const;
+    // The vital accessors are inline: every hit and every tick of
+    // regeneration brings a vital packet.
+    std::int32_t GetPlayerVital(int i, int vital) const { return Player[i].Vital[vital]; }
     // Stores the value, then clamps it to the maximum whenever it exceeds it.
-    void SetPlayerVital(int i, int vital, std::int32_t value);
+    void SetPlayerVital(int i, int vital, std::int32_t value) {
+        PlayerRecord& p = Player[i];
+        const std::int32_t max = GetPlayerMaxVital(i, vital);
+        p.Vital[vital] = value > max ? max : value;
+    }
     // 0 for a vital number outside 1..3, which callers use to avoid dividing by zero.
-    std::int32_t GetPlayerMaxVital(int i, int vital) const;
+    std::int32_t GetPlayerMaxVital(int i, int vital) const {
+        const PlayerRecord& p = Player[i];
+        switch (vital) {
+        case VITAL_HP:
+            return p.MaxHp;
+        case VITAL_MP:
+            return p.MaxMp;
+        case VITAL_SP:
+            return p.MaxSp;
+        default:
+            return 0;
+        }
+    }
     void SetPlayerStat(int i, int stat, int value);
     int GetPlayerMap(int i) const;
     void SetPlayerMap(int i, int map);

@@ -41,6 +41,13 @@ TOLVAR_SCAN std::uint64_t ByteMask(const char* p, std::size_t n, char byte) {
     for (; i + 16 <= n; i += 16)
         mask |= match(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) << i;
     const std::size_t rest = n - i;
+    if (i != 0 && rest != 0) {
+        // The last 16 bytes again, overlapping those already seen: one load
+        // and no branches on the length of the tail.
+        const std::uint64_t last =
+            match(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+        return mask | (last >> (16 - rest)) << i;
+    }
     if (rest >= 8) {
         const std::uint64_t lo = match(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
         const std::uint64_t hi =

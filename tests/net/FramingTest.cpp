@@ -1,4 +1,5 @@
 #include "net/Framing.h"
+#include "net/ByteMask.h"
 #include "net/FieldReader.h"
 
 #include <QList>
@@ -326,3 +327,22 @@ INSTANTIATE_TEST_SUITE_P(Framing, ShortReads, ::testing::ValuesIn(READ_ROWS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Every length a mask covers and every place in it, with the searched byte
+// just outside on both sides: only the n bytes at p may count, whatever the
+// tail's length.
+TEST(ByteMasks, SeeExactlyTheirBytes) {
+    for (std::size_t n = 0; n <= 64; ++n) {
+        const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        QByteArray run(static_cast<qsizetype>(n + 2), FIELD_SEP);
+        EXPECT_EQ(ByteMask(run.constData() + 1, n, FIELD_SEP), all) << n;
+        for (std::size_t k = 0; k < n; ++k) {
+            QByteArray bytes(static_cast<qsizetype>(n + 2), 'a');
+            bytes[0] = FIELD_SEP;
+            bytes[static_cast<qsizetype>(n + 1)] = FIELD_SEP;
+            bytes[static_cast<qsizetype>(k + 1)] = FIELD_SEP;
+            EXPECT_EQ(ByteMask(bytes.constData() + 1, n, FIELD_SEP), std::uint64_t{1} << k)
+                << n << " " << k;
+        }
+    }
+}
