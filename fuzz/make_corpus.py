@@ -29,12 +29,19 @@ def packet(number, *fields):
     return out + END
 
 
-def map_data(number=1, revision=3):
-    fields = [number, "Town", revision, 1, 1, 0, 2, 0, 0, 1, 1, 5, 5, 0]
+def tile_fields():
+    # Column by column, as the map travels; the top row and left column blocked.
+    fields = []
     for x in range(16):
         for y in range(12):
             blocked = 1 if (x == 0 or y == 0) else 0
             fields += [x + y, 0, 0, 0, blocked, 0, 0, 0]
+    return fields
+
+
+def map_data(number=1, revision=3):
+    fields = [number, "Town", revision, 1, 1, 0, 2, 0, 0, 1, 1, 5, 5, 0]
+    fields += tile_fields()
     fields += [1, 2, 0, 0, 0]
     return packet(23, *fields)
 
@@ -181,10 +188,7 @@ PLAIN_NAME, STAFF_NAME = "Pfuzz0", "Pstaff0"
 
 def upload_map():
     fields = ["Built", 0, 1, 0, 0, 0, 0, 3, 0, 0, 0, 0]
-    for x in range(16):
-        for y in range(12):
-            blocked = 1 if (x == 0 or y == 0) else 0
-            fields += [x + y, 0, 0, 0, blocked, 0, 0, 0]
+    fields += tile_fields()
     fields += [1, 0, 0, 0, 0]
     return packet(26, *fields)
 

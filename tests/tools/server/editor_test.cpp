@@ -180,6 +180,21 @@ private:
 
 class Editors : public TwoPlayersTest {
 protected:
+    // The staff player saves one definition of every kind and deletes NPC 2;
+    // the other player sees each change.
+    void saveEveryKindAndDeleteNpc2() {
+        for (const Kind& k : kinds) {
+            a->send(k.save);
+            ASSERT_EQ(b->next(), k.update);
+        }
+        a->send("49\x01"
+                "2\x01"
+                "2\x02");
+        ASSERT_EQ(b->next(), QByteArray("40\x01"
+                                        "2\x01\x01"
+                                        "0"));
+    }
+
     // The stored name of a definition, read from the database itself.
     QString storedName(const QString& table, int number) {
         const QString connection = QStringLiteral("test-content");
@@ -644,16 +659,7 @@ TEST_F(Editors, ADeleteClearsTheRecordAndWhatReferredToItKeepsWorking) {
 
 TEST_F(Editors, APlayerWhoEntersLaterGetsTheDefinitionsAsEdited) {
     start(3); // both have entered: the definitions went out as they were
-    for (const Kind& k : kinds) {
-        a->send(k.save);
-        ASSERT_EQ(b->next(), k.update);
-    }
-    a->send("49\x01"
-            "2\x01"
-            "2\x02");
-    ASSERT_EQ(b->next(), QByteArray("40\x01"
-                                    "2\x01\x01"
-                                    "0"));
+    ASSERT_NO_FATAL_FAILURE(saveEveryKindAndDeleteNpc2());
     b.reset();
     auto c = connectClient();
     login(*c, "bob", "secret");
@@ -671,16 +677,7 @@ TEST_F(Editors, APlayerWhoEntersLaterGetsTheDefinitionsAsEdited) {
 
 TEST_F(Editors, DefinitionsSurviveARestart) {
     start(3);
-    for (const Kind& k : kinds) {
-        a->send(k.save);
-        ASSERT_EQ(b->next(), k.update);
-    }
-    a->send("49\x01"
-            "2\x01"
-            "2\x02");
-    ASSERT_EQ(b->next(), QByteArray("40\x01"
-                                    "2\x01\x01"
-                                    "0"));
+    ASSERT_NO_FATAL_FAILURE(saveEveryKindAndDeleteNpc2());
     a.reset();
     b.reset();
     {
