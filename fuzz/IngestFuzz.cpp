@@ -50,7 +50,7 @@ struct Receiver {
     HandlerContext ctx{state, host, senders, *cache, clock};
     Dispatcher dispatcher{ctx};
     PacketCutter cutter;
-    const PacketCutter::Dispatch dispatch = [this](QByteArrayView packet) {
+    const PacketCutter::Dispatch dispatch = [this](const PacketText& packet) {
         dispatcher.DispatchServerPacket(packet);
     };
 };

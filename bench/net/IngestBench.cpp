@@ -114,7 +114,7 @@ struct Receiver {
     HandlerContext ctx{state, host, senders, cache, clock};
     Dispatcher dispatcher{ctx};
     PacketCutter cutter;
-    PacketCutter::Dispatch dispatch = [this](QByteArrayView p) {
+    PacketCutter::Dispatch dispatch = [this](const PacketText& p) {
         dispatcher.DispatchServerPacket(p);
     };
 };
@@ -144,8 +144,8 @@ void Cut(benchmark::State& st, const Case* c) {
     PacketCutter cutter;
     FieldSplitter splitter;
     std::size_t total = 0;
-    const PacketCutter::Dispatch split = [&](QByteArrayView p) {
-        total += splitter.Split(p).size();
+    const PacketCutter::Dispatch split = [&](const PacketText& p) {
+        total += splitter.Split(p.text).size();
     };
     for (auto _ : st) {
         cutter.Append(c->bytes);

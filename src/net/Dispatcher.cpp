@@ -91,20 +91,7 @@ void Dispatcher::noteDropped(int number) {
     ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
 }
 
-void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
-    // A handler may run the event loop and with it this dispatcher again;
-    // each depth keeps its own fields.
-    const auto level = static_cast<std::size_t>(depth_);
-    if (level > 0 && level > nested_.size())
-        nested_.emplace_back();
-    FieldSplitter& splitter = level == 0 ? splitter_ : nested_[level - 1];
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(depth_);
-
-    FieldReader reader(packetText, splitter);
+inline void Dispatcher::dispatch(FieldReader& reader) {
     const QByteArrayView element0 = reader.Element0();
     if (ctx_.state.PacketDebugMode) [[unlikely]]
         noteProcessed(element0);
@@ -115,6 +102,32 @@ void Dispatcher::DispatchServerPacket(QByteArrayView packetText) {
     const bool wellFormed = table_[number](ctx_, reader);
     if (!wellFormed && ctx_.state.PacketDebugMode) [[unlikely]]
         noteDropped(number);
+}
+
+void Dispatcher::DispatchServerPacket(const PacketText& packet) {
+    if (packet.text.size() > PacketText::SHORT_PACKET) [[unlikely]] {
+        dispatchLong(packet);
+        return;
+    }
+    FieldReader reader(packet);
+    dispatch(reader);
+}
+
+void Dispatcher::dispatchLong(const PacketText& packet) {
+    // A handler may run the event loop and with it this dispatcher again;
+    // each depth keeps its own fields. A short packet needs no splitter.
+    const auto level = static_cast<std::size_t>(depth_);
+    if (level > 0 && level > nested_.size())
+        nested_.emplace_back();
+    FieldSplitter& splitter = level == 0 ? splitter_ : nested_[level - 1];
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(depth_);
+
+    FieldReader reader(packet, splitter);
+    dispatch(reader);
 }
 
 } // namespace tolvar

@@ -29,13 +29,17 @@ class Dispatcher {
 public:
     explicit Dispatcher(HandlerContext& ctx);
 
-    // packetText is one packet without its terminator. Element 0 must be the
+    // packet.text is one packet without its terminator. Element 0 must be the
     // exact decimal text of a packet number ("7", never " 7" or "07");
     // anything else is ignored. While PacketDebugMode is on, the number is
     // echoed to the debug window before the handler runs, known or not. A
     // handler that finds the packet malformed changes nothing; the packet is
     // dropped, with a note in the debug window in debug mode.
-    void DispatchServerPacket(QByteArrayView packetText);
+    void DispatchServerPacket(const PacketText& packet);
+    // The same for a packet text alone; its separators are found here.
+    void DispatchServerPacket(QByteArrayView packetText) {
+        DispatchServerPacket(PacketText(packetText));
+    }
 
     // The packet number that element 0 names exactly, or 0.
     static int PacketNumber(QByteArrayView element0) {
@@ -52,14 +56,21 @@ public:
     }
 
 private:
+    // Element 0 to the handler, for a reader made on the packet.
+    [[gnu::always_inline]] void dispatch(FieldReader& reader);
+    // A packet too long for a reader of its own: it splits into the
+    // splitter of its nesting depth.
+    [[gnu::noinline]] void dispatchLong(const PacketText& packet);
+
     // The debug window's lines, out of line: debug mode is rare.
     [[gnu::noinline, gnu::cold]] void noteProcessed(QByteArrayView element0);
     [[gnu::noinline, gnu::cold]] void noteDropped(int number);
 
     HandlerContext& ctx_;
     PacketHandler table_[SERVER_MSG_COUNT + 1] = {}; // by packet number; 0 unused
+    // Long packets being handled, each inside the handler of the one before.
     int depth_ = 0;
-    FieldSplitter splitter_;           // for the outermost packet
+    FieldSplitter splitter_;           // for the outermost long packet
     std::deque<FieldSplitter> nested_; // one per deeper nesting level
 };
 

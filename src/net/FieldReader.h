@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ByteMask.h"
+#include "Framing.h"
 #include "protocol/FixedText.h"
 #include "protocol/Limits.h"
 
@@ -22,10 +22,10 @@ class FieldSplitter;
 // failed, so a handler reads everything first and applies nothing unless
 // ok() still holds.
 //
-// Read from the packet text itself, the separators are found with one mask
-// per 64 bytes and kept as the offsets where elements start, in the reader
-// for a packet of up to SHORT_PACKET bytes (the steady small packets of a
-// busy map), in the splitter for a longer one. Every read then looks at its
+// Read from the packet text itself, the separators are kept as the offsets
+// where elements start: in the reader, from the packet's separator mask, for
+// a packet of up to SHORT_PACKET bytes (the steady small packets of a busy
+// map); in the splitter, one mask per 64 bytes, for a longer one. Every read then looks at its
 // own field: plain digits are parsed on the spot, and anything else is left
 // to ParseDecimal, so every read gives what it gives on split fields.
 class FieldReader {
@@ -37,24 +37,21 @@ public:
     explicit FieldReader(const QList<QByteArrayView>& elements) : list_(&elements) {}
     // The fields of `packet`. The packet and the splitter must outlive the
     // reader, and the splitter is not to be used for another packet meanwhile.
-    FieldReader(QByteArrayView packet, FieldSplitter& splitter) : text_(packet.data()) {
-        if (packet.size() > SHORT_PACKET) {
-            const std::span<const std::uint32_t> starts = ElementStarts(packet, splitter);
+    FieldReader(const PacketText& packet, FieldSplitter& splitter) : text_(packet.text.data()) {
+        if (packet.text.size() > PacketText::SHORT_PACKET) {
+            const std::span<const std::uint32_t> starts = ElementStarts(packet.text, splitter);
             starts_ = starts.data();
             fieldCount_ = static_cast<int>(starts.size()) - 2;
             return;
         }
-        // One past the end stands after the last element, as if a separator
-        // ended it.
-        int k = 0;
-        shortStarts_[0] = 0;
-        for (std::uint64_t mask =
-                 ByteMask(packet.data(), static_cast<std::size_t>(packet.size()), FIELD_SEP);
-             mask; mask &= mask - 1)
-            shortStarts_[++k] = static_cast<std::uint32_t>(std::countr_zero(mask) + 1);
-        shortStarts_[k + 1] = static_cast<std::uint32_t>(packet.size() + 1);
-        starts_ = shortStarts_;
-        fieldCount_ = k;
+        readShort(packet);
+    }
+    FieldReader(QByteArrayView packet, FieldSplitter& splitter)
+        : FieldReader(PacketText(packet), splitter) {}
+    // The fields of a packet of up to SHORT_PACKET bytes, which needs no
+    // splitter.
+    explicit FieldReader(const PacketText& packet) : text_(packet.text.data()) {
+        readShort(packet);
     }
 
     // Element 0, the packet number's text.
@@ -84,7 +81,17 @@ public:
     void TextInto(int n, QString& into);
 
 private:
-    static constexpr qsizetype SHORT_PACKET = 64;
+    [[gnu::always_inline]] void readShort(const PacketText& packet) {
+        // One past the end stands after the last element, as if a separator
+        // ended it.
+        int k = 0;
+        shortStarts_[0] = 0;
+        for (std::uint64_t mask = packet.separators; mask; mask &= mask - 1)
+            shortStarts_[++k] = static_cast<std::uint32_t>(std::countr_zero(mask) + 1);
+        shortStarts_[k + 1] = static_cast<std::uint32_t>(packet.text.size() + 1);
+        starts_ = shortStarts_;
+        fieldCount_ = k;
+    }
 
     static std::span<const std::uint32_t> ElementStarts(QByteArrayView packet,
                                                         FieldSplitter& splitter);
@@ -118,7 +125,7 @@ private:
     const std::uint32_t* starts_ = nullptr;
     int fieldCount_ = 0;
     bool ok_ = true;
-    std::uint32_t shortStarts_[SHORT_PACKET + 2];
+    std::uint32_t shortStarts_[PacketText::SHORT_PACKET + 2];
 };
 
 // Reads fields n, n + 1, ... into a record's members in the order of a field

@@ -71,6 +71,23 @@ private:
     std::vector<std::uint32_t> starts_;
 };
 
+// One received packet without its terminator. For a text of up to
+// SHORT_PACKET bytes `separators` says where its FIELD_SEPs are, bit i for
+// text[i]: the cutter finds them in the same pass as the terminators, so the
+// steady small packets are never searched twice. Zero for a longer text.
+struct PacketText {
+    static constexpr qsizetype SHORT_PACKET = 64;
+
+    // Finds the separators itself.
+    PacketText(QByteArrayView text);
+    // `separators` must be what the text holds.
+    PacketText(QByteArrayView text, std::uint64_t separators)
+        : text(text), separators(separators) {}
+
+    QByteArrayView text;
+    std::uint64_t separators = 0;
+};
+
 // The receive side: bytes go in as they arrive, complete packets come out in
 // arrival order as views into the received bytes, never copied. Work is
 // linear in the bytes received: packets are taken from a moving read
@@ -82,7 +99,7 @@ private:
 // a peer that never ends its packet cannot grow the buffer without bound.
 class PacketCutter {
 public:
-    using Dispatch = std::function<void(QByteArrayView packet)>;
+    using Dispatch = std::function<void(const PacketText& packet)>;
 
     void Append(QByteArrayView bytes);
 
@@ -115,16 +132,18 @@ public:
 private:
     // TakePacket as offsets into the buffer, for the loop in DispatchComplete
     // to keep in registers.
-    bool takeNext(qsizetype& start, qsizetype& length);
+    bool takeNext(qsizetype& start, qsizetype& length, std::uint64_t& separators);
     void compact() const;
 
     mutable QByteArray buffer_;
     mutable qsizetype head_ = 0; // start of the bytes not yet cut
     // Bytes before scanEnd_ have been searched: every terminator among them
-    // from head_ on is a set bit of ends_, bit k standing for endsBase_ + k.
+    // from head_ on is a set bit of ends_, bit k standing for endsBase_ + k;
+    // seps_ holds the separators of the same 64 bytes.
     mutable qsizetype scanEnd_ = 0;
     mutable qsizetype endsBase_ = 0;
     mutable std::uint64_t ends_ = 0;
+    mutable std::uint64_t seps_ = 0;
     qsizetype tail_ = 0; // bytes at the end after the last terminator
     bool discarding_ = false;
     int dropped_ = 0;

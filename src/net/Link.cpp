@@ -153,7 +153,7 @@ void Link::ReceiveLinkData() {
         QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
         return;
     }
-    cutter_.DispatchComplete([this](QByteArrayView packet) {
+    cutter_.DispatchComplete([this](const PacketText& packet) {
         // A handler may open an event loop of its own (the game loop, a
         // message box) and stay in it; the socket does not signal the bytes
         // already received behind this packet again. Queue their dispatch,

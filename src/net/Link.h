@@ -22,8 +22,9 @@ public:
     // Shows a status text and yields once (ShowStatus).
     virtual void ShowStatus(const QString& text) = 0;
     // Every received packet without its terminator; never empty.
-    // The view points into the inbound buffer and is valid during the call only.
-    virtual void DispatchServerPacket(QByteArrayView packet) = 0;
+    // Its text points into the inbound buffer and is valid during the call
+    // only.
+    virtual void DispatchServerPacket(const PacketText& packet) = 0;
 };
 
 // The one TCP connection to the game server. Bytes are cut into packets by a

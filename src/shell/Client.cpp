@@ -414,7 +414,7 @@ void Client::RefreshSpellList(const QStringList& lines) {
     game().panels().RefreshSpellList(lines);
 }
 
-void Client::DispatchServerPacket(QByteArrayView packet) {
+void Client::DispatchServerPacket(const PacketText& packet) {
     dispatcher_.DispatchServerPacket(packet);
 }
 

@@ -120,7 +120,7 @@ private:
     // that loop.
     void KeepReceiving();
     void BackToMenu();
-    void DispatchServerPacket(QByteArrayView packet) override;
+    void DispatchServerPacket(const PacketText& packet) override;
 
     // What the packet handlers ask for.
     // The alert's message box; never more than one open (AlertQueue).

@@ -107,7 +107,7 @@ TEST_P(Cutting, DispatchesCompletePacketsInOrder) {
     std::vector<QByteArray> got;
     for (const QByteArray& chunk : row.chunks) {
         cutter.Append(chunk);
-        cutter.DispatchComplete([&](QByteArrayView p) { got.push_back(p.toByteArray()); });
+        cutter.DispatchComplete([&](const PacketText& p) { got.push_back(p.text.toByteArray()); });
     }
     EXPECT_EQ(got, row.packets);
     EXPECT_EQ(cutter.Pending(), row.pending);
@@ -119,7 +119,7 @@ TEST_P(Cutting, SameResultWhenAllChunksArriveBeforeTheDispatch) {
     std::vector<QByteArray> got;
     for (const QByteArray& chunk : row.chunks)
         cutter.Append(chunk);
-    cutter.DispatchComplete([&](QByteArrayView p) { got.push_back(p.toByteArray()); });
+    cutter.DispatchComplete([&](const PacketText& p) { got.push_back(p.text.toByteArray()); });
     EXPECT_EQ(got, row.packets);
     EXPECT_EQ(cutter.Pending(), row.pending);
 }
@@ -137,7 +137,7 @@ TEST(Cutting, BufferNeverHoldsMoreThanOnePacketOfAnEndlessRun) {
     cutter.Clear();
     cutter.Append(Wire("6" E));
     std::vector<QByteArray> got;
-    cutter.DispatchComplete([&](QByteArrayView p) { got.push_back(p.toByteArray()); });
+    cutter.DispatchComplete([&](const PacketText& p) { got.push_back(p.text.toByteArray()); });
     EXPECT_EQ(got, (std::vector<QByteArray>{"6"}));
 }
 
@@ -146,7 +146,8 @@ TEST(Cutting, BufferNeverHoldsMoreThanOnePacketOfAnEndlessRun) {
 TEST(Cutting, NestedDispatchConsumesTheSharedBuffer) {
     PacketCutter cutter;
     std::vector<QByteArray> got;
-    PacketCutter::Dispatch dispatch = [&](QByteArrayView p) {
+    PacketCutter::Dispatch dispatch = [&](const PacketText& packet) {
+        const QByteArrayView p = packet.text;
         got.push_back(p.toByteArray());
         if (p == "6") {
             // More bytes arrive while the join handler runs the game loop.
@@ -169,7 +170,7 @@ TEST(Cutting, ClearForgetsTheIncompletePacket) {
     cutter.Clear();
     cutter.Append(Wire("26" E));
     std::vector<QByteArray> got;
-    cutter.DispatchComplete([&](QByteArrayView p) { got.push_back(p.toByteArray()); });
+    cutter.DispatchComplete([&](const PacketText& p) { got.push_back(p.text.toByteArray()); });
     EXPECT_EQ(got, (std::vector<QByteArray>{"26"}));
 }
 
@@ -180,8 +181,8 @@ TEST(Cutting, ManyPacketsInOneChunkLeaveNothingBehind) {
         chunk += Wire("17" S "3" E);
     cutter.Append(chunk + "1");
     int count = 0;
-    cutter.DispatchComplete([&](QByteArrayView p) {
-        EXPECT_EQ(p, Wire("17" S "3"));
+    cutter.DispatchComplete([&](const PacketText& p) {
+        EXPECT_EQ(p.text, Wire("17" S "3"));
         ++count;
     });
     EXPECT_EQ(count, 5000);
@@ -328,14 +329,18 @@ INSTANTIATE_TEST_SUITE_P(Framing, ShortReads, ::testing::ValuesIn(READ_ROWS),
 
 } // namespace
 
-// Every length a mask covers and every place in it, with the searched byte
+// Every length a mask covers and every place in it, with the searched bytes
 // just outside on both sides: only the n bytes at p may count, whatever the
-// tail's length.
+// tail's length. Two bytes searched in one pass keep their masks apart.
 TEST(ByteMasks, SeeExactlyTheirBytes) {
+    static constexpr char BOTH[2] = {PACKET_END, FIELD_SEP};
     for (std::size_t n = 0; n <= 64; ++n) {
         const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
         QByteArray run(static_cast<qsizetype>(n + 2), FIELD_SEP);
         EXPECT_EQ(ByteMask(run.constData() + 1, n, FIELD_SEP), all) << n;
+        const ByteMasks<2> runMasks = FindBytes(run.constData() + 1, n, BOTH);
+        EXPECT_EQ(runMasks.masks[0], 0u) << n;
+        EXPECT_EQ(runMasks.masks[1], all) << n;
         for (std::size_t k = 0; k < n; ++k) {
             QByteArray bytes(static_cast<qsizetype>(n + 2), 'a');
             bytes[0] = FIELD_SEP;
@@ -343,6 +348,60 @@ TEST(ByteMasks, SeeExactlyTheirBytes) {
             bytes[static_cast<qsizetype>(k + 1)] = FIELD_SEP;
             EXPECT_EQ(ByteMask(bytes.constData() + 1, n, FIELD_SEP), std::uint64_t{1} << k)
                 << n << " " << k;
+            // A terminator at the mirrored place, and both just outside.
+            const std::size_t j = n - 1 - k;
+            bytes[0] = PACKET_END;
+            bytes[static_cast<qsizetype>(n + 1)] = PACKET_END;
+            if (j != k)
+                bytes[static_cast<qsizetype>(j + 1)] = PACKET_END;
+            const ByteMasks<2> masks = FindBytes(bytes.constData() + 1, n, BOTH);
+            EXPECT_EQ(masks.masks[0], j != k ? std::uint64_t{1} << j : 0u) << n << " " << k;
+            EXPECT_EQ(masks.masks[1], std::uint64_t{1} << k) << n << " " << k;
         }
+    }
+}
+
+namespace {
+
+std::uint64_t SeparatorsOf(QByteArrayView text) {
+    std::uint64_t mask = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == FIELD_SEP)
+            mask |= std::uint64_t{1} << i;
+    return mask;
+}
+
+} // namespace
+
+// The cutter finds separators in the pass that finds terminators. Packets of
+// every length around the 64 bytes of one search, begun anywhere in it and
+// arriving in pieces of any size, still come with exactly their own.
+TEST(Cutting, HandsEachShortPacketItsSeparators) {
+    QByteArray stream;
+    std::vector<QByteArray> sent;
+    for (int length = 1; length <= 70; ++length) {
+        for (int shift = 0; shift < 3; ++shift) {
+            QByteArray packet(length, 'x');
+            for (int i = shift; i < length; i += 3 + shift)
+                packet[i] = FIELD_SEP;
+            sent.push_back(packet);
+            stream += packet + PACKET_END;
+        }
+    }
+    for (const qsizetype piece : {qsizetype{1}, qsizetype{7}, qsizetype{63}, qsizetype{64},
+                                  qsizetype{65}, stream.size()}) {
+        SCOPED_TRACE(piece);
+        PacketCutter cutter;
+        std::vector<QByteArray> got;
+        for (qsizetype at = 0; at < stream.size(); at += piece) {
+            cutter.Append(QByteArrayView(stream).sliced(at, std::min(piece, stream.size() - at)));
+            cutter.DispatchComplete([&](const PacketText& p) {
+                got.push_back(p.text.toByteArray());
+                EXPECT_EQ(p.separators,
+                          p.text.size() <= PacketText::SHORT_PACKET ? SeparatorsOf(p.text) : 0u)
+                    << got.size();
+            });
+        }
+        EXPECT_EQ(got, sent);
     }
 }

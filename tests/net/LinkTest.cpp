@@ -75,10 +75,10 @@ struct RecordingEvents : LinkEvents {
         statuses.append(text);
         QCoreApplication::processEvents();
     }
-    void DispatchServerPacket(QByteArrayView packet) override {
-        received.append(packet.toByteArray());
+    void DispatchServerPacket(const PacketText& packet) override {
+        received.append(packet.text.toByteArray());
         if (onPacket)
-            onPacket(packet);
+            onPacket(packet.text);
     }
     QStringList statuses;
     QList<QByteArray> received;
