@@ -64,8 +64,7 @@ TOLVAR_SCAN ByteMasks<K> FindBytes(const char* p, std::size_t n, const char (&by
         // Only the low eight bits are bytes read; the zeroed upper half
         // never matches since no byte searched for is 0.
         match(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)), 0, i);
-        match(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i + rest - 8)), 0,
-              i + rest - 8);
+        match(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i + rest - 8)), 0, i + rest - 8);
         return out;
     }
     if (rest >= 4) {

@@ -233,8 +233,8 @@ PacketText::PacketText(QByteArrayView text) : text(text) {
             separators = (seps_ >> (start - endsBase_)) & ((std::uint64_t{1} << length) - 1);
         } else if (length <= PacketText::SHORT_PACKET) {
             // Exactly 64 bytes, begun in the bytes searched before.
-            separators = ByteMask(buffer_.constData() + start, static_cast<std::size_t>(length),
-                                  FIELD_SEP);
+            separators =
+                ByteMask(buffer_.constData() + start, static_cast<std::size_t>(length), FIELD_SEP);
         } else {
             separators = 0;
             if (length > MAX_PACKET_LENGTH) {

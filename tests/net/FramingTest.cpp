@@ -388,8 +388,8 @@ TEST(Cutting, HandsEachShortPacketItsSeparators) {
             stream += packet + PACKET_END;
         }
     }
-    for (const qsizetype piece : {qsizetype{1}, qsizetype{7}, qsizetype{63}, qsizetype{64},
-                                  qsizetype{65}, stream.size()}) {
+    for (const qsizetype piece :
+         {qsizetype{1}, qsizetype{7}, qsizetype{63}, qsizetype{64}, qsizetype{65}, stream.size()}) {
         SCOPED_TRACE(piece);
         PacketCutter cutter;
         std::vector<QByteArray> got;
