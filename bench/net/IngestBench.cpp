@@ -13,6 +13,7 @@
 #include "net/Dispatcher.h"
 #include "net/Framing.h"
 #include "net/HookHost.h"
+#include "net/Link.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 
@@ -98,8 +99,9 @@ QByteArray MapPackets(int count) {
     return out;
 }
 
-// One client's worth of state and the real table.
-struct Receiver {
+// One client's worth of state and the real table, reached as the link
+// reaches the client: through LinkEvents.
+struct Receiver final : LinkEvents {
     explicit Receiver(const QString& cacheDir) : cache(cacheDir, MapCache::WriteBehind) {
         state.LocalPlayerIndex = 1;
         state.PlayerHighIndex = 70;
@@ -114,9 +116,11 @@ struct Receiver {
     HandlerContext ctx{state, host, senders, cache, clock};
     Dispatcher dispatcher{ctx};
     PacketCutter cutter;
-    PacketCutter::Dispatch dispatch = [this](const PacketText& p) {
-        dispatcher.DispatchServerPacket(p);
-    };
+
+    void ShowStatus(const QString&) override {}
+    void DispatchServerPacket(const PacketText& packet) override {
+        dispatcher.DispatchServerPacket(packet);
+    }
 };
 
 struct Case {
@@ -130,9 +134,13 @@ std::map<std::string, qsizetype> g_bytes;
 
 void Ingest(benchmark::State& st, const Case* c) {
     Receiver r(c->cacheDir);
+    // Opaque to the compiler, as the link's events are.
+    LinkEvents* events = &r;
+    benchmark::DoNotOptimize(events);
     for (auto _ : st) {
         r.cutter.Append(c->bytes);
-        r.cutter.DispatchComplete(r.dispatch);
+        r.cutter.DispatchComplete(
+            [events](const PacketText& packet) { events->DispatchServerPacket(packet); });
     }
     if (!r.cutter.Pending().isEmpty())
         st.SkipWithError("bytes left uncut");

@@ -76,7 +76,7 @@ const PacketRoute* ServerPacketTable() {
     return SERVER_PACKETS;
 }
 
-Dispatcher::Dispatcher(HandlerContext& ctx) : ctx_(ctx) {
+Dispatcher::Dispatcher(HandlerContext& ctx) : ctx_(ctx), debugMode_(ctx.state.PacketDebugMode) {
     for (const PacketRoute& route : SERVER_PACKETS)
         table_[route.number] = route.handler;
 }
@@ -89,28 +89,6 @@ void Dispatcher::noteProcessed(QByteArrayView element0) {
 
 void Dispatcher::noteDropped(int number) {
     ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
-}
-
-inline void Dispatcher::dispatch(FieldReader& reader) {
-    const QByteArrayView element0 = reader.Element0();
-    if (ctx_.state.PacketDebugMode) [[unlikely]]
-        noteProcessed(element0);
-
-    const int number = PacketNumber(element0);
-    if (number == 0)
-        return;
-    const bool wellFormed = table_[number](ctx_, reader);
-    if (!wellFormed && ctx_.state.PacketDebugMode) [[unlikely]]
-        noteDropped(number);
-}
-
-void Dispatcher::DispatchServerPacket(const PacketText& packet) {
-    if (packet.text.size() > PacketText::SHORT_PACKET) [[unlikely]] {
-        dispatchLong(packet);
-        return;
-    }
-    FieldReader reader(packet);
-    dispatch(reader);
 }
 
 void Dispatcher::dispatchLong(const PacketText& packet) {

@@ -3,6 +3,7 @@
 #include "HandlerContext.h"
 #include "Messages.h"
 
+#include "FieldReader.h"
 #include "Framing.h"
 
 #include <QByteArrayView>
@@ -10,8 +11,6 @@
 #include <deque>
 
 namespace tolvar {
-
-class FieldReader;
 
 using PacketHandler = bool (*)(HandlerContext&, FieldReader&);
 
@@ -67,11 +66,36 @@ private:
     [[gnu::noinline, gnu::cold]] void noteDropped(int number);
 
     HandlerContext& ctx_;
+    const bool& debugMode_;                          // the state's PacketDebugMode
     PacketHandler table_[SERVER_MSG_COUNT + 1] = {}; // by packet number; 0 unused
     // Long packets being handled, each inside the handler of the one before.
     int depth_ = 0;
     FieldSplitter splitter_;           // for the outermost long packet
     std::deque<FieldSplitter> nested_; // one per deeper nesting level
 };
+
+// Inline: the steady small packets come one after another, and the call
+// into the dispatcher would cost more than the reader it makes.
+inline void Dispatcher::DispatchServerPacket(const PacketText& packet) {
+    if (packet.text.size() > PacketText::SHORT_PACKET) [[unlikely]] {
+        dispatchLong(packet);
+        return;
+    }
+    FieldReader reader(packet);
+    dispatch(reader);
+}
+
+inline void Dispatcher::dispatch(FieldReader& reader) {
+    const QByteArrayView element0 = reader.Element0();
+    if (debugMode_) [[unlikely]]
+        noteProcessed(element0);
+
+    const int number = PacketNumber(element0);
+    if (number == 0)
+        return;
+    const bool wellFormed = table_[number](ctx_, reader);
+    if (!wellFormed && debugMode_) [[unlikely]]
+        noteDropped(number);
+}
 
 } // namespace tolvar

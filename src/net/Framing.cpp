@@ -202,52 +202,6 @@ PacketText::PacketText(QByteArrayView text) : text(text) {
         separators = ByteMask(text.data(), static_cast<std::size_t>(text.size()), FIELD_SEP);
 }
 
-[[gnu::always_inline]] inline bool PacketCutter::takeNext(qsizetype& start, qsizetype& length,
-                                                          std::uint64_t& separators) {
-    for (;;) {
-        while (ends_ == 0) {
-            const qsizetype size = buffer_.size();
-            if (scanEnd_ >= size)
-                return false;
-            // A short packet begun in the bytes searched before is searched
-            // again from its start, so that its separators come in one mask.
-            const qsizetype base = scanEnd_ - head_ < 64 ? head_ : scanEnd_;
-            const qsizetype n = std::min<qsizetype>(64, size - base);
-            static constexpr char BYTES[2] = {PACKET_END, FIELD_SEP};
-            const ByteMasks<2> found =
-                FindBytes(buffer_.constData() + base, static_cast<std::size_t>(n), BYTES);
-            ends_ = found.masks[0];
-            seps_ = found.masks[1];
-            endsBase_ = base;
-            scanEnd_ = base + n;
-        }
-        const qsizetype terminator = endsBase_ + std::countr_zero(ends_);
-        ends_ &= ends_ - 1;
-        start = head_;
-        length = terminator - start;
-        head_ = terminator + 1;
-        if (length == 0)
-            continue;
-        if (start >= endsBase_) {
-            // Inside the 64 bytes searched last, so shorter than 64.
-            separators = (seps_ >> (start - endsBase_)) & ((std::uint64_t{1} << length) - 1);
-        } else if (length <= PacketText::SHORT_PACKET) {
-            // Exactly 64 bytes, begun in the bytes searched before.
-            separators =
-                ByteMask(buffer_.constData() + start, static_cast<std::size_t>(length), FIELD_SEP);
-        } else {
-            separators = 0;
-            if (length > MAX_PACKET_LENGTH) {
-                ++dropped_;
-                continue;
-            }
-        }
-        // The buffer is emptied by the next Append, not here: the packet's
-        // bytes must stay valid until then.
-        return true;
-    }
-}
-
 bool PacketCutter::TakePacket(QByteArrayView& packet) {
     qsizetype start = 0;
     qsizetype length = 0;
@@ -256,22 +210,6 @@ bool PacketCutter::TakePacket(QByteArrayView& packet) {
         return false;
     packet = QByteArrayView(buffer_.constData() + start, length);
     return true;
-}
-
-void PacketCutter::DispatchComplete(const Dispatch& dispatch) {
-    // Shares the bytes the current packet points into. A nested call that
-    // appends while this one dispatches then makes the buffer detach, and the
-    // packet keeps its bytes until its dispatch returns.
-    QByteArray held;
-    qsizetype start = 0;
-    qsizetype length = 0;
-    std::uint64_t separators = 0;
-    while (takeNext(start, length, separators)) {
-        if (held.constData() != buffer_.constData())
-            held = buffer_;
-        if (dispatch)
-            dispatch(PacketText(QByteArrayView(buffer_.constData() + start, length), separators));
-    }
 }
 
 void PacketCutter::Clear() {

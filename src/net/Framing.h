@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteMask.h"
 #include "Messages.h"
 #include "protocol/FixedText.h"
 #include "protocol/Limits.h"
@@ -115,7 +116,9 @@ public:
     // dispatched, the loop looks again after each dispatch, and the packet
     // being dispatched stays valid because this call keeps a reference to the
     // bytes it points into, so an append meanwhile writes to a copy.
-    void DispatchComplete(const Dispatch& dispatch);
+    // The dispatch is any callable taking a const PacketText&; called
+    // directly, the loop and a small dispatch compile as one.
+    template <typename F> void DispatchComplete(F&& dispatch);
 
     // Forgets everything not yet cut, including a packet being dropped.
     void Clear();
@@ -132,7 +135,8 @@ public:
 private:
     // TakePacket as offsets into the buffer, for the loop in DispatchComplete
     // to keep in registers.
-    bool takeNext(qsizetype& start, qsizetype& length, std::uint64_t& separators);
+    [[gnu::always_inline]] bool takeNext(qsizetype& start, qsizetype& length,
+                                         std::uint64_t& separators);
     void compact() const;
 
     mutable QByteArray buffer_;
@@ -148,5 +152,65 @@ private:
     bool discarding_ = false;
     int dropped_ = 0;
 };
+
+inline bool PacketCutter::takeNext(qsizetype& start, qsizetype& length, std::uint64_t& separators) {
+    for (;;) {
+        while (ends_ == 0) {
+            const qsizetype size = buffer_.size();
+            if (scanEnd_ >= size)
+                return false;
+            // A short packet begun in the bytes searched before is searched
+            // again from its start, so that its separators come in one mask.
+            const qsizetype base = scanEnd_ - head_ < 64 ? head_ : scanEnd_;
+            const qsizetype n = std::min<qsizetype>(64, size - base);
+            static constexpr char BYTES[2] = {PACKET_END, FIELD_SEP};
+            const ByteMasks<2> found =
+                FindBytes(buffer_.constData() + base, static_cast<std::size_t>(n), BYTES);
+            ends_ = found.masks[0];
+            seps_ = found.masks[1];
+            endsBase_ = base;
+            scanEnd_ = base + n;
+        }
+        const qsizetype terminator = endsBase_ + std::countr_zero(ends_);
+        ends_ &= ends_ - 1;
+        start = head_;
+        length = terminator - start;
+        head_ = terminator + 1;
+        if (length == 0)
+            continue;
+        if (start >= endsBase_) {
+            // Inside the 64 bytes searched last, so shorter than 64.
+            separators = (seps_ >> (start - endsBase_)) & ((std::uint64_t{1} << length) - 1);
+        } else if (length <= PacketText::SHORT_PACKET) {
+            // Exactly 64 bytes, begun in the bytes searched before.
+            separators =
+                ByteMask(buffer_.constData() + start, static_cast<std::size_t>(length), FIELD_SEP);
+        } else {
+            separators = 0;
+            if (length > MAX_PACKET_LENGTH) {
+                ++dropped_;
+                continue;
+            }
+        }
+        // The buffer is emptied by the next Append, not here: the packet's
+        // bytes must stay valid until then.
+        return true;
+    }
+}
+
+template <typename F> void PacketCutter::DispatchComplete(F&& dispatch) {
+    // Shares the bytes the current packet points into. A nested call that
+    // appends while this one dispatches then makes the buffer detach, and the
+    // packet keeps its bytes until its dispatch returns.
+    QByteArray held;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    std::uint64_t separators = 0;
+    while (takeNext(start, length, separators)) {
+        if (held.constData() != buffer_.constData())
+            held = buffer_;
+        dispatch(PacketText(QByteArrayView(buffer_.constData() + start, length), separators));
+    }
+}
 
 } // namespace tolvar
