@@ -13,7 +13,6 @@
 #include "net/Dispatcher.h"
 #include "net/Framing.h"
 #include "net/HookHost.h"
-#include "net/Link.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 
@@ -99,9 +98,8 @@ QByteArray MapPackets(int count) {
     return out;
 }
 
-// One client's worth of state and the real table, reached as the link
-// reaches the client: through LinkEvents.
-struct Receiver final : LinkEvents {
+// One client's worth of state and the real table.
+struct Receiver {
     explicit Receiver(const QString& cacheDir) : cache(cacheDir, MapCache::WriteBehind) {
         state.LocalPlayerIndex = 1;
         state.PlayerHighIndex = 70;
@@ -116,11 +114,7 @@ struct Receiver final : LinkEvents {
     HandlerContext ctx{state, host, senders, cache, clock};
     Dispatcher dispatcher{ctx};
     PacketCutter cutter;
-
-    void ShowStatus(const QString&) override {}
-    void DispatchServerPacket(const PacketText& packet) override {
-        dispatcher.DispatchServerPacket(packet);
-    }
+    int posts = 0;
 };
 
 struct Case {
@@ -134,14 +128,20 @@ std::map<std::string, qsizetype> g_bytes;
 
 void Ingest(benchmark::State& st, const Case* c) {
     Receiver r(c->cacheDir);
-    // Opaque to the compiler, as the link's events are.
-    LinkEvents* events = &r;
-    benchmark::DoNotOptimize(events);
     for (auto _ : st) {
         r.cutter.Append(c->bytes);
-        r.cutter.DispatchComplete(
-            [events](const PacketText& packet) { events->DispatchServerPacket(packet); });
+        // As the link hands packets to the client: the check before each
+        // whether bytes wait behind it, then the dispatcher, inline.
+        bool posted = false;
+        r.cutter.DispatchComplete([&r, &posted](const PacketText& packet) {
+            if (r.cutter.HasBytes() && !posted) {
+                posted = true;
+                ++r.posts;
+            }
+            r.dispatcher.DispatchServerPacket(packet);
+        });
     }
+    benchmark::DoNotOptimize(r.posts);
     if (!r.cutter.Pending().isEmpty())
         st.SkipWithError("bytes left uncut");
     st.SetBytesProcessed(st.iterations() * c->bytes.size());

@@ -34,7 +34,7 @@ public:
     // echoed to the debug window before the handler runs, known or not. A
     // handler that finds the packet malformed changes nothing; the packet is
     // dropped, with a note in the debug window in debug mode.
-    void DispatchServerPacket(const PacketText& packet);
+    [[gnu::always_inline]] void DispatchServerPacket(const PacketText& packet);
     // The same for a packet text alone; its separators are found here.
     void DispatchServerPacket(QByteArrayView packetText) {
         DispatchServerPacket(PacketText(packetText));

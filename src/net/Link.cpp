@@ -136,10 +136,13 @@ void Link::SocketReadyRead() {
     if (!IsLinkConnected())
         return;
     cutter_.Append(socket_->ReadAll());
-    if (!dispatchPosted_) {
-        dispatchPosted_ = true;
-        QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
-    }
+    if (!dispatchPosted_)
+        postReceive();
+}
+
+void Link::postReceive() {
+    dispatchPosted_ = true;
+    QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
 }
 
 void Link::ReceiveLinkData() {
@@ -149,21 +152,11 @@ void Link::ReceiveLinkData() {
     if (holds_ > 0) {
         // Inside a yield of the packet being handled: after it. Qt leaves
         // events posted now for the next turn, so this does not spin.
-        dispatchPosted_ = true;
-        QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
+        postReceive();
         return;
     }
-    cutter_.DispatchComplete([this](const PacketText& packet) {
-        // A handler may open an event loop of its own (the game loop, a
-        // message box) and stay in it; the socket does not signal the bytes
-        // already received behind this packet again. Queue their dispatch,
-        // so that it runs inside that loop.
-        if (cutter_.HasBytes() && !dispatchPosted_) {
-            dispatchPosted_ = true;
-            QMetaObject::invokeMethod(this, &Link::ReceiveLinkData, Qt::QueuedConnection);
-        }
-        events_.DispatchServerPacket(packet);
-    });
+    LinkInbound inbound(*this);
+    events_.DispatchServerPackets(inbound);
 }
 
 bool IsPlayerPresent(const GameState& state, int index) {

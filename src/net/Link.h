@@ -13,7 +13,24 @@
 namespace tolvar {
 
 class Clock;
+class Link;
 struct GameState;
+
+// The packets the link has received, lent to LinkEvents to take in order.
+class LinkInbound {
+public:
+    // Calls dispatch(const PacketText&) for every received packet, in order,
+    // without its terminator; never empty. Each text points into the inbound
+    // buffer and is valid during its dispatch only. Inline, so that the loop
+    // and the dispatch compile as one: the steady small packets cost little
+    // more than the call into them would.
+    template <typename F> void TakeEach(F&& dispatch);
+
+private:
+    friend class Link;
+    explicit LinkInbound(Link& link) : link_(link) {}
+    Link& link_;
+};
 
 // What the link tells the client above it.
 class LinkEvents {
@@ -21,15 +38,14 @@ public:
     virtual ~LinkEvents() = default;
     // Shows a status text and yields once (ShowStatus).
     virtual void ShowStatus(const QString& text) = 0;
-    // Every received packet without its terminator; never empty.
-    // Its text points into the inbound buffer and is valid during the call
-    // only.
-    virtual void DispatchServerPacket(const PacketText& packet) = 0;
+    // Bytes have arrived: take the packets among them with
+    // inbound.TakeEach.
+    virtual void DispatchServerPackets(LinkInbound& inbound) = 0;
 };
 
 // The one TCP connection to the game server. Bytes are cut into packets by a
-// PacketCutter and handed, one at a time and in order, to
-// LinkEvents::DispatchServerPacket. The socket comes from the socket module,
+// PacketCutter and handed, one at a time and in order, to LinkEvents
+// through LinkInbound::TakeEach. The socket comes from the socket module,
 // loaded on the first ConnectLink.
 //
 // readyRead only appends to the buffer and queues ReceiveLinkData: the socket
@@ -93,7 +109,17 @@ public:
     quint16 Port() const { return port_; }
 
 private:
+    friend class LinkInbound;
     void SocketReadyRead() override;
+    // Before each packet is handed on: a handler may open an event loop of
+    // its own (the game loop, a message box) and stay in it, and the socket
+    // does not signal the bytes already received behind this packet again.
+    // Their dispatch is queued, so that it runs inside that loop.
+    void beforePacket() {
+        if (cutter_.HasBytes() && !dispatchPosted_)
+            postReceive();
+    }
+    void postReceive();
     bool IsSocketIn(LinkSocket::State state) const;
 
     Clock& clock_;
@@ -107,6 +133,13 @@ private:
     int holds_ = 0;
     LinkEvents& events_;
 };
+
+template <typename F> void LinkInbound::TakeEach(F&& dispatch) {
+    link_.cutter_.DispatchComplete([this, &dispatch](const PacketText& packet) {
+        link_.beforePacket();
+        dispatch(packet);
+    });
+}
 
 // True when that player slot holds a player (its name is not empty). False
 // for a slot outside the player table.

@@ -414,8 +414,9 @@ void Client::RefreshSpellList(const QStringList& lines) {
     game().panels().RefreshSpellList(lines);
 }
 
-void Client::DispatchServerPacket(const PacketText& packet) {
-    dispatcher_.DispatchServerPacket(packet);
+void Client::DispatchServerPackets(LinkInbound& inbound) {
+    inbound.TakeEach(
+        [this](const PacketText& packet) { dispatcher_.DispatchServerPacket(packet); });
 }
 
 void Client::BackToMenu() {

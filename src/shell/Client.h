@@ -120,7 +120,7 @@ private:
     // that loop.
     void KeepReceiving();
     void BackToMenu();
-    void DispatchServerPacket(const PacketText& packet) override;
+    void DispatchServerPackets(LinkInbound& inbound) override;
 
     // What the packet handlers ask for.
     // The alert's message box; never more than one open (AlertQueue).

@@ -75,10 +75,12 @@ struct RecordingEvents : LinkEvents {
         statuses.append(text);
         QCoreApplication::processEvents();
     }
-    void DispatchServerPacket(const PacketText& packet) override {
-        received.append(packet.text.toByteArray());
-        if (onPacket)
-            onPacket(packet.text);
+    void DispatchServerPackets(LinkInbound& inbound) override {
+        inbound.TakeEach([this](const PacketText& packet) {
+            received.append(packet.text.toByteArray());
+            if (onPacket)
+                onPacket(packet.text);
+        });
     }
     QStringList statuses;
     QList<QByteArray> received;
