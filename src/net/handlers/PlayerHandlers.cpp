@@ -71,7 +71,9 @@ const QString& VitalPercent(std::int32_t current, std::int32_t max) {
             all[static_cast<std::size_t>(p)] = QString::number(p) + QLatin1Char('%');
         return all;
     }();
-    const auto scaled = static_cast<std::uint64_t>(std::clamp(current, 0, max)) * 100;
+    // By value: std::clamp's references would keep both in memory.
+    const std::int32_t shown = current < 0 ? 0 : current > max ? max : current;
+    const auto scaled = static_cast<std::uint64_t>(shown) * 100;
     // The narrower division where it fits, as it nearly always does: it
     // takes a fraction of the time of the wide one.
     const std::uint64_t percent =
@@ -80,24 +82,20 @@ const QString& VitalPercent(std::int32_t current, std::int32_t max) {
     return captions[percent];
 }
 
-bool HandleVital(HandlerContext& ctx, FieldReader& f, int vital) {
+// One copy per vital, so that the choices of field below fold away.
+template <int vital> bool HandleVital(HandlerContext& ctx, FieldReader& f) {
     const std::int32_t max = f.I32(1);
     const std::int32_t current = f.I32(2);
     if (!f.ok() || !ctx.state.HasLocalPlayer())
         return false;
     const int me = ctx.state.LocalPlayerIndex;
     PlayerRecord& p = ctx.state.Player[me];
-    switch (vital) {
-    case VITAL_HP:
+    if constexpr (vital == VITAL_HP)
         p.MaxHp = max;
-        break;
-    case VITAL_MP:
+    else if constexpr (vital == VITAL_MP)
         p.MaxMp = max;
-        break;
-    default:
+    else
         p.MaxSp = max;
-        break;
-    }
     ctx.state.SetPlayerVital(me, vital, current);
     const std::int32_t stored = ctx.state.GetPlayerMaxVital(me, vital);
     if (stored > 0)
@@ -151,13 +149,13 @@ bool HandlePlayerWornEquipment(HandlerContext& ctx, FieldReader& f) {
 }
 
 bool HandlePlayerHp(HandlerContext& ctx, FieldReader& f) {
-    return HandleVital(ctx, f, VITAL_HP);
+    return HandleVital<VITAL_HP>(ctx, f);
 }
 bool HandlePlayerMp(HandlerContext& ctx, FieldReader& f) {
-    return HandleVital(ctx, f, VITAL_MP);
+    return HandleVital<VITAL_MP>(ctx, f);
 }
 bool HandlePlayerSp(HandlerContext& ctx, FieldReader& f) {
-    return HandleVital(ctx, f, VITAL_SP);
+    return HandleVital<VITAL_SP>(ctx, f);
 }
 
 bool HandlePlayerStats(HandlerContext& ctx, FieldReader& f) {
