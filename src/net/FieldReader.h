@@ -25,9 +25,10 @@ class FieldSplitter;
 // Read from the packet text itself, the separators are kept as the offsets
 // where elements start: in the reader, from the packet's separator mask, for
 // a packet of up to SHORT_PACKET bytes (the steady small packets of a busy
-// map); in the splitter, one mask per 64 bytes, for a longer one. Every read then looks at its
-// own field: plain digits are parsed on the spot, and anything else is left
-// to ParseDecimal, so every read gives what it gives on split fields.
+// map); in the splitter, one mask per 64 bytes, for a longer one. Every read
+// then looks at its own field: plain digits are parsed on the spot, and
+// anything else is left to ParseDecimal, so every read gives what it gives
+// on split fields.
 class FieldReader {
 public:
     // The elements must outlive the reader.
