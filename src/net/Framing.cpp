@@ -202,16 +202,6 @@ PacketText::PacketText(QByteArrayView text) : text(text) {
         separators = ByteMask(text.data(), static_cast<std::size_t>(text.size()), FIELD_SEP);
 }
 
-bool PacketCutter::TakePacket(QByteArrayView& packet) {
-    qsizetype start = 0;
-    qsizetype length = 0;
-    std::uint64_t separators = 0;
-    if (!takeNext(start, length, separators))
-        return false;
-    packet = QByteArrayView(buffer_.constData() + start, length);
-    return true;
-}
-
 void PacketCutter::Clear() {
     buffer_.truncate(0); // keeps the storage for the next bytes
     head_ = 0;

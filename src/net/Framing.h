@@ -104,12 +104,6 @@ public:
 
     void Append(QByteArrayView bytes);
 
-    // Points `packet` at the next complete, non-empty packet (without its
-    // terminator) and moves past it. Empty pieces, from a terminator at the
-    // start or two in a row, are skipped. False when no complete packet is
-    // waiting. The view is valid until the next Append or Clear.
-    bool TakePacket(QByteArrayView& packet);
-
     // Hands every complete packet to `dispatch`, in order. Re-entrant: the
     // dispatch may run the event loop, and a nested call that appends and
     // drains the same buffer is fine: each packet is taken before it is
@@ -133,8 +127,9 @@ public:
     int DroppedCount() const { return dropped_; }
 
 private:
-    // TakePacket as offsets into the buffer, for the loop in DispatchComplete
-    // to keep in registers.
+    // The next complete, non-empty packet as offsets into the buffer, for the
+    // loop in DispatchComplete to keep in registers; moves past it. Empty
+    // pieces, from a terminator at the start or two in a row, are skipped.
     [[gnu::always_inline]] bool takeNext(qsizetype& start, qsizetype& length,
                                          std::uint64_t& separators);
     void compact() const;
