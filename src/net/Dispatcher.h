@@ -57,7 +57,7 @@ public:
 private:
     // Element 0 to the handler, for a reader made on the packet.
     [[gnu::always_inline]] void dispatch(FieldReader& reader);
-    // A packet too long for a reader of its own: it splits into the
+    // A packet too long for the cutter's mask: its masks are made in the
     // splitter of its nesting depth.
     [[gnu::noinline]] void dispatchLong(const PacketText& packet);
 
@@ -77,7 +77,7 @@ private:
 // Inline: the steady small packets come one after another, and the call
 // into the dispatcher would cost more than the reader it makes.
 inline void Dispatcher::DispatchServerPacket(const PacketText& packet) {
-    if (packet.text.size() > PacketText::SHORT_PACKET) [[unlikely]] {
+    if (packet.text.size() > FieldReader::SHORT_TEXT) [[unlikely]] {
         dispatchLong(packet);
         return;
     }

@@ -3,7 +3,53 @@
 #include "Framing.h"
 #include "data/WireText.h"
 
+#include <bit>
+
 namespace tolvar {
+
+FieldReader::FieldReader(const PacketText& packet, FieldSplitter& splitter) {
+    if (packet.text.size() <= SHORT_TEXT) {
+        *this = FieldReader(packet);
+        return;
+    }
+    const std::span<const std::uint64_t> masks = splitter.Masks(packet.text);
+    text_ = begin_ = packet.text.data();
+    block_ = masks.data();
+    last_ = block_ + masks.size() - 1;
+    rest_ = first_ = *block_;
+    next_ = 1;
+}
+
+void FieldReader::skipEmptyMasks() {
+    // The last mask holds the bit past the end, which is never taken off.
+    while (rest_ == 0) {
+        ++block_;
+        text_ += 64;
+        rest_ = *block_;
+    }
+}
+
+QByteArrayView FieldReader::otherElement0() const {
+    if (next_ == 0)
+        return elements().front();
+    // Element 0 runs on past the first 64 bytes.
+    const std::uint64_t* block = firstBlock();
+    qsizetype at = 0;
+    for (; *block == 0; ++block)
+        at += 64;
+    return {begin_, at + std::countr_zero(*block)};
+}
+
+int FieldReader::count() const {
+    if (next_ == 0)
+        return static_cast<int>(elements().size()) - 1;
+    if (!last_)
+        return std::popcount(first_) - 1;
+    int bits = 0;
+    for (const std::uint64_t* block = firstBlock(); block <= last_; ++block)
+        bits += std::popcount(*block);
+    return bits - 1;
+}
 
 bool FieldReader::expectCount(int n) {
     if (count() != n)
@@ -17,29 +63,53 @@ bool FieldReader::expectAtLeast(int n) {
     return ok_;
 }
 
-std::span<const std::uint32_t> FieldReader::ElementStarts(QByteArrayView packet,
-                                                          FieldSplitter& splitter) {
-    return splitter.Starts(packet);
-}
-
-bool FieldReader::field(int n, QByteArrayView& text) const {
-    if (starts_) {
-        if (!hasField(n))
+bool FieldReader::field(int n, QByteArrayView& text) {
+    if (next_ == 0) {
+        const std::span<const QByteArrayView> e = elements();
+        if (n < 1 || static_cast<std::size_t>(n) >= e.size())
             return false;
-        text = element(n);
+        text = e[static_cast<std::size_t>(n)];
         return true;
     }
-    const std::span<const QByteArrayView> e = elements();
-    if (n < 1 || static_cast<std::size_t>(n) >= e.size())
+    if (n != next_) {
+        // Out of order: count the separators before field n from the start;
+        // reading on in order from there is inline again.
+        if (n < 1)
+            return false;
+        if (block_)
+            block_ = firstBlock();
+        text_ = begin_;
+        rest_ = first_;
+        for (next_ = 1; next_ < n; ++next_) {
+            skipEmptyMasks();
+            if (atEnd())
+                return false;
+            rest_ &= rest_ - 1;
+        }
+    }
+    skipEmptyMasks();
+    if (atEnd())
         return false;
-    text = e[static_cast<std::size_t>(n)];
+    const char* const start = text_ + std::countr_zero(rest_) + 1;
+    rest_ &= rest_ - 1;
+    skipEmptyMasks();
+    text = QByteArrayView(start, text_ + std::countr_zero(rest_));
+    ++next_;
     return true;
 }
 
 long long FieldReader::otherInteger(int n, long long lo, long long hi) {
     QByteArrayView text;
+    if (!field(n, text)) {
+        ok_ = false;
+        return 0;
+    }
+    return decimal(text.data(), static_cast<std::size_t>(text.size()), lo, hi);
+}
+
+long long FieldReader::otherDecimal(QByteArrayView text, long long lo, long long hi) {
     long long v = 0;
-    if (!field(n, text) || !ParseDecimal(text, lo, hi, v)) {
+    if (!ParseDecimal(text, lo, hi, v)) {
         ok_ = false;
         return 0;
     }

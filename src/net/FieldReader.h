@@ -22,15 +22,20 @@ class FieldSplitter;
 // failed, so a handler reads everything first and applies nothing unless
 // ok() still holds.
 //
-// Read from the packet text itself, the separators are kept as the offsets
-// where elements start: in the reader, from the packet's separator mask, for
-// a packet of up to SHORT_PACKET bytes (the steady small packets of a busy
-// map); in the splitter, one mask per 64 bytes, for a longer one. Every read
-// then looks at its own field: plain digits are parsed on the spot, and
-// anything else is left to ParseDecimal, so every read gives what it gives
-// on split fields.
+// Read from the packet text itself and its separator masks, one per 64
+// bytes, with a bit for the end of the text: the cutter's mask for a packet
+// of up to SHORT_TEXT bytes (the steady small packets of a busy map), the
+// splitter's for a longer one. Handlers read their fields in order, so each
+// read takes the next separator off the mask, inline, and nothing is worked
+// out for fields never read; a read out of order counts separators from the
+// start. Plain digits are then parsed on the spot, and anything else is left
+// to ParseDecimal, so every read gives what it gives on split fields.
 class FieldReader {
 public:
+    // The longest text read from the cutter's mask: the bit past its end
+    // must fit in the same 64 bits.
+    static constexpr qsizetype SHORT_TEXT = PacketText::SHORT_PACKET - 1;
+
     // The elements must outlive the reader.
     explicit FieldReader(std::span<const QByteArrayView> elements) : span_(elements) {}
     // The list is read as it is at each read, so it may be filled after the
@@ -38,28 +43,25 @@ public:
     explicit FieldReader(const QList<QByteArrayView>& elements) : list_(&elements) {}
     // The fields of `packet`. The packet and the splitter must outlive the
     // reader, and the splitter is not to be used for another packet meanwhile.
-    FieldReader(const PacketText& packet, FieldSplitter& splitter) : text_(packet.text.data()) {
-        if (packet.text.size() > PacketText::SHORT_PACKET) {
-            const std::span<const std::uint32_t> starts = ElementStarts(packet.text, splitter);
-            starts_ = starts.data();
-            fieldCount_ = static_cast<int>(starts.size()) - 2;
-            return;
-        }
-        readShort(packet);
-    }
+    FieldReader(const PacketText& packet, FieldSplitter& splitter);
     FieldReader(QByteArrayView packet, FieldSplitter& splitter)
         : FieldReader(PacketText(packet), splitter) {}
-    // The fields of a packet of up to SHORT_PACKET bytes, which needs no
+    // The fields of a packet of up to SHORT_TEXT bytes, which needs no
     // splitter.
-    explicit FieldReader(const PacketText& packet) : text_(packet.text.data()) {
-        readShort(packet);
-    }
+    explicit FieldReader(const PacketText& packet)
+        : text_(packet.text.data()),
+          rest_(packet.separators | std::uint64_t{1} << packet.text.size()), next_(1),
+          begin_(text_), first_(rest_) {}
 
     // Element 0, the packet number's text.
-    QByteArrayView Element0() const { return starts_ ? element(0) : elements().front(); }
+    QByteArrayView Element0() const {
+        if (next_ > 0 && first_ != 0) [[likely]]
+            return {begin_, std::countr_zero(first_)};
+        return otherElement0();
+    }
 
     // Fields after the packet number.
-    int count() const { return starts_ ? fieldCount_ : static_cast<int>(elements().size()) - 1; }
+    int count() const;
     bool ok() const { return ok_; }
     // Marks the packet malformed for a reason the types cannot see (an index
     // outside its table, a count that does not match the fields).
@@ -82,35 +84,24 @@ public:
     void TextInto(int n, QString& into);
 
 private:
-    [[gnu::always_inline]] void readShort(const PacketText& packet) {
-        // One past the end stands after the last element, as if a separator
-        // ended it.
-        int k = 0;
-        shortStarts_[0] = 0;
-        for (std::uint64_t mask = packet.separators; mask; mask &= mask - 1)
-            shortStarts_[++k] = static_cast<std::uint32_t>(std::countr_zero(mask) + 1);
-        shortStarts_[k + 1] = static_cast<std::uint32_t>(packet.text.size() + 1);
-        starts_ = shortStarts_;
-        fieldCount_ = k;
-    }
-
-    static std::span<const std::uint32_t> ElementStarts(QByteArrayView packet,
-                                                        FieldSplitter& splitter);
-
-    // Inline: a map packet holds 1,555 numbers, and the call overhead would
-    // cost as much as the parsing. The rare reads go out of line.
+    // Inline for the next field when it ends in the same 64 bytes, the
+    // steady case; any other read goes out of line.
     [[gnu::always_inline]] long long integer(int n, long long lo, long long hi);
     [[gnu::noinline]] long long otherInteger(int n, long long lo, long long hi);
-    // Field n of a reader on packet text, or false.
-    bool hasField(int n) const {
-        return static_cast<unsigned>(n) - 1 < static_cast<unsigned>(fieldCount_);
-    }
-    QByteArrayView element(int n) const {
-        const auto k = static_cast<std::size_t>(n);
-        return {text_ + starts_[k], starts_[k + 1] - starts_[k] - 1};
-    }
-    // Field n from any reader; false when there is none.
-    bool field(int n, QByteArrayView& text) const;
+    // Field text as an integer: plain digits of up to three inline, anything
+    // else out of line.
+    [[gnu::always_inline]] long long decimal(const char* p, std::size_t size, long long lo,
+                                             long long hi);
+    [[gnu::noinline]] long long otherDecimal(QByteArrayView text, long long lo, long long hi);
+    // Field n, or false when there is none.
+    bool field(int n, QByteArrayView& text);
+    QByteArrayView otherElement0() const;
+    // Moves to the next mask while the current one has no bit left.
+    void skipEmptyMasks();
+    // A long packet's first mask: text_ has moved on 64 bytes per mask.
+    const std::uint64_t* firstBlock() const { return block_ - (text_ - begin_) / 64; }
+    // The lowest bit of rest_ is the one past the end.
+    bool atEnd() const { return block_ == last_ && (rest_ & (rest_ - 1)) == 0; }
 
     std::span<const QByteArrayView> elements() const {
         return list_ ? std::span<const QByteArrayView>(list_->constData(),
@@ -118,15 +109,23 @@ private:
                      : span_;
     }
 
+    // A reader on packet text (next_ > 0). rest_ is the mask of the 64 bytes
+    // from text_ less the separators before field next_; its lowest bit is
+    // the separator before field next_, or the bit past the end.
+    const char* text_ = nullptr;
+    std::uint64_t rest_ = 0;
+    int next_ = 0;
+    bool ok_ = true;
+    // The whole text and its first mask. A long packet's masks are the
+    // splitter's, block_ the one rest_ comes from and last_ the one with the
+    // bit past the end; both are null for a short packet, which has one.
+    const char* begin_ = nullptr;
+    std::uint64_t first_ = 0;
+    const std::uint64_t* block_ = nullptr;
+    const std::uint64_t* last_ = nullptr;
+
     std::span<const QByteArrayView> span_;
     const QList<QByteArrayView>* list_ = nullptr;
-    // For a reader on packet text: where each element starts, fieldCount_ + 2
-    // offsets into text_; 0 fields for any other reader.
-    const char* text_ = nullptr;
-    const std::uint32_t* starts_ = nullptr;
-    int fieldCount_ = 0;
-    bool ok_ = true;
-    std::uint32_t shortStarts_[PacketText::SHORT_PACKET + 2];
 };
 
 // Reads fields n, n + 1, ... into a record's members in the order of a field
@@ -177,25 +176,47 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
 }
 
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
-    if (hasField(n)) [[likely]] {
-        // Plain digits, as the server writes every number that is not
-        // negative; anything else is left to ParseDecimal.
-        const QByteArrayView text = element(n);
-        if (static_cast<std::size_t>(text.size()) - 1 < 11) {
-            long long value = 0;
-            const char* p = text.data();
-            const char* const end = p + text.size();
-            for (; p != end; ++p) {
-                const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
-                if (digit > 9)
-                    break;
-                value = value * 10 + digit;
-            }
-            if (p == end && value >= lo && value <= hi)
-                return value;
+    if (n == next_) [[likely]] {
+        // The lowest bit of rest_ is the separator before field n; the next
+        // one, or the bit past the end, ends it.
+        const std::uint64_t after = rest_ & (rest_ - 1);
+        if (after) [[likely]] {
+            const auto start = static_cast<unsigned>(std::countr_zero(rest_)) + 1;
+            const auto end = static_cast<unsigned>(std::countr_zero(after));
+            rest_ = after;
+            ++next_;
+            return decimal(text_ + start, end - start, lo, hi);
         }
     }
     return otherInteger(n, lo, hi);
+}
+
+inline long long FieldReader::decimal(const char* p, std::size_t size, long long lo, long long hi) {
+    // Plain digits, as the server writes every number that is not negative;
+    // anything else is left to ParseDecimal. Up to three digits, the most
+    // common by far, are read without a loop.
+    const auto digit = [p](std::size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(p[k])) - unsigned('0');
+    };
+    if (size == 1) {
+        const unsigned d = digit(0);
+        if (d <= 9 && d >= lo && d <= hi)
+            return d;
+    } else if (size == 2) {
+        const unsigned d0 = digit(0);
+        const unsigned d1 = digit(1);
+        const unsigned value = d0 * 10 + d1;
+        if (d0 <= 9 && d1 <= 9 && value >= lo && value <= hi)
+            return value;
+    } else if (size == 3) {
+        const unsigned d0 = digit(0);
+        const unsigned d1 = digit(1);
+        const unsigned d2 = digit(2);
+        const unsigned value = d0 * 100 + d1 * 10 + d2;
+        if (d0 <= 9 && d1 <= 9 && d2 <= 9 && value >= lo && value <= hi)
+            return value;
+    }
+    return otherDecimal(QByteArrayView(p, static_cast<qsizetype>(size)), lo, hi);
 }
 
 } // namespace tolvar

@@ -124,25 +124,16 @@ TOLVAR_UNTRACED std::span<const QByteArrayView> FieldSplitter::Split(QByteArrayV
     return {fields_.data(), static_cast<std::size_t>(field - fields_.data())};
 }
 
-std::span<const std::uint32_t> FieldSplitter::Starts(QByteArrayView packet) {
+std::span<const std::uint64_t> FieldSplitter::Masks(QByteArrayView packet) {
     const char* const begin = packet.data();
     const std::size_t size = static_cast<std::size_t>(packet.size());
-    if (starts_.size() < 2 * (CHUNK_ROOM + 1))
-        starts_.resize(2 * (CHUNK_ROOM + 1));
-    std::size_t k = 0;
-    starts_[0] = 0;
-    for (std::size_t at = 0; at < size; at += 64) {
-        // Room for a chunk's separators and the closing offset.
-        if (starts_.size() - k <= CHUNK_ROOM)
-            starts_.resize(starts_.size() * 2);
-        for (std::uint64_t mask =
-                 ByteMask(begin + at, std::min<std::size_t>(64, size - at), FIELD_SEP);
-             mask; mask &= mask - 1)
-            starts_[++k] = static_cast<std::uint32_t>(
-                at + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
-    }
-    starts_[k + 1] = static_cast<std::uint32_t>(size + 1);
-    return {starts_.data(), k + 2};
+    const std::size_t count = size / 64 + 1;
+    if (masks_.size() < count)
+        masks_.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        masks_[k] = ByteMask(begin + 64 * k, std::min<std::size_t>(64, size - 64 * k), FIELD_SEP);
+    masks_[count - 1] |= std::uint64_t{1} << size % 64;
+    return {masks_.data(), count};
 }
 
 void PacketCutter::Append(QByteArrayView bytes) {

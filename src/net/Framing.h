@@ -55,21 +55,23 @@ struct RecordFieldWriter {
 // The fields of one packet at a time, split at every FIELD_SEP with empty
 // fields kept; element 0 is the packet number. The views point into the
 // packet text, and the storage is kept from one packet to the next, so a
-// split allocates nothing once it has seen a packet with as many fields.
+// split allocates nothing once it has seen a packet with as many fields (and
+// the masks nothing once it has seen one as long).
 class FieldSplitter {
 public:
     FieldSplitter();
 
     // The fields of `packet`, valid until the next Split.
     std::span<const QByteArrayView> Split(QByteArrayView packet);
-    // Where each element of `packet` starts, one offset after each separator,
-    // then the packet's size + 1: element k is [starts[k], starts[k + 1] - 1).
-    // Valid until the next Starts.
-    std::span<const std::uint32_t> Starts(QByteArrayView packet);
+    // The separators of `packet`, one mask per 64 bytes (bit i of mask k for
+    // byte 64k + i), with a bit for the end as well: the bit of byte
+    // packet.size(), in a mask of its own when the size is a multiple of 64.
+    // Valid until the next Masks.
+    std::span<const std::uint64_t> Masks(QByteArrayView packet);
 
 private:
     std::vector<QByteArrayView> fields_;
-    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint64_t> masks_;
 };
 
 // One received packet without its terminator. For a text of up to

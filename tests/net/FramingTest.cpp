@@ -3,6 +3,7 @@
 #include "net/FieldReader.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,26 @@ TEST(Splitting, ManyFieldsGrowTheStorage) {
     EXPECT_EQ(fields[1555], "4");
 }
 
+// Each mask holds exactly its 64 bytes' separators, and the last one the bit
+// past the end, at every size around the mask boundaries; a splitter that
+// saw a longer packet before leaves nothing of it behind.
+TEST(Splitting, MasksHoldEachSeparatorAndTheEnd) {
+    FieldSplitter splitter;
+    splitter.Masks(Wire(S).repeated(300));
+    for (qsizetype size = 0; size <= 200; ++size) {
+        QByteArray packet(size, '5');
+        for (qsizetype i = 0; i < size; ++i)
+            if (i % 7 == 3 || i % 64 == 63 || i % 64 == 0)
+                packet[i] = S[0];
+        const std::span<const std::uint64_t> masks = splitter.Masks(packet);
+        ASSERT_EQ(masks.size(), static_cast<std::size_t>(size / 64 + 1)) << size;
+        for (qsizetype i = 0; i < 64 * static_cast<qsizetype>(masks.size()); ++i) {
+            const bool set = masks[static_cast<std::size_t>(i / 64)] >> (i % 64) & 1;
+            EXPECT_EQ(set, i == size || (i < size && packet[i] == S[0])) << size << " " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Framing, Splitting, ::testing::ValuesIn(SPLIT_ROWS),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -293,12 +314,27 @@ TEST_P(ShortReads, GiveWhatSplitFieldsGive) {
         same([n](FieldReader& f) { return f.Text(n); });
     }
     same([](FieldReader& f) { return f.count(); });
-    same([&](FieldReader& f) {
-        std::vector<int> all;
-        for (int n = 1; n < parts.size(); ++n)
-            all.push_back(f.I32(n));
-        return all;
-    });
+    // One reader, many reads: in order, backwards, skipping, again, past the
+    // end and back, mixing texts and numbers.
+    const int last = static_cast<int>(parts.size()) - 1;
+    std::vector<std::vector<int>> orders(6);
+    for (int n = 1; n <= last; ++n) {
+        orders[0].push_back(n);
+        orders[1].insert(orders[1].begin(), n);
+        if (n % 2)
+            orders[2].push_back(n);
+        orders[3].insert(orders[3].end(), {n, n});
+    }
+    orders[4] = {last + 1, 1, last + 2, 2, 0, 3, -1, last};
+    orders[5] = {2, 3, 1, 2, last, last - 1, 4};
+    for (const std::vector<int>& order : orders) {
+        same([&](FieldReader& f) {
+            QStringList got;
+            for (const int n : order)
+                got << (n % 3 ? QString::number(f.I32(n)) : f.Text(n));
+            return got;
+        });
+    }
     FieldSplitter splitter;
     EXPECT_EQ(FieldReader(packet, splitter).Element0(), parts.front());
 }
@@ -322,6 +358,14 @@ const ReadRow READ_ROWS[] = {
     {"SixtyFourBytesEndingInAField", Wire("23" S) + RunOf('1', 58) + Wire(S "42")},
     // More separators than the splitter's first storage holds.
     {"ManyFields", "23" + Wire(S "7" S "-1" S "x" S "255").repeated(60)},
+    // Fields across a 64-byte boundary, one spanning several with nothing to
+    // cut in between, an element 0 past the first 64 bytes, and sizes that
+    // end exactly where a mask ends.
+    {"FieldAcrossBoundary", Wire("23" S) + RunOf('1', 58) + Wire(S "12345" S "6")},
+    {"FieldOverManyMasks", Wire("23" S "5" S) + RunOf('7', 200) + Wire(S "9" S)},
+    {"LongElement0", RunOf('2', 70) + Wire(S "1" S "2")},
+    {"OneHundredTwentyEightBytes", Wire("23" S) + RunOf('3', 122) + Wire(S "42")},
+    {"SeparatorEndsTheMask", Wire("23" S) + RunOf('4', 60) + Wire(S S "8")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Framing, ShortReads, ::testing::ValuesIn(READ_ROWS),
