@@ -1,6 +1,7 @@
 #include "net/Framing.h"
 #include "net/ByteMask.h"
 #include "net/FieldReader.h"
+#include "protocol/WireText.h"
 
 #include <QList>
 #include <QStringList>
@@ -372,6 +373,23 @@ INSTANTIATE_TEST_SUITE_P(Framing, ShortReads, ::testing::ValuesIn(READ_ROWS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Wire text read into a string that is kept from one packet to the next
+// widens byte for byte at every length, whatever the string held before.
+TEST(WireTexts, WidenEachByteIntoAKeptString) {
+    QByteArray bytes;
+    for (int k = 0; k < 80; ++k)
+        bytes += static_cast<char>(0x20 + (k * 37) % 0xe0);
+    QString kept = QStringLiteral("an older, longer line that was here before this one");
+    for (qsizetype size = 0; size <= bytes.size(); ++size) {
+        for (const qsizetype offset : {0, 3}) {
+            if (offset + size > bytes.size())
+                continue;
+            FromWireTextInto(bytes.constData() + offset, size, kept);
+            EXPECT_EQ(kept, QString::fromLatin1(bytes.constData() + offset, size)) << size;
+        }
+    }
+}
 
 // Every length a mask covers and every place in it, with the searched bytes
 // just outside on both sides: only the n bytes at p may count, whatever the
