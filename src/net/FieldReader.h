@@ -76,7 +76,8 @@ public:
         return static_cast<std::int32_t>(integer(n, -2147483647LL - 1, 2147483647LL));
     }
     // An int32 that must lie in [lo, hi] (a table index, a tile column, ...).
-    std::int32_t Index(int n, int lo, int hi) {
+    // Inline: most fields of the steady small packets are indexes.
+    [[gnu::always_inline]] std::int32_t Index(int n, int lo, int hi) {
         return static_cast<std::int32_t>(integer(n, lo, hi));
     }
     QString Text(int n);

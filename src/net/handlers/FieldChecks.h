@@ -6,28 +6,29 @@
 namespace tolvar::fields {
 
 // Field reads shared by the handlers: each marks the reader failed when the
-// value cannot be used where it is going.
+// value cannot be used where it is going. Inline, as the reads are: the
+// steady small packets are mostly these reads.
 
-inline int PlayerIndex(FieldReader& f, int n) {
+[[gnu::always_inline]] inline int PlayerIndex(FieldReader& f, int n) {
     return f.Index(n, 1, MAX_PLAYERS);
 }
-inline int MapNpcIndex(FieldReader& f, int n) {
+[[gnu::always_inline]] inline int MapNpcIndex(FieldReader& f, int n) {
     return f.Index(n, 1, MAX_MAP_NPCS);
 }
-inline int MapItemIndex(FieldReader& f, int n) {
+[[gnu::always_inline]] inline int MapItemIndex(FieldReader& f, int n) {
     return f.Index(n, 1, MAX_MAP_ITEMS);
 }
 
 // Positions are tile coordinates: the movement code looks tiles up by them.
-inline int TileX(FieldReader& f, int n) {
+[[gnu::always_inline]] inline int TileX(FieldReader& f, int n) {
     return f.Index(n, 0, MAX_MAPX);
 }
-inline int TileY(FieldReader& f, int n) {
+[[gnu::always_inline]] inline int TileY(FieldReader& f, int n) {
     return f.Index(n, 0, MAX_MAPY);
 }
 
 // A facing outside the four directions would leave a mover stepping for ever.
-inline int Dir(FieldReader& f, int n) {
+[[gnu::always_inline]] inline int Dir(FieldReader& f, int n) {
     return f.Index(n, 0, 3);
 }
 
