@@ -16,6 +16,7 @@ FieldReader::FieldReader(const PacketText& packet, FieldSplitter& splitter) {
     text_ = begin_ = packet.text.data();
     block_ = masks.data();
     last_ = block_ + masks.size() - 1;
+    splitter_ = &splitter;
     rest_ = first_ = *block_;
     next_ = 1;
 }
@@ -71,13 +72,13 @@ bool FieldReader::field(int n, QByteArrayView& text) {
         text = e[static_cast<std::size_t>(n)];
         return true;
     }
+    if (n != next_ && splitter_)
+        return longField(n, text);
     if (n != next_) {
         // Out of order: count the separators before field n from the start;
         // reading on in order from there is inline again.
         if (n < 1)
             return false;
-        if (block_)
-            block_ = firstBlock();
         text_ = begin_;
         rest_ = first_;
         for (next_ = 1; next_ < n; ++next_) {
@@ -95,6 +96,25 @@ bool FieldReader::field(int n, QByteArrayView& text) {
     skipEmptyMasks();
     text = QByteArrayView(start, text_ + std::countr_zero(rest_));
     ++next_;
+    return true;
+}
+
+bool FieldReader::longField(int n, QByteArrayView& text) {
+    const std::uint64_t* const first = firstBlock();
+    const auto size =
+        static_cast<std::uint32_t>(64 * (last_ - first) + 63 - std::countl_zero(*last_));
+    const std::span<const std::uint32_t> starts = splitter_->Starts(QByteArrayView(begin_, size));
+    // starts holds the elements' starts and the closing offset.
+    if (n < 1 || static_cast<std::size_t>(n) + 1 >= starts.size())
+        return false;
+    const std::uint32_t start = starts[static_cast<std::size_t>(n)];
+    const std::uint32_t end = starts[static_cast<std::size_t>(n) + 1] - 1;
+    text = QByteArrayView(begin_ + start, end - start);
+    // On from the separator after field n, or the bit past the end.
+    block_ = first + end / 64;
+    text_ = begin_ + 64 * (end / 64);
+    rest_ = *block_ & ~std::uint64_t{0} << end % 64;
+    next_ = n + 1;
     return true;
 }
 

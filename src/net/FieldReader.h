@@ -27,9 +27,10 @@ class FieldSplitter;
 // of up to SHORT_TEXT bytes (the steady small packets of a busy map), the
 // splitter's for a longer one. Handlers read their fields in order, so each
 // read takes the next separator off the mask, inline, and nothing is worked
-// out for fields never read; a read out of order counts separators from the
-// start. Plain digits are then parsed on the spot, and anything else is left
-// to ParseDecimal, so every read gives what it gives on split fields.
+// out for fields never read. A read out of order counts a short packet's
+// separators from the start and looks a long one's up in the splitter's
+// element starts; reads in order go on from there. Plain digits are then parsed on the spot, and
+// anything else is left to ParseDecimal, so every read gives what it gives on split fields.
 class FieldReader {
 public:
     // The longest text read from the cutter's mask: the bit past its end
@@ -96,6 +97,8 @@ private:
     [[gnu::noinline]] long long otherDecimal(QByteArrayView text, long long lo, long long hi);
     // Field n, or false when there is none.
     bool field(int n, QByteArrayView& text);
+    // Field n of a long packet, out of order.
+    bool longField(int n, QByteArrayView& text);
     QByteArrayView otherElement0() const;
     // Moves to the next mask while the current one has no bit left.
     void skipEmptyMasks();
@@ -124,6 +127,10 @@ private:
     std::uint64_t first_ = 0;
     const std::uint64_t* block_ = nullptr;
     const std::uint64_t* last_ = nullptr;
+    // A long packet's splitter, whose element starts serve reads out of
+    // order: counting separators from the start would make a handler that
+    // reads backwards quadratic in a packet of thousands of fields.
+    FieldSplitter* splitter_ = nullptr;
 
     std::span<const QByteArrayView> span_;
     const QList<QByteArrayView>* list_ = nullptr;

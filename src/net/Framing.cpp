@@ -133,7 +133,27 @@ std::span<const std::uint64_t> FieldSplitter::Masks(QByteArrayView packet) {
     for (std::size_t k = 0; k < count; ++k)
         masks_[k] = ByteMask(begin + 64 * k, std::min<std::size_t>(64, size - 64 * k), FIELD_SEP);
     masks_[count - 1] |= std::uint64_t{1} << size % 64;
+    startCount_ = 0;
     return {masks_.data(), count};
+}
+
+std::span<const std::uint32_t> FieldSplitter::Starts(QByteArrayView packet) {
+    if (startCount_ > 0)
+        return {starts_.data(), startCount_};
+    const std::size_t size = static_cast<std::size_t>(packet.size());
+    const std::size_t masks = size / 64 + 1;
+    // At most one element per byte, and the closing offset.
+    if (starts_.size() < size + 2)
+        starts_.resize(size + 2);
+    std::size_t k = 0;
+    starts_[0] = 0;
+    for (std::size_t m = 0; m < masks; ++m)
+        for (std::uint64_t mask = masks_[m]; mask; mask &= mask - 1)
+            starts_[++k] = static_cast<std::uint32_t>(
+                64 * m + static_cast<std::size_t>(std::countr_zero(mask)) + 1);
+    // The bit past the end came last.
+    startCount_ = k + 1;
+    return {starts_.data(), startCount_};
 }
 
 void PacketCutter::Append(QByteArrayView bytes) {

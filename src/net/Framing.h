@@ -68,10 +68,17 @@ public:
     // packet.size(), in a mask of its own when the size is a multiple of 64.
     // Valid until the next Masks.
     std::span<const std::uint64_t> Masks(QByteArrayView packet);
+    // Where each element of the packet last given to Masks starts, one
+    // offset after each separator, then the packet's size + 1: element k is
+    // [starts[k], starts[k + 1] - 1). Made at the first call for the packet;
+    // valid until the next Masks.
+    std::span<const std::uint32_t> Starts(QByteArrayView packet);
 
 private:
     std::vector<QByteArrayView> fields_;
     std::vector<std::uint64_t> masks_;
+    std::vector<std::uint32_t> starts_;
+    std::size_t startCount_ = 0; // 0 until Starts has made them
 };
 
 // One received packet without its terminator. For a text of up to
