@@ -29,8 +29,9 @@ class FieldSplitter;
 // read takes the next separator off the mask, inline, and nothing is worked
 // out for fields never read. A read out of order counts a short packet's
 // separators from the start and looks a long one's up in the splitter's
-// element starts; reads in order go on from there. Plain digits are then parsed on the spot, and
-// anything else is left to ParseDecimal, so every read gives what it gives on split fields.
+// element starts; reads in order go on from there. Plain digits are then
+// parsed on the spot, and anything else is left to ParseDecimal, so every
+// read gives what it gives on split fields.
 class FieldReader {
 public:
     // The longest text read from the cutter's mask: the bit past its end
