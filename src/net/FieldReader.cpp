@@ -145,7 +145,7 @@ QString FieldReader::Text(int n) {
     return FromWireText(v.data(), v.size());
 }
 
-void FieldReader::TextInto(int n, QString& into) {
+void FieldReader::otherTextInto(int n, QString& into) {
     QByteArrayView v;
     if (!field(n, v)) {
         ok_ = false;

@@ -3,6 +3,7 @@
 #include "Framing.h"
 #include "protocol/FixedText.h"
 #include "protocol/Limits.h"
+#include "protocol/WireText.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -72,23 +73,29 @@ public:
     bool expectCount(int n);
     bool expectAtLeast(int n);
 
-    std::uint8_t U8(int n) { return static_cast<std::uint8_t>(integer(n, 0, 255)); }
-    std::int16_t I16(int n) { return static_cast<std::int16_t>(integer(n, -32768, 32767)); }
-    std::int32_t I32(int n) {
+    // The reads are inline, each a handful of instructions: the steady small
+    // packets are little more than these reads.
+    [[gnu::always_inline]] std::uint8_t U8(int n) {
+        return static_cast<std::uint8_t>(integer(n, 0, 255));
+    }
+    [[gnu::always_inline]] std::int16_t I16(int n) {
+        return static_cast<std::int16_t>(integer(n, -32768, 32767));
+    }
+    [[gnu::always_inline]] std::int32_t I32(int n) {
         return static_cast<std::int32_t>(integer(n, -2147483647LL - 1, 2147483647LL));
     }
     // An int32 that must lie in [lo, hi] (a table index, a tile column, ...).
-    // Inline: most fields of the steady small packets are indexes.
     [[gnu::always_inline]] std::int32_t Index(int n, int lo, int hi) {
         return static_cast<std::int32_t>(integer(n, lo, hi));
     }
     QString Text(int n);
     // Field n as text in `into` (see FromWireTextInto).
-    void TextInto(int n, QString& into);
+    [[gnu::always_inline]] void TextInto(int n, QString& into);
 
 private:
-    // Inline for the next field when it ends in the same 64 bytes, the
-    // steady case; any other read goes out of line.
+    // The next field when it is field n and ends in the same 64 bytes, the
+    // steady case, inline; false for any other read, which goes out of line.
+    [[gnu::always_inline]] bool takeNext(int n, const char*& p, std::size_t& size);
     [[gnu::always_inline]] long long integer(int n, long long lo, long long hi);
     [[gnu::noinline]] long long otherInteger(int n, long long lo, long long hi);
     // Field text as an integer: plain digits of up to three inline, anything
@@ -96,6 +103,7 @@ private:
     [[gnu::always_inline]] long long decimal(const char* p, std::size_t size, long long lo,
                                              long long hi);
     [[gnu::noinline]] long long otherDecimal(QByteArrayView text, long long lo, long long hi);
+    [[gnu::noinline]] void otherTextInto(int n, QString& into);
     // Field n, or false when there is none.
     bool field(int n, QByteArrayView& text);
     // Field n of a long packet, out of order.
@@ -145,9 +153,9 @@ struct RecordFieldReader {
     FieldReader& f;
     int n;
     bool trimTexts = false; // blanks around a text go before it is stored
-    void operator()(std::uint8_t& v) { v = f.U8(n++); }
-    void operator()(std::int16_t& v) { v = f.I16(n++); }
-    void operator()(std::int32_t& v) { v = f.I32(n++); }
+    [[gnu::always_inline]] void operator()(std::uint8_t& v) { v = f.U8(n++); }
+    [[gnu::always_inline]] void operator()(std::int16_t& v) { v = f.I16(n++); }
+    [[gnu::always_inline]] void operator()(std::int32_t& v) { v = f.I32(n++); }
     template <int N> void operator()(FixedText<N>& text) {
         const QString t = f.Text(n++);
         text.set(trimTexts ? TrimBlanks(t) : t);
@@ -184,20 +192,37 @@ inline bool ParseDecimal(QByteArrayView text, long long lo, long long hi, long l
     return true;
 }
 
+inline bool FieldReader::takeNext(int n, const char*& p, std::size_t& size) {
+    if (n != next_) [[unlikely]]
+        return false;
+    // The lowest bit of rest_ is the separator before field n; the next one,
+    // or the bit past the end, ends it.
+    const std::uint64_t after = rest_ & (rest_ - 1);
+    if (!after) [[unlikely]]
+        return false;
+    const auto start = static_cast<unsigned>(std::countr_zero(rest_)) + 1;
+    p = text_ + start;
+    size = static_cast<unsigned>(std::countr_zero(after)) - start;
+    rest_ = after;
+    ++next_;
+    return true;
+}
+
 inline long long FieldReader::integer(int n, long long lo, long long hi) {
-    if (n == next_) [[likely]] {
-        // The lowest bit of rest_ is the separator before field n; the next
-        // one, or the bit past the end, ends it.
-        const std::uint64_t after = rest_ & (rest_ - 1);
-        if (after) [[likely]] {
-            const auto start = static_cast<unsigned>(std::countr_zero(rest_)) + 1;
-            const auto end = static_cast<unsigned>(std::countr_zero(after));
-            rest_ = after;
-            ++next_;
-            return decimal(text_ + start, end - start, lo, hi);
-        }
-    }
+    const char* p;
+    std::size_t size;
+    if (takeNext(n, p, size)) [[likely]]
+        return decimal(p, size, lo, hi);
     return otherInteger(n, lo, hi);
+}
+
+inline void FieldReader::TextInto(int n, QString& into) {
+    const char* p;
+    std::size_t size;
+    if (takeNext(n, p, size)) [[likely]]
+        FromWireTextInto(p, static_cast<qsizetype>(size), into);
+    else
+        otherTextInto(n, into);
 }
 
 inline long long FieldReader::decimal(const char* p, std::size_t size, long long lo, long long hi) {
