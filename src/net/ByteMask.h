@@ -50,6 +50,25 @@ TOLVAR_SCAN ByteMasks<K> FindBytes(const char* p, std::size_t n, const char (&by
                              shiftRight)
                             << at;
     };
+    if (n == 64) {
+        // The common case, unrolled: four loads, each placed at a fixed bit.
+        const auto load = [p](std::size_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        };
+        const __m128i b0 = load(0);
+        const __m128i b1 = load(16);
+        const __m128i b2 = load(32);
+        const __m128i b3 = load(48);
+        const auto bits = [](__m128i block, __m128i pattern, int at) {
+            return static_cast<std::uint64_t>(
+                       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern))))
+                   << at;
+        };
+        for (std::size_t j = 0; j < K; ++j)
+            out.masks[j] = bits(b0, patterns[j], 0) | bits(b1, patterns[j], 16) |
+                           bits(b2, patterns[j], 32) | bits(b3, patterns[j], 48);
+        return out;
+    }
     for (; i + 16 <= n; i += 16)
         match(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), 0, i);
     const std::size_t rest = n - i;
