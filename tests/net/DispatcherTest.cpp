@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 
 // Last: its one-letter macros must not meet the library headers.
 #include "WireLiterals.h"
@@ -92,6 +94,25 @@ TEST_F(DispatcherFixture, PacketNumberNamesOnlyOneToFiftyFive) {
     EXPECT_EQ(Dispatcher::PacketNumber("00"), 0);
     EXPECT_EQ(Dispatcher::PacketNumber("055"), 0);
     EXPECT_EQ(Dispatcher::PacketNumber("-1"), 0);
+    // Every text of up to two bytes names a number exactly when it is that
+    // number written out.
+    std::map<QByteArray, int> names;
+    for (int n = 1; n <= SERVER_MSG_COUNT; ++n)
+        names[QByteArray::number(n)] = n;
+    std::vector<QByteArray> texts{QByteArray()};
+    for (int a = 0; a < 256; ++a) {
+        texts.emplace_back(1, static_cast<char>(a));
+        for (int b = 0; b < 256; ++b)
+            texts.push_back(QByteArray(1, static_cast<char>(a)) + static_cast<char>(b));
+    }
+    int mismatches = 0;
+    for (const QByteArray& text : texts) {
+        const auto named = names.find(text);
+        const int expected = named == names.end() ? 0 : named->second;
+        if (Dispatcher::PacketNumber(text) != expected && ++mismatches <= 5)
+            ADD_FAILURE() << "text " << text.toHex().constData();
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(DispatcherFixture, DebugModeEchoesEveryNumberBeforeItsHandler) {
