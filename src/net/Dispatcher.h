@@ -77,7 +77,7 @@ private:
 // Inline: the steady small packets come one after another, and the call
 // into the dispatcher would cost more than the reader it makes.
 inline void Dispatcher::DispatchServerPacket(const PacketText& packet) {
-    if (packet.text.size() > FieldReader::SHORT_TEXT) [[unlikely]] {
+    if (packet.text.size() > PacketText::SHORT_PACKET) [[unlikely]] {
         dispatchLong(packet);
         return;
     }

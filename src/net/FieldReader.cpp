@@ -8,7 +8,7 @@
 namespace tolvar {
 
 FieldReader::FieldReader(const PacketText& packet, FieldSplitter& splitter) {
-    if (packet.text.size() <= SHORT_TEXT) {
+    if (packet.text.size() <= PacketText::SHORT_PACKET) {
         *this = FieldReader(packet);
         return;
     }
@@ -101,9 +101,7 @@ bool FieldReader::field(int n, QByteArrayView& text) {
 
 bool FieldReader::longField(int n, QByteArrayView& text) {
     const std::uint64_t* const first = firstBlock();
-    const auto size =
-        static_cast<std::uint32_t>(64 * (last_ - first) + 63 - std::countl_zero(*last_));
-    const std::span<const std::uint32_t> starts = splitter_->Starts(QByteArrayView(begin_, size));
+    const std::span<const std::uint32_t> starts = splitter_->Starts();
     // starts holds the elements' starts and the closing offset.
     if (n < 1 || static_cast<std::size_t>(n) + 1 >= starts.size())
         return false;

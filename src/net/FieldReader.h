@@ -15,8 +15,6 @@
 
 namespace tolvar {
 
-class FieldSplitter;
-
 // Typed, checked reads of one packet's fields. Element 0 is the packet
 // number; field n is element n. A read of a missing field, or of text that is
 // not a decimal integer in the field's width, returns 0 and marks the reader
@@ -25,20 +23,16 @@ class FieldSplitter;
 //
 // Read from the packet text itself and its separator masks, one per 64
 // bytes, with a bit for the end of the text: the cutter's mask for a packet
-// of up to SHORT_TEXT bytes (the steady small packets of a busy map), the
-// splitter's for a longer one. Handlers read their fields in order, so each
-// read takes the next separator off the mask, inline, and nothing is worked
-// out for fields never read. A read out of order counts a short packet's
-// separators from the start and looks a long one's up in the splitter's
-// element starts; reads in order go on from there. Plain digits are then
-// parsed on the spot, and anything else is left to ParseDecimal, so every
-// read gives what it gives on split fields.
+// of up to PacketText::SHORT_PACKET bytes (the steady small packets of a
+// busy map), the splitter's for a longer one. Handlers read their fields in
+// order, so each read takes the next separator off the mask, inline, and
+// nothing is worked out for fields never read. A read out of order counts a
+// short packet's separators from the start and looks a long one's up in the
+// splitter's element starts; reads in order go on from there. Plain digits
+// are then parsed on the spot, and anything else is left to ParseDecimal, so
+// every read gives what it gives on split fields.
 class FieldReader {
 public:
-    // The longest text read from the cutter's mask: the bit past its end
-    // must fit in the same 64 bits.
-    static constexpr qsizetype SHORT_TEXT = PacketText::SHORT_PACKET - 1;
-
     // The elements must outlive the reader.
     explicit FieldReader(std::span<const QByteArrayView> elements) : span_(elements) {}
     // The list is read as it is at each read, so it may be filled after the
@@ -49,8 +43,8 @@ public:
     FieldReader(const PacketText& packet, FieldSplitter& splitter);
     FieldReader(QByteArrayView packet, FieldSplitter& splitter)
         : FieldReader(PacketText(packet), splitter) {}
-    // The fields of a packet of up to SHORT_TEXT bytes, which needs no
-    // splitter.
+    // The fields of a packet of up to PacketText::SHORT_PACKET bytes, which
+    // needs no splitter.
     explicit FieldReader(const PacketText& packet)
         : text_(packet.text.data()),
           rest_(packet.separators | std::uint64_t{1} << packet.text.size()), next_(1),

@@ -133,18 +133,18 @@ std::span<const std::uint64_t> FieldSplitter::Masks(QByteArrayView packet) {
     for (std::size_t k = 0; k < count; ++k)
         masks_[k] = ByteMask(begin + 64 * k, std::min<std::size_t>(64, size - 64 * k), FIELD_SEP);
     masks_[count - 1] |= std::uint64_t{1} << size % 64;
+    size_ = size;
     startCount_ = 0;
     return {masks_.data(), count};
 }
 
-std::span<const std::uint32_t> FieldSplitter::Starts(QByteArrayView packet) {
+std::span<const std::uint32_t> FieldSplitter::Starts() {
     if (startCount_ > 0)
         return {starts_.data(), startCount_};
-    const std::size_t size = static_cast<std::size_t>(packet.size());
-    const std::size_t masks = size / 64 + 1;
+    const std::size_t masks = size_ / 64 + 1;
     // At most one element per byte, and the closing offset.
-    if (starts_.size() < size + 2)
-        starts_.resize(size + 2);
+    if (starts_.size() < size_ + 2)
+        starts_.resize(size_ + 2);
     std::size_t k = 0;
     starts_[0] = 0;
     for (std::size_t m = 0; m < masks; ++m)

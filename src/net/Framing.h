@@ -70,14 +70,15 @@ public:
     std::span<const std::uint64_t> Masks(QByteArrayView packet);
     // Where each element of the packet last given to Masks starts, one
     // offset after each separator, then the packet's size + 1: element k is
-    // [starts[k], starts[k + 1] - 1). Made at the first call for the packet;
-    // valid until the next Masks.
-    std::span<const std::uint32_t> Starts(QByteArrayView packet);
+    // [starts[k], starts[k + 1] - 1). Made from the masks at the first call
+    // for the packet; valid until the next Masks.
+    std::span<const std::uint32_t> Starts();
 
 private:
     std::vector<QByteArrayView> fields_;
     std::vector<std::uint64_t> masks_;
     std::vector<std::uint32_t> starts_;
+    std::size_t size_ = 0;       // of the packet last given to Masks
     std::size_t startCount_ = 0; // 0 until Starts has made them
 };
 
@@ -86,7 +87,10 @@ private:
 // text[i]: the cutter finds them in the same pass as the terminators, so the
 // steady small packets are never searched twice. Zero for a longer text.
 struct PacketText {
-    static constexpr qsizetype SHORT_PACKET = 64;
+    // Shorter than 64, so that the reader has the bit past the end in the
+    // same 64 bits, and so that a packet with its terminator always lies in
+    // one of the cutter's searches.
+    static constexpr qsizetype SHORT_PACKET = 63;
 
     // Finds the separators itself.
     PacketText(QByteArrayView text);
@@ -185,11 +189,9 @@ inline bool PacketCutter::takeNext(qsizetype& start, qsizetype& length, std::uin
         if (start >= endsBase_) {
             // Inside the 64 bytes searched last, so shorter than 64.
             separators = (seps_ >> (start - endsBase_)) & ((std::uint64_t{1} << length) - 1);
-        } else if (length <= PacketText::SHORT_PACKET) {
-            // Exactly 64 bytes, begun in the bytes searched before.
-            separators =
-                ByteMask(buffer_.constData() + start, static_cast<std::size_t>(length), FIELD_SEP);
         } else {
+            // Begun in the bytes searched before. A search starts again at
+            // a pending packet shorter than 64 bytes, so this one is longer.
             separators = 0;
             if (length > MAX_PACKET_LENGTH) {
                 ++dropped_;
