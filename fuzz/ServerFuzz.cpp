@@ -31,10 +31,10 @@
 // connection: most inputs hold a bad packet or two.
 
 #include "SqliteHeap.h"
-#include "game_server.h"
+#include "app/GameServer.h"
+#include "app/ServerLog.h"
+#include "net/Session.h"
 #include "protocol/Limits.h"
-#include "server_log.h"
-#include "session.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "TestPostgres.h"
 
-#include "database_url.h"
+#include "storage/DatabaseUrl.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Icons.h"
 
-#include "palette.h"
+#include "Palette.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,5 +1,5 @@
+#include "Assets.h"
 #include "Icons.h"
-#include "assets.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // bench-server-digest: one PBKDF2-HMAC-SHA256 password digest, through Qt's
 // digestor (what the server used before) and through OpenSSL (what it uses).
 
-#include "password_hasher.h"
-#include "server_options.h"
+#include "app/ServerOptions.h"
+#include "storage/PasswordHasher.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -8,8 +8,8 @@
 // would from other machines.
 
 #include "ServerPeer.h"
-#include "password_hasher.h"
-#include "server_options.h"
+#include "app/ServerOptions.h"
+#include "storage/PasswordHasher.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // at their real pace. The second argument adds empty maps, which must cost
 // nothing.
 
-#include "game_tick.h"
-#include "play_rules.h"
+#include "rules/PlayRules.h"
+#include "world/GameTick.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

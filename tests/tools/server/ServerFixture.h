@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ScriptedClient.h"
+#include "app/GameServer.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+void ensureCoreApplication();
+
+// A server running in-process on a free port with its own data folder.
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Restarts the server on the same data folder.
+    void restartServer();
+
+    std::unique_ptr<ScriptedClient> connectClient();
+
+    // The steps of a normal log-in; each checks the server's answer.
+    void createAccount(ScriptedClient& c, const QByteArray& name, const QByteArray& password);
+    void login(ScriptedClient& c, const QByteArray& name, const QByteArray& password);
+    void createCharacter(ScriptedClient& c, const QByteArray& name, int classNumber, int slot);
+    // Uses a character and runs the map exchange; returns the player index.
+    int enterGame(ScriptedClient& c, int slot);
+    // All of the above with fresh names; returns the player index.
+    int newPlayer(ScriptedClient& c, const QByteArray& account, const QByteArray& character);
+
+    // Moves a stored character (while it is not in the game).
+    void placeCharacter(const QString& name, int map, int x, int y, int dir = 1);
+    void grant(const QString& account, int level);
+
+    QString dataDir() const { return dir_.path(); }
+    quint16 port() const { return server_->port(); }
+
+    // The rules the server starts with: the defaults, except that idle NPCs
+    // stand still so that packet sequences stay predictable.
+    tolvar::server::GameRules rules = [] {
+        tolvar::server::GameRules r;
+        r.npcWanderPercent = 0;
+        return r;
+    }();
+
+    QTemporaryDir dir_;
+    std::unique_ptr<tolvar::server::GameServer> server_;
+};
+
+// Arn (account alice) at a given access level and Mira (bob), both in the
+// town: the pair that the staff and editor tests act and watch with.
+class TwoPlayersTest : public ServerTest {
+protected:
+    void start(int aliceAccess);
+
+    std::unique_ptr<ScriptedClient> a, b;
+};

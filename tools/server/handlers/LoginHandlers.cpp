@@ -1,0 +1,403 @@
+// Accounts and characters: everything before a character enters the game.
+
+#include "app/GameServer.h"
+
+#include "ContentPackets.h"
+#include "app/ServerLog.h"
+#include "net/PacketWriter.h"
+#include "protocol/RecordFields.h"
+#include "world/WorldBuilder.h"
+
+#include <QRandomGenerator>
+
+namespace tolvar::server {
+
+namespace {
+
+constexpr int MAX_FAILED_LOGINS = 5;
+constexpr int MAX_PASSWORD_LENGTH = 64;
+constexpr int MAX_TYPED_TEXT = 255; // longer fields are garbage, not typing
+
+bool printableAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 32 || c.unicode() > 126)
+            return false;
+    return true;
+}
+
+bool validAccountName(const QString& name) {
+    return name.size() >= 2 && name.size() <= NAME_LENGTH && printableAscii(name) &&
+           name == name.trimmed();
+}
+
+bool validPassword(const QString& password) {
+    return password.size() >= 2 && password.size() <= MAX_PASSWORD_LENGTH;
+}
+
+// Character names are single words: chat commands and private messages
+// take the name as the first word of a line.
+bool validCharacterName(const QString& name) {
+    if (name.size() < 2 || name.size() > NAME_LENGTH)
+        return false;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                        (u >= '0' && u <= '9') || u == '_' || u == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QByteArray randomSalt() {
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return salt;
+}
+
+} // namespace
+
+void GameServer::handleCreateAccount(Session* s, PacketReader& r) {
+    const QString name = r.text(MAX_TYPED_TEXT).trimmed();
+    const QString password = r.text(MAX_TYPED_TEXT).trimmed();
+    if (!checked(s, r))
+        return;
+    if (!validAccountName(name)) {
+        sendAlert(s, QStringLiteral("Account names must be 2 to 20 printable characters."));
+        return;
+    }
+    if (!validPassword(password)) {
+        sendAlert(s, QStringLiteral("Passwords must be 2 to 64 characters long."));
+        return;
+    }
+    if (accounts_->find(name)) {
+        sendAlert(s, QStringLiteral("That account name is taken."));
+        return;
+    }
+    const int iterations = options_.passwordIterations;
+    auto digest = std::make_shared<PasswordDigest>();
+    runDigest(
+        s,
+        [password, iterations, digest, derive = options_.deriveKey] {
+            *digest = hashPassword(password, iterations, derive);
+            return QByteArray();
+        },
+        [this, name, digest](Session* s, const QByteArray&) {
+            if (!accounts_->create(name, *digest)) {
+                sendAlert(s, QStringLiteral("That account name is taken."));
+                return;
+            }
+            qCInfo(lcServer).noquote() << s->peer() << "created account" << name;
+            sendAlert(s, QStringLiteral("Your account has been created. You can log in now."));
+        });
+}
+
+void GameServer::handleDeleteAccount(Session* s, PacketReader& r) {
+    const QString name = r.text(MAX_TYPED_TEXT).trimmed();
+    const QString password = r.text(MAX_TYPED_TEXT).trimmed();
+    if (!checked(s, r))
+        return;
+    const std::optional<Account> account = accounts_->find(name);
+    const PasswordDigest stored =
+        account ? account->password
+                : PasswordDigest{randomSalt(), options_.passwordIterations, QByteArray(32, '\0')};
+    const qint64 id = account ? account->id : 0;
+    runDigest(
+        s,
+        [password, stored, derive = options_.deriveKey] {
+            return verifyPassword(password, stored, derive) ? QByteArray("1") : QByteArray();
+        },
+        [this, id](Session* s, const QByteArray& ok) {
+            if (id == 0 || ok.isEmpty()) {
+                if (++s->failedLogins >= MAX_FAILED_LOGINS) {
+                    disconnectWithAlert(s, QStringLiteral("Too many failed attempts."));
+                    return;
+                }
+                sendAlert(s, QStringLiteral("Wrong account name or password."));
+                return;
+            }
+            for (Session* other : std::as_const(sessions_)) {
+                if (other->accountId == id) {
+                    sendAlert(s, QStringLiteral("That account is logged in right now."));
+                    return;
+                }
+            }
+            if (!accounts_->remove(id)) {
+                sendAlert(s, QStringLiteral("The account could not be deleted."));
+                return;
+            }
+            qCInfo(lcServer).noquote() << s->peer() << "deleted account" << id;
+            sendAlert(s, QStringLiteral("Your account and its characters have been deleted."));
+        });
+}
+
+void GameServer::handleLogin(Session* s, PacketReader& r) {
+    const QString name = r.text(MAX_TYPED_TEXT).trimmed();
+    const QString password = r.text(MAX_TYPED_TEXT).trimmed();
+    const qint64 major = r.integer(-32768, 32767);
+    const qint64 minor = r.integer(-32768, 32767);
+    const qint64 revision = r.integer(-32768, 32767);
+    if (!checked(s, r))
+        return;
+    if (major != VERSION_MAJOR || minor != VERSION_MINOR || revision != VERSION_REVISION) {
+        sendAlert(s, QStringLiteral("This server needs client version %1.%2.%3.")
+                         .arg(VERSION_MAJOR)
+                         .arg(VERSION_MINOR)
+                         .arg(VERSION_REVISION));
+        return;
+    }
+    const std::optional<Account> account = accounts_->find(name);
+    // An unknown name costs the same digest as a known one, so the answer's
+    // timing does not tell which names exist.
+    const PasswordDigest stored =
+        account ? account->password
+                : PasswordDigest{randomSalt(), options_.passwordIterations, QByteArray(32, '\0')};
+    const qint64 id = account ? account->id : 0;
+    // A digest of fewer rounds than the server now asks is replaced, in the
+    // same job, once the password has been proved.
+    const int iterations = options_.passwordIterations;
+    auto fresh = std::make_shared<PasswordDigest>();
+    runDigest(
+        s,
+        [password, stored, iterations, fresh, derive = options_.deriveKey] {
+            if (!verifyPassword(password, stored, derive))
+                return QByteArray();
+            if (stored.iterations < iterations)
+                *fresh = hashPassword(password, iterations, derive);
+            return QByteArray("1");
+        },
+        [this, id, fresh](Session* s, const QByteArray& ok) {
+            const std::optional<Account> account = id ? accounts_->findById(id) : std::nullopt;
+            if (!account || ok.isEmpty()) {
+                qCInfo(lcServer).noquote() << s->peer() << "failed log-in";
+                if (++s->failedLogins >= MAX_FAILED_LOGINS) {
+                    disconnectWithAlert(s, QStringLiteral("Too many failed log-ins."));
+                    return;
+                }
+                sendAlert(s, QStringLiteral("Wrong account name or password."));
+                return;
+            }
+            if (accounts_->isBanned(account->name)) {
+                sendAlert(s, QStringLiteral("This account is banned from the server."));
+                return;
+            }
+            for (Session* other : std::as_const(sessions_)) {
+                if (other != s && other->accountId == account->id && !other->isClosing()) {
+                    sendAlert(s, QStringLiteral("That account is already logged in."));
+                    return;
+                }
+            }
+            if (!fresh->digest.isEmpty()) {
+                if (accounts_->setPassword(account->id, *fresh))
+                    qCInfo(lcServer).noquote() << "re-hashed the password of" << account->name
+                                               << "with" << fresh->iterations << "rounds";
+                else
+                    qCWarning(lcServer).noquote()
+                        << "could not store the re-hashed password of" << account->name;
+            }
+            s->stopLoginDeadline();
+            s->stage = Stage::Account;
+            s->accountId = account->id;
+            s->accountName = account->name;
+            s->access = account->access;
+            s->failedLogins = 0;
+            qCInfo(lcServer).noquote() << s->peer() << "logged in as" << account->name;
+            sendCharacterList(s);
+        });
+}
+
+void GameServer::sendCharacterList(Session* s) {
+    std::array<CharacterSlotRecord, MAX_CHARS> listed;
+    const auto stored = characters_->list(s->accountId);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        // A free slot goes as blank texts and level 0.
+        if (const std::optional<CharacterRecord>& c = stored[k]) {
+            const ClassDef* cls = content_->classDef(c->classNumber);
+            listed[k] = {c->name, cls ? cls->name : QString(), c->level};
+        }
+    }
+    s->send(characterListPacket(listed));
+}
+
+QByteArray GameServer::classesPacket(ServerMsg number) const {
+    PacketWriter w(number);
+    w.add(content_->classes().size());
+    // The definitions as they are, not narrowed to the record's widths.
+    struct WireClass {
+        const QString& Name;
+        int Hp, Mp, Sp, Str, Def, Speed, Magi;
+    };
+    for (const ClassDef& c : content_->classes()) {
+        const WireClass shown{c.name, c.hp, c.mp, c.sp, c.str, c.def, c.speed, c.magi};
+        wire::ClassFields(shown, [&w](const auto& field) { w.add(field); });
+    }
+    return w.bytes();
+}
+
+void GameServer::handleRequestClassList(Session* s, PacketReader& r) {
+    if (!checked(s, r))
+        return;
+    s->send(classesPacket(ServerMsg::NewCharacterClasses));
+}
+
+void GameServer::handleCreateCharacter(Session* s, PacketReader& r) {
+    const QString name = r.text(MAX_TYPED_TEXT).trimmed();
+    const int sex = int(r.integer(0, 1));
+    const int classNumber = int(r.integer(1, content_->classes().size()));
+    const int slot = int(r.integer(1, MAX_CHARS));
+    if (!checked(s, r))
+        return;
+    if (!validCharacterName(name)) {
+        sendAlert(s,
+                  QStringLiteral("Character names must be 2 to 20 letters, digits, '-' or '_'."));
+        return;
+    }
+    if (characters_->list(s->accountId)[slot - 1]) {
+        sendAlert(s, QStringLiteral("That character slot is already in use."));
+        return;
+    }
+    if (characters_->findByName(name)) {
+        sendAlert(s, QStringLiteral("That character name is taken."));
+        return;
+    }
+    CharacterRecord c;
+    c.accountId = s->accountId;
+    c.slot = slot;
+    c.name = name;
+    c.classNumber = classNumber;
+    c.sex = sex;
+    c.level = 1;
+    c.sprite = content_->classDef(classNumber)->sprite;
+    c.map = START_MAP;
+    c.x = START_X;
+    c.y = START_Y;
+    c.dir = DIR_DOWN;
+    if (!characters_->create(c)) {
+        sendAlert(s, QStringLiteral("That character name is taken."));
+        return;
+    }
+    qCInfo(lcServer).noquote() << s->accountName << "created character" << name;
+    sendCharacterList(s);
+}
+
+void GameServer::handleDeleteCharacter(Session* s, PacketReader& r) {
+    const int slot = int(r.integer(1, MAX_CHARS));
+    if (!checked(s, r))
+        return;
+    if (!characters_->remove(s->accountId, slot)) {
+        sendAlert(s, QStringLiteral("There is no character in that slot."));
+        return;
+    }
+    qCInfo(lcServer).noquote() << s->accountName << "deleted the character in slot" << slot;
+    sendCharacterList(s);
+}
+
+void GameServer::handleUseCharacter(Session* s, PacketReader& r) {
+    const int slot = int(r.integer(1, MAX_CHARS));
+    if (!checked(s, r))
+        return;
+    const std::optional<CharacterRecord> c = characters_->list(s->accountId)[slot - 1];
+    if (!c) {
+        sendAlert(s, QStringLiteral("There is no character in that slot."));
+        return;
+    }
+    enterGame(s, *c);
+}
+
+void GameServer::enterGame(Session* s, const CharacterRecord& record) {
+    int index = 0;
+    for (int i = 1; i <= MAX_PLAYERS && index == 0; ++i)
+        if (!players_[i])
+            index = i;
+    if (index == 0) {
+        sendAlert(s, QStringLiteral("The server is full. Please try again later."));
+        return;
+    }
+    const ClassDef* cls = content_->classDef(record.classNumber);
+    if (!cls) {
+        sendAlert(s, QStringLiteral("That character cannot be used on this server."));
+        return;
+    }
+    players_[index] = s;
+    s->playerIndex = index;
+    s->stage = Stage::InGame;
+    s->character = record;
+    s->pendingMapChecks = 0;
+    CharacterRecord& c = s->character;
+    s->stored.reset();
+    if (characters_->loadInventory(c))
+        s->stored = c;
+    else
+        qCWarning(lcServer).noquote() << "could not read the inventory of" << c.name;
+    if (!world_->exists(c.map) || !IsOnMap(c.x, c.y)) {
+        c.map = START_MAP;
+        c.x = START_X;
+        c.y = START_Y;
+    }
+    if (c.dir < DIR_UP || c.dir > DIR_RIGHT)
+        c.dir = DIR_DOWN;
+    startPlay(s);
+    qCInfo(lcServer).noquote() << s->accountName << "entered the game as" << c.name << "in slot"
+                               << index;
+
+    s->send(PacketWriter(ServerMsg::LoginAccepted).add(index).bytes());
+    s->send(inventoryPacket(c.inventory));
+    sendWorn(s);
+    sendVitals(s);
+    sendStats(s);
+    s->send(contentPackets());
+    s->send(PacketWriter(ServerMsg::JoinGame).bytes());
+
+    sendToAll(highIndexPacket());
+    sendChat(s, QStringLiteral("Message of the day: ") + motd(), chatcolour::Motd);
+    sendToAll(PacketWriter(ServerMsg::ChatText27)
+                  .add(c.name + QStringLiteral(" has joined Tolvar."))
+                  .add(chatcolour::JoinLeave)
+                  .bytes(),
+              s);
+    joinMap(s, c.map, c.x, c.y);
+}
+
+// The same for every player who enters until an editor changes a record,
+// so it is built once, not a few hundred packets for each entry.
+const QByteArray& GameServer::contentPackets() {
+    if (!contentPackets_.isEmpty() && contentPacketsRevision_ == content_->revision())
+        return contentPackets_;
+    contentPackets_.clear();
+    contentPacketsRevision_ = content_->revision();
+    // Unused records stay blank on the client as they are here.
+    for (int n = 1; n <= MAX_ITEMS; ++n)
+        if (const ItemRecord* item = content_->item(n))
+            contentPackets_ += updateItemPacket(n, *item);
+    for (int n = 1; n <= MAX_NPCS; ++n)
+        if (const NpcRecord* npc = content_->npc(n))
+            contentPackets_ += updateNpcPacket(n, *npc);
+    for (int n = 1; n <= MAX_SHOPS; ++n)
+        if (const ShopRecord* shop = content_->shop(n))
+            contentPackets_ += updateShopPacket(n, *shop);
+    for (int n = 1; n <= MAX_SPELLS; ++n)
+        if (const SpellRecord* spell = content_->spell(n))
+            contentPackets_ += updateSpellPacket(n, *spell);
+    contentPackets_ += classesPacket(ServerMsg::ClassList);
+    return contentPackets_;
+}
+
+void GameServer::leaveGame(Session* s) {
+    saveCharacter(s);
+    leaveParty(s);
+    const int index = s->playerIndex;
+    if (index >= 1 && index <= MAX_PLAYERS && players_[index] == s)
+        players_[index] = nullptr;
+    s->stage = Stage::Connected;
+    s->playerIndex = 0;
+    qCInfo(lcServer).noquote() << s->character.name << "left the game";
+    sendToAll(PacketWriter(ServerMsg::PlayerLeft).add(index).bytes(), s);
+    sendToAll(highIndexPacket(), s);
+    sendToAll(PacketWriter(ServerMsg::ChatText27)
+                  .add(s->character.name + QStringLiteral(" has left Tolvar."))
+                  .add(chatcolour::JoinLeave)
+                  .bytes(),
+              s);
+}
+
+} // namespace tolvar::server

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "RequestPacer.h"
+#include "WireCodec.h"
+#include "storage/CharacterStore.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+namespace tolvar::server {
+
+enum class Stage {
+    Connected, // not logged in
+    Account,   // logged in, choosing a character
+    InGame,
+};
+
+struct ServerLimits;
+class ConnectionPoller;
+class OutputFlusher;
+
+// One client connection: it cuts the byte stream into packets and hands
+// them on one at a time, gathers its output, and holds what the server
+// knows about the client.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    // Takes a connected, non-blocking socket descriptor and watches it
+    // through the poller. Without one (-1) the session lives in memory:
+    // bytes come from receive() and output is discarded (the fuzz target).
+    Session(quint64 id, int descriptor, const ServerLimits& limits, OutputFlusher* flusher,
+            ConnectionPoller* poller, QObject* parent = nullptr);
+    ~Session() override;
+
+    quint64 id() const { return id_; }
+    QString peer() const { return peer_; }
+    QHostAddress address() const { return address_; }
+
+    // Output is gathered and written by the flusher, so a packet relayed to
+    // many players costs an append each, not a system call each.
+    void send(const QByteArray& packet);
+    // Writes the gathered output to the socket in one system call.
+    void flush();
+    // Bytes as they arrive from the peer.
+    void receive(const QByteArray& bytes);
+    // Sends what is queued, then disconnects; nothing more is read.
+    void close();
+    bool isClosing() const { return closing_; }
+
+    // A connection that has not logged in by then is closed.
+    void stopLoginDeadline() { loginDeadline_.stop(); }
+
+    // A malformed or out-of-place packet: logged (the first few; the rest
+    // are counted and summarised when the connection closes), and the
+    // connection is closed when it keeps happening.
+    void fault(const QString& why);
+
+    Stage stage = Stage::Connected;
+    qint64 accountId = 0;
+    QString accountName;
+    int access = 0;
+    int failedLogins = 0;
+    int playerIndex = 0;
+    CharacterRecord character;
+    // The character as the database holds it (as loaded or last saved), so
+    // a save writes only what changed; none when that is not known.
+    std::optional<CharacterRecord> stored;
+    int pendingMapChecks = 0;
+    QSet<int> noticesShown;
+    int accessRefusals = 0; // only the first few are logged
+    // Every packet, and chat lines on top of that.
+    RequestPacer requestPace;
+    RequestPacer chatPace;
+
+signals:
+    void packetReceived(tolvar::server::Session* session, const QStringList& fields);
+    void closed(tolvar::server::Session* session);
+
+private:
+    void onReadable();
+    void onWritable();
+    void processBuffered();
+    void writeSome(const QByteArray& bytes);
+    void finishClose();
+    void lost();
+    void dropSocket();
+    void onDisconnected();
+
+    quint64 id_;
+    int fd_;
+    QString peer_;
+    QHostAddress address_;
+    PacketFramer framer_;
+    QByteArray out_;    // gathered this pass
+    QByteArray unsent_; // flushed, but the kernel had no room for it yet
+    OutputFlusher* flusher_;
+    ConnectionPoller* poller_;
+    bool inMemory_;
+    int maxFaults_;
+    QTimer loginDeadline_;
+    bool closing_ = false;
+    bool closedEmitted_ = false;
+    bool processing_ = false;
+    int faults_ = 0;
+};
+
+} // namespace tolvar::server
