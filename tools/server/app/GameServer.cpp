@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include "Routes.h"
 #include "ServerLog.h"
 #include "net/PacketWriter.h"
 #include "protocol/RecordFields.h"
@@ -33,11 +34,12 @@ GameServer::GameServer(ServerOptions options, QObject* parent)
       guard_(options_.limits.connectionsPerAddress, options_.limits.loginAttemptsPerMinute),
       digests_(options_.limits.digestThreads, options_.limits.digestQueue),
       output_(options_.limits.outputFlushMs) {
-    clock_.start();
-    buildRoutes();
     tcp_.accepted = [this](int descriptor) { onNewConnection(descriptor); };
     doorTimer_.setInterval(500);
-    connect(&doorTimer_, &QTimer::timeout, this, &GameServer::closeExpiredDoors);
+    connect(&doorTimer_, &QTimer::timeout, this, [this] {
+        if (rooms_)
+            rooms_->movement.closeExpiredDoors();
+    });
 }
 
 GameServer::~GameServer() {
@@ -50,7 +52,7 @@ GameServer::~GameServer() {
         s->disconnect(this);
         delete s;
     }
-    sessions_.clear();
+    rooms_.reset();
     accounts_.reset();
     characters_.reset();
     closeDatabase(connectionName_);
@@ -58,9 +60,11 @@ GameServer::~GameServer() {
 
 int GameServer::saveAll() {
     int saved = 0;
-    for (Session* s : std::as_const(sessions_)) {
+    if (!rooms_)
+        return 0;
+    for (Session* s : players_.sessions()) {
         if (s->stage == Stage::InGame) {
-            saveCharacter(s);
+            rooms_->play.saveCharacter(s);
             ++saved;
         }
     }
@@ -129,8 +133,11 @@ bool GameServer::start(QString* error) {
                      .arg(tcp_.errorString());
         return false;
     }
-    doorTimer_.start();
     tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
+    const Services services{options_, rules_, clock_,     players_,     assets_,       *content_,
+                            *world_,  *tick_, *accounts_, *characters_, *contentStore_};
+    rooms_ = std::make_unique<Rooms>(services, guard_, digests_);
+    doorTimer_.start();
     connect(&gameTimer_, &QTimer::timeout, this, &GameServer::gameTick);
     gameTimer_.start(rules_.tickMs);
     qCInfo(lcServer).noquote() << "listening on"
@@ -165,76 +172,10 @@ bool GameServer::grantAccess(const ServerOptions& options, const QString& accoun
     return ok;
 }
 
-void GameServer::route(ClientMsg number, Stage stage, int minAccess, Handler handler) {
-    routes_[int(number)] = {stage, minAccess, handler};
-}
-
-void GameServer::buildRoutes() {
-    const Stage pre = Stage::Connected;
-    const Stage acc = Stage::Account;
-    const Stage game = Stage::InGame;
-    route(ClientMsg::CreateAccount, pre, 0, &GameServer::handleCreateAccount);
-    route(ClientMsg::DeleteAccount, pre, 0, &GameServer::handleDeleteAccount);
-    route(ClientMsg::Login, pre, 0, &GameServer::handleLogin);
-    route(ClientMsg::RequestClassList, acc, 0, &GameServer::handleRequestClassList);
-    route(ClientMsg::CreateCharacter, acc, 0, &GameServer::handleCreateCharacter);
-    route(ClientMsg::DeleteCharacter, acc, 0, &GameServer::handleDeleteCharacter);
-    route(ClientMsg::UseCharacter, acc, 0, &GameServer::handleUseCharacter);
-
-    route(ClientMsg::SayMessage, game, 0, &GameServer::handleSay);
-    route(ClientMsg::EmoteMessage, game, 0, &GameServer::handleEmote);
-    route(ClientMsg::BroadcastMessage, game, 0, &GameServer::handleBroadcast);
-    route(ClientMsg::GlobalAdminMessage, game, 2, &GameServer::handleGlobalAdmin);
-    route(ClientMsg::PrivateAdminMessage, game, 2, &GameServer::handlePrivateAdmin);
-    route(ClientMsg::PlayerMessage, game, 0, &GameServer::handlePlayerMessage);
-    route(ClientMsg::MoveStep, game, 0, &GameServer::handleMoveStep);
-    route(ClientMsg::FaceDirection, game, 0, &GameServer::handleFaceDirection);
-    route(ClientMsg::UseItem, game, 0, &GameServer::handleUseItem);
-    route(ClientMsg::QueryPlayerInfo, game, 0, &GameServer::handleQueryPlayerInfo);
-    route(ClientMsg::RequestStats, game, 0, &GameServer::handleRequestStats);
-    route(ClientMsg::RequestAdjacentMap, game, 0, &GameServer::handleRequestAdjacentMap);
-    route(ClientMsg::MapCheckReply, game, 0, &GameServer::handleMapCheckReply);
-    route(ClientMsg::RequestOnlineList, game, 0, &GameServer::handleOnlineList);
-    route(ClientMsg::QuitGame, game, 0, &GameServer::handleQuitGame);
-
-    route(ClientMsg::Kick, game, 1, &GameServer::handleKick);
-    route(ClientMsg::WarpMeTo, game, 2, &GameServer::handleWarpMeTo);
-    route(ClientMsg::WarpToMe, game, 2, &GameServer::handleWarpToMe);
-    route(ClientMsg::WarpToMap, game, 2, &GameServer::handleWarpToMap);
-    route(ClientMsg::SetSprite, game, 2, &GameServer::handleSetSprite);
-    route(ClientMsg::UploadMap, game, 2, &GameServer::handleUploadMap);
-    route(ClientMsg::RespawnMap, game, 2, &GameServer::handleRespawnMap);
-    route(ClientMsg::RequestMapReport, game, 2, &GameServer::handleMapReport);
-    route(ClientMsg::RequestBanList, game, 2, &GameServer::handleBanList);
-    route(ClientMsg::Ban, game, 2, &GameServer::handleBan);
-    route(ClientMsg::RequestMapEditor, game, 2, &GameServer::handleMapEditor);
-    route(ClientMsg::SetMotd, game, 2, &GameServer::handleSetMotd);
-    route(ClientMsg::DestroyBanList, game, 4, &GameServer::handleDestroyBanList);
-    route(ClientMsg::SetAccess, game, 4, &GameServer::handleSetAccess);
-
-    // Features of a later release: checked like every packet, then answered
-    // with a notice.
-    route(ClientMsg::PickUpItem, game, 0, &GameServer::handlePickUpItem);
-    route(ClientMsg::DropItem, game, 0, &GameServer::handleDropItem);
-    route(ClientMsg::Attack, game, 0, &GameServer::handleAttack);
-    route(ClientMsg::TrainStat, game, 0, &GameServer::handleTrainStat);
-    route(ClientMsg::RequestTrade, game, 0, &GameServer::handleRequestTrade);
-    route(ClientMsg::TradeDeal, game, 0, &GameServer::handleTradeDeal);
-    route(ClientMsg::FixItem, game, 0, &GameServer::handleFixItem);
-    route(ClientMsg::SearchTile, game, 0, &GameServer::handleSearchTile);
-    route(ClientMsg::RequestSpellList, game, 0, &GameServer::handleRequestSpellList);
-    route(ClientMsg::CastSpell, game, 0, &GameServer::handleCastSpell);
-    route(ClientMsg::PartyInvite, game, 0, &GameServer::handlePartyInvite);
-    route(ClientMsg::JoinParty, game, 0, &GameServer::handleJoinParty);
-    route(ClientMsg::LeaveParty, game, 0, &GameServer::handleLeaveParty);
-
-    buildEditorRoutes();
-}
-
 void GameServer::onNewConnection(int descriptor) {
-    const qint64 now = clock_.elapsed();
+    const qint64 now = clock_.now();
     const QHostAddress address = peerAddress(descriptor);
-    const bool full = sessions_.size() >= options_.limits.maxConnections;
+    const bool full = players_.connectionCount() >= options_.limits.maxConnections;
     if (full || !guard_.admit(address, now)) {
         if (guard_.shouldLogRefusal(address, now))
             qCWarning(lcServer).noquote()
@@ -266,7 +207,7 @@ Session* GameServer::openInMemory() {
 
 Session* GameServer::addSession(int descriptor) {
     auto* s = new Session(nextSessionId_++, descriptor, options_.limits, &output_, &poller_, this);
-    sessions_.insert(s->id(), s);
+    players_.add(s);
     connect(s, &Session::packetReceived, this, &GameServer::onPacket);
     connect(s, &Session::closed, this, &GameServer::onSessionClosed);
     return s;
@@ -298,165 +239,77 @@ bool GameServer::paced(Session* s, RequestPacer& pacer, qint64 now) {
 void GameServer::onPacket(Session* s, const QStringList& fields) {
     PacketReader r(fields);
     const int number = r.packetNumber();
-    const qint64 now = clock_.elapsed();
+    const qint64 now = clock_.now();
     if (!paced(s, s->requestPace, now) || (isChat(number) && !paced(s, s->chatPace, now)))
         return;
     if (needsDigest(number) && digests_.has(s->id())) {
         s->fault(QStringLiteral("packet %1 while a log-in is being checked").arg(number));
         return;
     }
-    if (number < 1 || number > CLIENT_MSG_COUNT || !routes_[number].handler) {
+    const Route* route = rooms_ ? findRoute(number) : nullptr;
+    if (!route) {
         s->fault(QStringLiteral("unknown packet number \"%1\"").arg(fields.value(0).left(16)));
         return;
     }
-    const Route& rt = routes_[number];
-    if (s->stage != rt.stage) {
+    if (s->stage != route->stage) {
         s->fault(QStringLiteral("packet %1 out of place").arg(number));
         return;
     }
-    if (s->access < rt.minAccess) {
+    if (s->access < route->minAccess) {
         if (++s->accessRefusals <= 3)
             qCWarning(lcServer).noquote()
                 << s->peer() << s->character.name << "lacks access for packet" << number;
         sendChat(s, QStringLiteral("You are not allowed to do that."), chatcolour::Refusal);
         return;
     }
-    (this->*rt.handler)(s, r);
-}
-
-bool GameServer::checked(Session* s, PacketReader& r) {
-    if (r.finish())
-        return true;
-    s->fault(QStringLiteral("packet %1: %2").arg(r.packetNumber()).arg(r.error()));
-    return false;
+    route->handler(*rooms_, s, r);
 }
 
 void GameServer::onSessionClosed(Session* s) {
     digests_.cancel(s->id());
-    editorIndexOpen_.remove(s->id());
-    guard_.release(s->address(), clock_.elapsed());
-    if (s->stage == Stage::InGame)
-        leaveGame(s);
+    if (rooms_)
+        rooms_->editors.forget(s->id());
+    guard_.release(s->address(), clock_.now());
+    if (s->stage == Stage::InGame && rooms_)
+        rooms_->accounts.leaveGame(s);
     if (s->accountId != 0)
         qCInfo(lcServer).noquote() << s->peer() << "disconnected";
     else
         qCDebug(lcServer).noquote() << s->peer() << "disconnected";
-    sessions_.remove(s->id());
+    players_.remove(s);
     s->deleteLater();
 }
 
-void GameServer::runDigest(Session* s, std::function<QByteArray()> work,
-                           std::function<void(Session*, const QByteArray&)> done) {
-    if (!guard_.allowAttempt(s->address(), clock_.elapsed())) {
-        if (guard_.shouldLogRefusal(s->address(), clock_.elapsed()))
-            qCWarning(lcServer).noquote()
-                << "too many log-in attempts from" << s->address().toString();
-        sendAlert(s, QStringLiteral("Too many log-in attempts. Please wait a minute and try "
-                                    "again."));
-        return;
-    }
-    const quint64 id = s->id();
-    const bool queued =
-        digests_.submit(id, std::move(work), [this, id, done](const QByteArray& result) {
-            Session* session = sessions_.value(id);
-            if (session && !session->isClosing())
-                done(session, result);
-        });
-    if (!queued)
-        sendAlert(s, QStringLiteral("The server is busy, try again in a moment."));
-}
-
-// Players' words stay out of the log unless the owner asks for them.
-void GameServer::logChat(const QString& where, const Session* s, const QString& text) const {
-    if (options_.logChat)
-        qCInfo(lcServer).noquote() << where << s->character.name + u':' << text;
-    else
-        qCInfo(lcServer).noquote()
-            << where << s->character.name << "sent" << text.size() << "characters";
-}
-
-void GameServer::sendAlert(Session* s, const QString& text) {
-    s->send(PacketWriter(ServerMsg::Alert).add(text).bytes());
-    // The client goes back to its main menu on an alert, logged out.
-    if (s->stage == Stage::Account) {
-        qCInfo(lcServer).noquote() << s->peer() << "account" << s->accountName << "logged out";
-        s->stage = Stage::Connected;
-        s->accountId = 0;
-        s->accountName.clear();
-        s->access = 0;
-    }
-}
-
-void GameServer::sendChat(Session* s, const QString& text, int colour) {
-    s->send(PacketWriter(ServerMsg::ChatText27).add(text).add(colour).bytes());
-}
-
-QList<Session*> GameServer::playersInGame() const {
-    QList<Session*> list;
-    for (int i = 1; i <= MAX_PLAYERS; ++i)
-        if (players_[i] && !players_[i]->isClosing())
-            list.append(players_[i]);
-    return list;
-}
-
-QList<Session*> GameServer::playersOn(int map) const {
-    QList<Session*> list;
-    for (int i = 1; i <= MAX_PLAYERS; ++i)
-        if (players_[i] && !players_[i]->isClosing() && players_[i]->character.map == map)
-            list.append(players_[i]);
-    return list;
-}
-
-// Called for every relayed step: walks the player table rather than
-// building a list.
-void GameServer::sendToMap(int map, const QByteArray& packet, const Session* except) {
+void GameServer::gameTick() {
+    std::array<TickPlayer, MAX_PLAYERS> inPlay;
+    int count = 0;
     for (int i = 1; i <= MAX_PLAYERS; ++i) {
-        Session* s = players_[i];
-        if (s && s != except && !s->isClosing() && s->character.map == map)
-            s->send(packet);
+        Session* s = players_.player(i);
+        // A player between maps joins the tick once the exchange is done.
+        if (s && !s->isClosing() && s->pendingMapChecks == 0)
+            inPlay[count++] = {i, &s->character};
     }
+    tick_->run(clock_.now(), std::span(inPlay.data(), count));
 }
 
-void GameServer::sendToAll(const QByteArray& packet, const Session* except) {
-    for (Session* s : playersInGame())
-        if (s != except)
-            s->send(packet);
+void GameServer::toMap(int map, const QByteArray& packet) {
+    players_.sendToMap(map, packet);
 }
 
-void GameServer::sendToStaff(const QByteArray& packet) {
-    for (Session* s : playersInGame())
-        if (s->access >= 1)
-            s->send(packet);
+void GameServer::toPlayer(int index, const QByteArray& packet) {
+    if (Session* s = players_.player(index))
+        s->send(packet);
 }
 
-Session* GameServer::playerByName(const QString& name) const {
-    const QString wanted = name.trimmed();
-    for (Session* s : playersInGame())
-        if (s->character.name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return s;
-    return nullptr;
+void GameServer::playerHit(int index, int damage, const NpcRecord& by) {
+    // Killed earlier in the same tick, and on the way to another map.
+    if (Session* s = players_.player(index); s && s->pendingMapChecks == 0)
+        rooms_->combat.hitPlayer(s, damage, QStringLiteral("the ") + by.Name.trimmed(), false);
 }
 
-QByteArray GameServer::playerDataPacket(const Session* s) const {
-    const CharacterRecord& c = s->character;
-    // What the map sees of the player, in the server's own ints.
-    struct Shown {
-        const QString& Name;
-        int Sprite, Map, X, Y, Dir, Access, PK;
-    };
-    const Shown shown{c.name, c.sprite, c.map, c.x, c.y, c.dir, s->access, c.pk ? 1 : 0};
-    PacketWriter w(ServerMsg::PlayerData);
-    w.add(s->playerIndex);
-    wire::PlayerDataFields(shown, [&w](const auto& field) { w.add(field); });
-    return w.bytes();
-}
-
-QByteArray GameServer::highIndexPacket() const {
-    int high = 0;
-    for (int i = 1; i <= MAX_PLAYERS; ++i)
-        if (players_[i])
-            high = i;
-    return PacketWriter(ServerMsg::HighIndex).add(high).bytes();
+void GameServer::save(int index) {
+    if (Session* s = players_.player(index))
+        rooms_->play.saveCharacter(s);
 }
 
 } // namespace tolvar::server

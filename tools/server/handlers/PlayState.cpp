@@ -1,15 +1,17 @@
-// A character in play: its first entry, the packets of its state, saving,
-// and the game tick's view of the players.
+// A character in play: its first entry, the packets of its state, its
+// inventory, and saving.
 
-#include "app/GameServer.h"
+#include "PlayState.h"
 
 #include "ContentPackets.h"
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
 
+#include <limits>
+
 namespace tolvar::server {
 
-void GameServer::startPlay(Session* s) {
+void PlayState::startPlay(Session* s) {
     CharacterRecord& c = s->character;
     const ClassDef* cls = content_->classDef(c.classNumber);
     if (!c.started && cls) {
@@ -48,12 +50,12 @@ void GameServer::startPlay(Session* s) {
     c.timers.nextSave = t + qint64(rules_.saveIntervalSecs) * 1000;
 }
 
-Vitals GameServer::maxVitalsOf(const Session* s) const {
+Vitals PlayState::maxVitalsOf(const Session* s) const {
     const ClassDef* cls = content_->classDef(s->character.classNumber);
     return cls ? maxVitals(rules_, *cls, s->character) : Vitals{1, 0, 0};
 }
 
-void GameServer::sendVitals(Session* s) {
+void PlayState::sendVitals(Session* s) {
     const CharacterRecord& c = s->character;
     const Vitals max = maxVitalsOf(s);
     s->send(PacketWriter(ServerMsg::PlayerHp).add(max.hp).add(c.hp).bytes());
@@ -61,7 +63,7 @@ void GameServer::sendVitals(Session* s) {
     s->send(PacketWriter(ServerMsg::PlayerSp).add(max.sp).add(c.sp).bytes());
 }
 
-void GameServer::sendStats(Session* s) {
+void PlayState::sendStats(Session* s) {
     const CharacterRecord& c = s->character;
     s->send(PacketWriter(ServerMsg::PlayerStats)
                 .add(c.str)
@@ -71,18 +73,18 @@ void GameServer::sendStats(Session* s) {
                 .bytes());
 }
 
-void GameServer::sendWorn(Session* s) {
+void PlayState::sendWorn(Session* s) {
     PacketWriter w(ServerMsg::PlayerWornEquipment);
     for (int slot : s->character.equipment)
         w.add(slot);
     s->send(w.bytes());
 }
 
-void GameServer::sendInventorySlot(Session* s, int slot) {
+void PlayState::sendInventorySlot(Session* s, int slot) {
     s->send(inventorySlotPacket(slot, s->character.inventory[slot]));
 }
 
-void GameServer::saveCharacter(Session* s) {
+void PlayState::saveCharacter(Session* s) {
     if (characters_->save(s->character, s->stored ? &*s->stored : nullptr)) {
         s->stored = s->character;
         return;
@@ -93,40 +95,48 @@ void GameServer::saveCharacter(Session* s) {
     qCWarning(lcServer).noquote() << "could not save" << s->character.name;
 }
 
-Session* GameServer::player(int index) const {
-    return index >= 1 && index <= MAX_PLAYERS ? players_[index] : nullptr;
-}
-
-void GameServer::gameTick() {
-    std::array<TickPlayer, MAX_PLAYERS> inPlay;
-    int count = 0;
-    for (int i = 1; i <= MAX_PLAYERS; ++i) {
-        Session* s = players_[i];
-        // A player between maps joins the tick once the exchange is done.
-        if (s && !s->isClosing() && s->pendingMapChecks == 0)
-            inPlay[count++] = {i, &s->character};
+int PlayState::giveItem(Session* s, const InventorySlot& item) {
+    Table<InventorySlot, MAX_INV>& inv = s->character.inventory;
+    const ItemRecord* rec = content_->item(item.Num);
+    if (rec && rec->Type == ITEM_TYPE_CURRENCY) {
+        for (int k = 1; k <= MAX_INV; ++k) {
+            if (inv[k].Num != item.Num)
+                continue;
+            if (inv[k].Value > std::numeric_limits<int32_t>::max() - item.Value)
+                return 0; // a stack never wraps
+            inv[k].Value += item.Value;
+            return k;
+        }
     }
-    tick_->run(now(), std::span(inPlay.data(), count));
+    for (int k = 1; k <= MAX_INV; ++k) {
+        if (inv[k].Num == 0) {
+            inv[k] = item;
+            return k;
+        }
+    }
+    return 0;
 }
 
-void GameServer::toMap(int map, const QByteArray& packet) {
-    sendToMap(map, packet);
+void PlayState::clearInventorySlot(Session* s, int slot) {
+    CharacterRecord& c = s->character;
+    c.inventory[slot] = {};
+    bool worn = false;
+    for (int& e : c.equipment) {
+        if (e == slot) {
+            e = 0;
+            worn = true;
+        }
+    }
+    if (worn)
+        sendWorn(s);
+    sendInventorySlot(s, slot);
 }
 
-void GameServer::toPlayer(int index, const QByteArray& packet) {
-    if (Session* s = player(index))
-        s->send(packet);
-}
-
-void GameServer::playerHit(int index, int damage, const NpcRecord& by) {
-    // Killed earlier in the same tick, and on the way to another map.
-    if (Session* s = player(index); s && s->pendingMapChecks == 0)
-        hitPlayer(s, damage, QStringLiteral("the ") + by.Name.trimmed(), false);
-}
-
-void GameServer::save(int index) {
-    if (Session* s = player(index))
-        saveCharacter(s);
+void PlayState::sayNpc(Session* s, const NpcRecord& npc) {
+    if (!npc.AttackSay.isBlank())
+        sendChat(s,
+                 QStringLiteral("The %1 says: %2").arg(npc.Name.trimmed(), npc.AttackSay.trimmed()),
+                 chatcolour::Say);
 }
 
 } // namespace tolvar::server

@@ -1,7 +1,5 @@
 #include "OutputFlusher.h"
 
-#include "Session.h"
-
 namespace tolvar::server {
 
 OutputFlusher::OutputFlusher(int intervalMs, QObject* parent)
@@ -11,8 +9,8 @@ OutputFlusher::OutputFlusher(int intervalMs, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, &OutputFlusher::flushAll);
 }
 
-void OutputFlusher::schedule(Session* session) {
-    waiting_.append(session);
+void OutputFlusher::schedule(OutputSink* sink) {
+    waiting_.append(sink);
     if (posted_ || timer_.isActive())
         return;
     const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : intervalMs_;
@@ -24,17 +22,17 @@ void OutputFlusher::schedule(Session* session) {
     }
 }
 
-void OutputFlusher::forget(Session* session) {
-    waiting_.removeAll(session);
+void OutputFlusher::forget(OutputSink* sink) {
+    waiting_.removeAll(sink);
 }
 
 void OutputFlusher::flushAll() {
     posted_ = false;
     timer_.stop();
     sinceFlush_.start();
-    // A flush may close a session, which forgets it: work on a copy.
-    const QList<Session*> now = std::exchange(waiting_, {});
-    for (Session* s : now)
+    // A flush may close a connection, which forgets it: work on a copy.
+    const QList<OutputSink*> now = std::exchange(waiting_, {});
+    for (OutputSink* s : now)
         s->flush();
 }
 

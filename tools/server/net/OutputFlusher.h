@@ -7,7 +7,14 @@
 
 namespace tolvar::server {
 
-class Session;
+// What gathers output for the flusher to write: a connection.
+class OutputSink {
+public:
+    virtual void flush() = 0;
+
+protected:
+    ~OutputSink() = default;
+};
 
 // Writes the gathered output of every connection in one pass. The first
 // output after a quiet spell leaves at the end of the current pass; while
@@ -18,14 +25,14 @@ class OutputFlusher : public QObject {
 public:
     explicit OutputFlusher(int intervalMs, QObject* parent = nullptr);
 
-    // The session has output waiting; it stays listed until flushed or
+    // The sink has output waiting; it stays listed until flushed or
     // forgotten.
-    void schedule(Session* session);
-    void forget(Session* session);
+    void schedule(OutputSink* sink);
+    void forget(OutputSink* sink);
     void flushAll();
 
 private:
-    QList<Session*> waiting_;
+    QList<OutputSink*> waiting_;
     QTimer timer_;
     QElapsedTimer sinceFlush_;
     int intervalMs_;

@@ -1,6 +1,5 @@
 #include "Session.h"
 
-#include "OutputFlusher.h"
 #include "app/ServerLog.h"
 #include "app/ServerOptions.h"
 

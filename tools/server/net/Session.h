@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputFlusher.h"
 #include "RequestPacer.h"
 #include "WireCodec.h"
 #include "storage/CharacterStore.h"
@@ -19,12 +20,11 @@ enum class Stage {
 
 struct ServerLimits;
 class ConnectionPoller;
-class OutputFlusher;
 
 // One client connection: it cuts the byte stream into packets and hands
 // them on one at a time, gathers its output, and holds what the server
 // knows about the client.
-class Session : public QObject {
+class Session : public QObject, public OutputSink {
     Q_OBJECT
 public:
     // Takes a connected, non-blocking socket descriptor and watches it
@@ -42,7 +42,7 @@ public:
     // many players costs an append each, not a system call each.
     void send(const QByteArray& packet);
     // Writes the gathered output to the socket in one system call.
-    void flush();
+    void flush() override;
     // Bytes as they arrive from the peer.
     void receive(const QByteArray& bytes);
     // Sends what is queued, then disconnects; nothing more is read.
@@ -68,7 +68,6 @@ public:
     // a save writes only what changed; none when that is not known.
     std::optional<CharacterRecord> stored;
     int pendingMapChecks = 0;
-    QSet<int> noticesShown;
     int accessRefusals = 0; // only the first few are logged
     // Every packet, and chat lines on top of that.
     RequestPacer requestPace;

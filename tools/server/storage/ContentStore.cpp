@@ -95,7 +95,7 @@ struct ReadColumns {
 
 const QString writtenKey = QStringLiteral("content_written");
 
-bool exec(QSqlQuery& q, const QString& statement, QString* error) {
+bool execStatement(QSqlQuery& q, const QString& statement, QString* error) {
     if (q.exec(statement))
         return true;
     *error = q.lastError().text();
@@ -150,7 +150,7 @@ template <typename R> bool readAll(QSqlQuery& q, GameContent& content, QString* 
     const auto& table = Kind<R>::all(content);
     for (int n = 1; n <= table.size(); ++n)
         Kind<R>::set(content, n, R{});
-    if (!exec(
+    if (!execStatement(
             q,
             QStringLiteral("SELECT number, %1 FROM %2")
                 .arg(Kind<R>::columns().join(QStringLiteral(", ")), QLatin1String(Kind<R>::table)),

@@ -1,6 +1,6 @@
 // Fights, death, experience, levels and training.
 
-#include "app/GameServer.h"
+#include "Combat.h"
 
 #include "ContentPackets.h"
 #include "app/ServerLog.h"
@@ -18,14 +18,7 @@ QByteArray combatChat(const QString& text, int colour) {
 
 } // namespace
 
-void GameServer::sayNpc(Session* s, const NpcRecord& npc) {
-    if (!npc.AttackSay.isBlank())
-        sendChat(s,
-                 QStringLiteral("The %1 says: %2").arg(npc.Name.trimmed(), npc.AttackSay.trimmed()),
-                 chatcolour::Say);
-}
-
-void GameServer::handleSearchTile(Session* s, PacketReader& r) {
+void Combat::handleSearchTile(Session* s, PacketReader& r) {
     const int x = int(r.integer(-32768, 32767));
     const int y = int(r.integer(-32768, 32767));
     if (!checked(s, r))
@@ -35,7 +28,7 @@ void GameServer::handleSearchTile(Session* s, PacketReader& r) {
     if (!IsOnMap(x, y) || s->pendingMapChecks > 0)
         return;
     // A player, else an NPC, becomes the target of spells; an item is named.
-    for (Session* other : playersOn(c.map)) {
+    for (Session* other : players_.playersOn(c.map)) {
         const CharacterRecord& o = other->character;
         if (o.x != x || o.y != y)
             continue;
@@ -72,7 +65,7 @@ void GameServer::handleSearchTile(Session* s, PacketReader& r) {
     }
 }
 
-void GameServer::handleAttack(Session* s, PacketReader& r) {
+void Combat::handleAttack(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     CharacterRecord& c = s->character;
@@ -81,7 +74,7 @@ void GameServer::handleAttack(Session* s, PacketReader& r) {
     if (t < c.timers.nextAttack || s->pendingMapChecks > 0 || c.hp <= 0)
         return;
     c.timers.nextAttack = t + attackIntervalMs(rules_, c.speed);
-    sendToMap(c.map, PacketWriter(ServerMsg::PlayerAttack).add(s->playerIndex).bytes(), s);
+    players_.sendToMap(c.map, PacketWriter(ServerMsg::PlayerAttack).add(s->playerIndex).bytes(), s);
     int x = 0;
     int y = 0;
     stepTarget(c.dir, c.x, c.y, &x, &y);
@@ -96,7 +89,7 @@ void GameServer::handleAttack(Session* s, PacketReader& r) {
             }
         }
     }
-    for (Session* other : playersOn(c.map)) {
+    for (Session* other : players_.playersOn(c.map)) {
         if (other != s && other->character.x == x && other->character.y == y &&
             other->pendingMapChecks == 0) {
             attackPlayer(s, other);
@@ -105,28 +98,28 @@ void GameServer::handleAttack(Session* s, PacketReader& r) {
     }
 }
 
-void GameServer::wearOut(Session* s, int equipmentSlot) {
+void Combat::wearOut(Session* s, int equipmentSlot) {
     int slot = 0;
     const ItemRecord* item = wornItem(*content_, s->character, equipmentSlot, &slot);
     if (!item)
         return;
     InventorySlot& held = s->character.inventory[slot];
     if (--held.Dur > 0) {
-        sendInventorySlot(s, slot);
+        play_.sendInventorySlot(s, slot);
         return;
     }
-    clearInventorySlot(s, slot);
+    play_.clearInventorySlot(s, slot);
     sendChat(s, QStringLiteral("Your %1 breaks!").arg(item->Name.trimmed()), colour::LightRed);
 }
 
-void GameServer::attackNpc(Session* s, int slot, MapNpc& npc) {
+void Combat::attackNpc(Session* s, int slot, MapNpc& npc) {
     const NpcRecord* rec = content_->npc(npc.Num);
     if (!rec)
         return;
     CharacterRecord& c = s->character;
     const QString name = rec->Name.trimmed();
     if (rec->Behavior == NPC_BEHAVIOR_FRIENDLY || rec->Behavior == NPC_BEHAVIOR_SHOPKEEPER) {
-        sayNpc(s, *rec);
+        play_.sayNpc(s, *rec);
         return;
     }
     const qint64 t = now();
@@ -154,7 +147,7 @@ void GameServer::attackNpc(Session* s, int slot, MapNpc& npc) {
     killNpc(s, slot, npc, *rec);
 }
 
-void GameServer::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npcRecord) {
+void Combat::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npcRecord) {
     const NpcRecord* rec = &npcRecord;
     const CharacterRecord& c = s->character;
     const qint64 t = now();
@@ -162,7 +155,7 @@ void GameServer::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npc
     const int y = npc.Y;
     npc = {};
     npc.respawnAt = t + std::max(1, rec->SpawnSecs) * qint64(1000);
-    sendToMap(c.map, PacketWriter(ServerMsg::MapNpcDead).add(slot).bytes());
+    players_.sendToMap(c.map, PacketWriter(ServerMsg::MapNpcDead).add(slot).bytes());
     if (rec->DropItem != 0 && content_->item(rec->DropItem) && rollOneIn(rec->DropChance)) {
         const ItemRecord* drop = content_->item(rec->DropItem);
         const int value =
@@ -171,13 +164,13 @@ void GameServer::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npc
         const int mapSlot =
             world_->addItem(c.map, {lying, t + qint64(rules_.droppedItemSecs) * 1000, -1, -1});
         if (mapSlot != 0)
-            sendToMap(c.map, spawnMapItemPacket(mapSlot, lying));
+            players_.sendToMap(c.map, spawnMapItemPacket(mapSlot, lying));
     }
     // A party shares the experience of a kill among its members on the map.
     const int exp = npcExperience(rules_, *rec);
     QList<Session*> sharers;
     if (c.party != 0)
-        for (Session* m : partyMembers(c.party))
+        for (Session* m : party_.partyMembers(c.party))
             if (m->character.map == c.map)
                 sharers.append(m);
     if (sharers.size() < 2) {
@@ -190,7 +183,7 @@ void GameServer::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npc
         gainExperience(m, share);
 }
 
-void GameServer::attackPlayer(Session* s, Session* target) {
+void Combat::attackPlayer(Session* s, Session* target) {
     CharacterRecord& c = s->character;
     CharacterRecord& v = target->character;
     const MapRecord* map = world_->map(c.map);
@@ -214,18 +207,18 @@ void GameServer::attackPlayer(Session* s, Session* target) {
     hitPlayer(target, damage, c.name, true);
 }
 
-void GameServer::markAggressor(Session* s, Session* target) {
+void Combat::markAggressor(Session* s, Session* target) {
     CharacterRecord& c = s->character;
     // Player killers are fair game; striking anyone else makes one.
     if (target->character.pk || c.pk)
         return;
     c.pk = true;
-    sendToMap(c.map, playerDataPacket(s));
-    sendToMap(c.map, combatChat(QStringLiteral("%1 is now a player killer!").arg(c.name),
-                                colour::LightRed));
+    players_.sendToMap(c.map, players_.playerDataPacket(s));
+    players_.sendToMap(c.map, combatChat(QStringLiteral("%1 is now a player killer!").arg(c.name),
+                                         colour::LightRed));
 }
 
-void GameServer::hitPlayer(Session* s, int damage, const QString& by, bool byPlayer) {
+void Combat::hitPlayer(Session* s, int damage, const QString& by, bool byPlayer) {
     CharacterRecord& c = s->character;
     if (c.hp <= 0)
         return;
@@ -233,7 +226,7 @@ void GameServer::hitPlayer(Session* s, int damage, const QString& by, bool byPla
     c.hp = std::max(0, c.hp - damage);
     for (int e : {EQUIPMENT_ARMOR, EQUIPMENT_HELMET, EQUIPMENT_SHIELD})
         wearOut(s, e);
-    s->send(PacketWriter(ServerMsg::PlayerHp).add(maxVitalsOf(s).hp).add(c.hp).bytes());
+    s->send(PacketWriter(ServerMsg::PlayerHp).add(play_.maxVitalsOf(s).hp).add(c.hp).bytes());
     QString who = by;
     if (!byPlayer && !who.isEmpty())
         who[0] = who[0].toUpper();
@@ -242,20 +235,21 @@ void GameServer::hitPlayer(Session* s, int damage, const QString& by, bool byPla
         killPlayer(s, by);
 }
 
-void GameServer::killPlayer(Session* s, const QString& by) {
+void Combat::killPlayer(Session* s, const QString& by) {
     CharacterRecord& c = s->character;
     qCInfo(lcServer).noquote() << c.name << "was killed by" << by;
-    sendToMap(c.map, combatChat(QStringLiteral("%1 has been killed by %2.").arg(c.name, by),
-                                colour::LightRed));
+    players_.sendToMap(
+        c.map,
+        combatChat(QStringLiteral("%1 has been killed by %2.").arg(c.name, by), colour::LightRed));
     const int lost = c.exp * rules_.deathExpLossPercent / 100;
     c.exp -= lost;
     c.pk = false;
-    const Vitals max = maxVitalsOf(s);
+    const Vitals max = play_.maxVitalsOf(s);
     c.hp = max.hp;
     c.mp = max.mp;
     c.sp = max.sp;
     c.timers.fightUntil = 0;
-    sendVitals(s);
+    play_.sendVitals(s);
     if (lost > 0)
         sendChat(s, QStringLiteral("You lose %1 experience.").arg(lost), colour::LightRed);
     const MapRecord* map = world_->map(c.map);
@@ -268,11 +262,11 @@ void GameServer::killPlayer(Session* s, const QString& by) {
         y = START_Y;
     }
     const QPoint p = world_->arrivalPoint(bootMap, QPoint(x, y));
-    joinMap(s, bootMap, p.x(), p.y());
-    saveCharacter(s);
+    movement_.joinMap(s, bootMap, p.x(), p.y());
+    play_.saveCharacter(s);
 }
 
-void GameServer::gainExperience(Session* s, int amount) {
+void Combat::gainExperience(Session* s, int amount) {
     CharacterRecord& c = s->character;
     if (amount <= 0 || c.level >= rules_.maxLevel)
         return;
@@ -289,25 +283,26 @@ void GameServer::gainExperience(Session* s, int amount) {
         c.exp = 0;
     if (!levelled)
         return;
-    const Vitals max = maxVitalsOf(s);
+    const Vitals max = play_.maxVitalsOf(s);
     c.hp = max.hp;
     c.mp = max.mp;
     c.sp = max.sp;
-    sendVitals(s);
+    play_.sendVitals(s);
     sendChat(s,
              QStringLiteral("You have reached level %1! You have %2 training point%3.")
                  .arg(c.level)
                  .arg(c.points)
                  .arg(c.points == 1 ? QString() : QStringLiteral("s")),
              colour::Yellow);
-    sendToMap(c.map,
-              combatChat(QStringLiteral("%1 has reached level %2.").arg(c.name).arg(c.level),
-                         colour::Yellow),
-              s);
-    saveCharacter(s);
+    players_.sendToMap(
+        c.map,
+        combatChat(QStringLiteral("%1 has reached level %2.").arg(c.name).arg(c.level),
+                   colour::Yellow),
+        s);
+    play_.saveCharacter(s);
 }
 
-void GameServer::handleTrainStat(Session* s, PacketReader& r) {
+void Combat::handleTrainStat(Session* s, PacketReader& r) {
     const int stat = int(r.integer(0, STAT_COUNT - 1));
     if (!checked(s, r))
         return;
@@ -329,8 +324,8 @@ void GameServer::handleTrainStat(Session* s, PacketReader& r) {
     }
     ++value;
     --c.points;
-    sendStats(s);
-    sendVitals(s);
+    play_.sendStats(s);
+    play_.sendVitals(s);
     sendChat(s,
              QStringLiteral("Your %1 is now %2. Training points left: %3.")
                  .arg(QLatin1String(names[stat]))
@@ -339,12 +334,12 @@ void GameServer::handleTrainStat(Session* s, PacketReader& r) {
              chatcolour::Notice);
 }
 
-void GameServer::handleRequestStats(Session* s, PacketReader& r) {
+void Combat::handleRequestStats(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     const CharacterRecord& c = s->character;
     const ClassDef* cls = content_->classDef(c.classNumber);
-    const Vitals max = maxVitalsOf(s);
+    const Vitals max = play_.maxVitalsOf(s);
     const int next = experienceToLevel(rules_, c.level);
     sendChat(s,
              QStringLiteral("Level %1 %2 - experience %3 of %4, training points %5")

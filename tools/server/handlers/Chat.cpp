@@ -1,6 +1,6 @@
 // Chat lines, the online list, player information and the message of the day.
 
-#include "app/GameServer.h"
+#include "Chat.h"
 
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
@@ -19,7 +19,7 @@ QByteArray chatPacket(const QString& text, int colour) {
 }
 } // namespace
 
-bool GameServer::readMessage(Session* s, PacketReader& r, QString* message) {
+bool Chat::readMessage(Session* s, PacketReader& r, QString* message) {
     *message = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return false;
@@ -32,55 +32,65 @@ bool GameServer::readMessage(Session* s, PacketReader& r, QString* message) {
     return true;
 }
 
-void GameServer::handleSay(Session* s, PacketReader& r) {
+// Players' words stay out of the log unless the owner asks for them.
+void Chat::logChat(const QString& where, const Session* s, const QString& text) const {
+    if (options_.logChat)
+        qCInfo(lcServer).noquote() << where << s->character.name + u':' << text;
+    else
+        qCInfo(lcServer).noquote()
+            << where << s->character.name << "sent" << text.size() << "characters";
+}
+
+void Chat::handleSay(Session* s, PacketReader& r) {
     QString text;
     if (!readMessage(s, r, &text))
         return;
     logChat(QStringLiteral("map %1").arg(s->character.map), s, text);
-    sendToMap(s->character.map,
-              chatPacket(s->character.name + QStringLiteral(": ") + text, chatcolour::Say));
+    players_.sendToMap(s->character.map, chatPacket(s->character.name + QStringLiteral(": ") + text,
+                                                    chatcolour::Say));
 }
 
-void GameServer::handleEmote(Session* s, PacketReader& r) {
+void Chat::handleEmote(Session* s, PacketReader& r) {
     QString text;
     if (!readMessage(s, r, &text))
         return;
-    sendToMap(s->character.map, chatPacket(s->character.name + u' ' + text, chatcolour::Emote));
+    players_.sendToMap(s->character.map,
+                       chatPacket(s->character.name + u' ' + text, chatcolour::Emote));
 }
 
-void GameServer::handleBroadcast(Session* s, PacketReader& r) {
+void Chat::handleBroadcast(Session* s, PacketReader& r) {
     QString text;
     if (!readMessage(s, r, &text))
         return;
     logChat(QStringLiteral("broadcast"), s, text);
-    sendToAll(
+    players_.sendToAll(
         chatPacket(s->character.name + QStringLiteral(" (all): ") + text, chatcolour::Broadcast));
 }
 
-void GameServer::handleGlobalAdmin(Session* s, PacketReader& r) {
+void Chat::handleGlobalAdmin(Session* s, PacketReader& r) {
     QString text;
     if (!readMessage(s, r, &text))
         return;
-    sendToAll(
+    players_.sendToAll(
         chatPacket(QStringLiteral("(staff) ") + s->character.name + QStringLiteral(": ") + text,
                    chatcolour::GlobalAdmin));
 }
 
-void GameServer::handlePrivateAdmin(Session* s, PacketReader& r) {
+void Chat::handlePrivateAdmin(Session* s, PacketReader& r) {
     QString text;
     if (!readMessage(s, r, &text))
         return;
-    sendToStaff(chatPacket(QStringLiteral("(staff only) ") + s->character.name +
-                               QStringLiteral(": ") + text,
-                           chatcolour::PrivateAdmin));
+    players_.sendToStaff(chatPacket(QStringLiteral("(staff only) ") + s->character.name +
+                                        QStringLiteral(": ") + text,
+                                    chatcolour::PrivateAdmin));
 }
 
-void GameServer::handlePlayerMessage(Session* s, PacketReader& r) {
+void Chat::handlePlayerMessage(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     QString text;
     if (!readMessage(s, r, &text))
         return;
-    Session* target = playerByName(name);
+    Session* target = players_.playerByName(name);
     if (!target) {
         sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
                  chatcolour::Refusal);
@@ -96,11 +106,11 @@ void GameServer::handlePlayerMessage(Session* s, PacketReader& r) {
              chatcolour::Private);
 }
 
-void GameServer::handleOnlineList(Session* s, PacketReader& r) {
+void Chat::handleOnlineList(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     QStringList names;
-    for (Session* other : playersInGame())
+    for (Session* other : players_.playersInGame())
         if (other != s)
             names.append(other->character.name);
     if (names.isEmpty()) {
@@ -113,11 +123,11 @@ void GameServer::handleOnlineList(Session* s, PacketReader& r) {
     sendChat(s, count + names.join(QStringLiteral(", ")) + u'.', chatcolour::Who);
 }
 
-void GameServer::handleQueryPlayerInfo(Session* s, PacketReader& r) {
+void Chat::handleQueryPlayerInfo(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = playerByName(name);
+    Session* target = players_.playerByName(name);
     if (!target) {
         sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
                  chatcolour::Refusal);
@@ -132,11 +142,11 @@ void GameServer::handleQueryPlayerInfo(Session* s, PacketReader& r) {
              chatcolour::Notice);
 }
 
-QString GameServer::motd() const {
+QString Chat::motd() const {
     return accounts_->setting(MOTD_KEY, DEFAULT_MOTD);
 }
 
-void GameServer::handleSetMotd(Session* s, PacketReader& r) {
+void Chat::handleSetMotd(Session* s, PacketReader& r) {
     const QString text = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
@@ -151,7 +161,7 @@ void GameServer::handleSetMotd(Session* s, PacketReader& r) {
         return;
     }
     qCInfo(lcServer).noquote() << s->character.name << "set the message of the day";
-    sendToAll(
+    players_.sendToAll(
         chatPacket(QStringLiteral("Message of the day changed to: ") + text, chatcolour::Motd));
 }
 

@@ -1,13 +1,11 @@
 // Items: picking up, dropping, using, wearing; keys open doors.
 
-#include "app/GameServer.h"
+#include "Items.h"
 
 #include "ContentPackets.h"
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
 #include "rules/MovementRules.h"
-
-#include <QDateTime>
 
 #include <limits>
 
@@ -28,44 +26,7 @@ QString itemText(const ItemRecord& item, int value) {
 
 } // namespace
 
-int GameServer::giveItem(Session* s, const InventorySlot& item) {
-    Table<InventorySlot, MAX_INV>& inv = s->character.inventory;
-    const ItemRecord* rec = content_->item(item.Num);
-    if (rec && rec->Type == ITEM_TYPE_CURRENCY) {
-        for (int k = 1; k <= MAX_INV; ++k) {
-            if (inv[k].Num != item.Num)
-                continue;
-            if (inv[k].Value > std::numeric_limits<int32_t>::max() - item.Value)
-                return 0; // a stack never wraps
-            inv[k].Value += item.Value;
-            return k;
-        }
-    }
-    for (int k = 1; k <= MAX_INV; ++k) {
-        if (inv[k].Num == 0) {
-            inv[k] = item;
-            return k;
-        }
-    }
-    return 0;
-}
-
-void GameServer::clearInventorySlot(Session* s, int slot) {
-    CharacterRecord& c = s->character;
-    c.inventory[slot] = {};
-    bool worn = false;
-    for (int& e : c.equipment) {
-        if (e == slot) {
-            e = 0;
-            worn = true;
-        }
-    }
-    if (worn)
-        sendWorn(s);
-    sendInventorySlot(s, slot);
-}
-
-void GameServer::handlePickUpItem(Session* s, PacketReader& r) {
+void Items::handlePickUpItem(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     CharacterRecord& c = s->character;
@@ -90,19 +51,19 @@ void GameServer::handlePickUpItem(Session* s, PacketReader& r) {
     // Equipment from an item tile comes new, at full durability.
     if (isEquipment(rec->Type) && item.Dur <= 0)
         item.Dur = rec->Data1;
-    const int into = giveItem(s, item);
+    const int into = play_.giveItem(s, item);
     if (into == 0) {
         sendChat(s, QStringLiteral("Your inventory is full."), chatcolour::Refusal);
         return;
     }
     const int value = item.Value;
     world_->takeItem(c.map, slot, t + qint64(rules_.itemTileRespawnSecs) * 1000);
-    sendToMap(c.map, spawnMapItemPacket(slot, MapItemRecord{}));
-    sendInventorySlot(s, into);
+    players_.sendToMap(c.map, spawnMapItemPacket(slot, MapItemRecord{}));
+    play_.sendInventorySlot(s, into);
     sendChat(s, QStringLiteral("You pick up %1.").arg(itemText(*rec, value)), chatcolour::Notice);
 }
 
-void GameServer::handleDropItem(Session* s, PacketReader& r) {
+void Items::handleDropItem(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_INV));
     const qint64 amount =
         r.integer(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
@@ -115,7 +76,7 @@ void GameServer::handleDropItem(Session* s, PacketReader& r) {
     const ItemRecord* rec = content_->item(held.Num);
     if (!rec && held.Num != 0) {
         // Its definition was deleted: the slot empties, nothing lands on the map.
-        clearInventorySlot(s, slot);
+        play_.clearInventorySlot(s, slot);
         sendChat(s, QStringLiteral("You throw away an item that no longer exists."),
                  chatcolour::Notice);
         return;
@@ -141,15 +102,15 @@ void GameServer::handleDropItem(Session* s, PacketReader& r) {
     }
     if (currency && amount < held.Value) {
         held.Value -= int(amount);
-        sendInventorySlot(s, slot);
+        play_.sendInventorySlot(s, slot);
     } else {
-        clearInventorySlot(s, slot); // a worn item is taken off first
+        play_.clearInventorySlot(s, slot); // a worn item is taken off first
     }
-    sendToMap(c.map, spawnMapItemPacket(mapSlot, lying));
+    players_.sendToMap(c.map, spawnMapItemPacket(mapSlot, lying));
     sendChat(s, QStringLiteral("You drop %1.").arg(itemText(*rec, value)), chatcolour::Notice);
 }
 
-void GameServer::handleUseItem(Session* s, PacketReader& r) {
+void Items::handleUseItem(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_INV));
     if (!checked(s, r))
         return;
@@ -177,7 +138,7 @@ void GameServer::handleUseItem(Session* s, PacketReader& r) {
         useKey(s, slot);
         break;
     case ITEM_TYPE_SPELL:
-        learnSpell(s, slot, *rec);
+        spells_.learnSpell(s, slot, *rec);
         break;
     default:
         sendChat(s, QStringLiteral("You cannot use the %1.").arg(rec->Name.trimmed()),
@@ -186,12 +147,12 @@ void GameServer::handleUseItem(Session* s, PacketReader& r) {
     }
 }
 
-void GameServer::toggleWorn(Session* s, int slot, const ItemRecord& item) {
+void Items::toggleWorn(Session* s, int slot, const ItemRecord& item) {
     int& worn = s->character.equipment[item.Type - 1];
     const QString name = item.Name.trimmed();
     const bool takeOff = worn == slot;
     worn = takeOff ? 0 : slot;
-    sendWorn(s);
+    play_.sendWorn(s);
     if (takeOff)
         sendChat(s, QStringLiteral("You take off the %1.").arg(name), chatcolour::Notice);
     else if (item.Type == ITEM_TYPE_WEAPON)
@@ -200,9 +161,9 @@ void GameServer::toggleWorn(Session* s, int slot, const ItemRecord& item) {
         sendChat(s, QStringLiteral("You wear the %1.").arg(name), chatcolour::Notice);
 }
 
-void GameServer::usePotion(Session* s, int slot, const ItemRecord& item) {
+void Items::usePotion(Session* s, int slot, const ItemRecord& item) {
     CharacterRecord& c = s->character;
-    const Vitals max = maxVitalsOf(s);
+    const Vitals max = play_.maxVitalsOf(s);
     const int type = item.Type;
     const bool adds = type <= ITEM_TYPE_POTIONADDSP;
     const int which = (type - ITEM_TYPE_POTIONADDHP) % 3; // 0 HP, 1 MP, 2 SP
@@ -211,14 +172,14 @@ void GameServer::usePotion(Session* s, int slot, const ItemRecord& item) {
     const ServerMsg message[] = {ServerMsg::PlayerHp, ServerMsg::PlayerMp, ServerMsg::PlayerSp};
     int& v = *value[which];
     v = adds ? std::min(maximum[which], v + item.Data1) : std::max(0, v - item.Data1);
-    clearInventorySlot(s, slot);
+    play_.clearInventorySlot(s, slot);
     s->send(PacketWriter(message[which]).add(maximum[which]).add(v).bytes());
     sendChat(s, QStringLiteral("You drink the %1.").arg(item.Name.trimmed()), chatcolour::Notice);
     if (which == 0 && v <= 0)
-        killPlayer(s, QStringLiteral("the ") + item.Name.trimmed());
+        combat_.killPlayer(s, QStringLiteral("the ") + item.Name.trimmed());
 }
 
-void GameServer::useKey(Session* s, int slot) {
+void Items::useKey(Session* s, int slot) {
     // A key opens the door the player faces.
     CharacterRecord& c = s->character;
     int x = 0;
@@ -232,12 +193,13 @@ void GameServer::useKey(Session* s, int slot) {
         return;
     }
     if (!world_->isDoorOpen(c.map, x, y)) {
-        world_->openDoor(c.map, x, y, QDateTime::currentMSecsSinceEpoch() + options_.doorOpenMs);
-        sendToMap(c.map, PacketWriter(ServerMsg::MapKeyState).add(x).add(y).add(1).bytes());
+        world_->openDoor(c.map, x, y, now() + options_.doorOpenMs);
+        players_.sendToMap(c.map,
+                           PacketWriter(ServerMsg::MapKeyState).add(x).add(y).add(1).bytes());
     }
     sendChat(s, QStringLiteral("A door has been unlocked."), chatcolour::Notice);
     if (map->Tile(x, y).Data2 == 1) {
-        clearInventorySlot(s, slot);
+        play_.clearInventorySlot(s, slot);
         sendChat(s, QStringLiteral("The key stays in the lock."), chatcolour::Notice);
     }
 }

@@ -1,7 +1,7 @@
 // The content editors: index windows, full records for editing, saves and
 // deletes of item, NPC, shop and spell definitions.
 
-#include "app/GameServer.h"
+#include "Editors.h"
 
 #include "ContentPackets.h"
 #include "app/ServerLog.h"
@@ -12,8 +12,6 @@
 namespace tolvar::server {
 
 namespace {
-
-constexpr int EDITOR_ACCESS = 3;
 
 template <typename R> struct Editor;
 
@@ -92,41 +90,23 @@ struct EditedFields {
 
 } // namespace
 
-void GameServer::buildEditorRoutes() {
-    const Stage game = Stage::InGame;
-    const int level = EDITOR_ACCESS;
-    route(ClientMsg::RequestItemEditor, game, level, &GameServer::handleEditorIndex<ItemRecord>);
-    route(ClientMsg::EditItem, game, level, &GameServer::handleEditRecord<ItemRecord>);
-    route(ClientMsg::SaveItem, game, level, &GameServer::handleSaveRecord<ItemRecord>);
-    route(ClientMsg::RequestNpcEditor, game, level, &GameServer::handleEditorIndex<NpcRecord>);
-    route(ClientMsg::EditNpc, game, level, &GameServer::handleEditRecord<NpcRecord>);
-    route(ClientMsg::SaveNpc, game, level, &GameServer::handleSaveRecord<NpcRecord>);
-    route(ClientMsg::RequestShopEditor, game, level, &GameServer::handleEditorIndex<ShopRecord>);
-    route(ClientMsg::EditShop, game, level, &GameServer::handleEditRecord<ShopRecord>);
-    route(ClientMsg::SaveShop, game, level, &GameServer::handleSaveRecord<ShopRecord>);
-    route(ClientMsg::RequestSpellEditor, game, level, &GameServer::handleEditorIndex<SpellRecord>);
-    route(ClientMsg::EditSpell, game, level, &GameServer::handleEditRecord<SpellRecord>);
-    route(ClientMsg::SaveSpell, game, level, &GameServer::handleSaveRecord<SpellRecord>);
-    route(ClientMsg::DeleteContent, game, level, &GameServer::handleDeleteContent);
-}
-
 // The client fills the index from the definitions it already holds.
-template <typename R> void GameServer::handleEditorIndex(Session* s, PacketReader& r) {
+template <typename R> void Editors::handleEditorIndex(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
-    editorIndexOpen_.insert(s->id(), Editor<R>::mode);
+    indexOpen_.insert(s->id(), Editor<R>::mode);
     s->send(PacketWriter(Editor<R>::index).bytes());
 }
 
 // An unused number opens an empty record: saving it creates the definition.
-template <typename R> void GameServer::handleEditRecord(Session* s, PacketReader& r) {
+template <typename R> void Editors::handleEditRecord(Session* s, PacketReader& r) {
     const int number = int(r.integer(1, Editor<R>::count));
     if (!checked(s, r))
         return;
     s->send(Editor<R>::full(number, Editor<R>::get(*content_, number)));
 }
 
-template <typename R> void GameServer::handleSaveRecord(Session* s, PacketReader& r) {
+template <typename R> void Editors::handleSaveRecord(Session* s, PacketReader& r) {
     const int number = int(r.integer(1, Editor<R>::count));
     const QString what = QLatin1String(Editor<R>::noun) +
                          (r.ok() ? u' ' + QString::number(number) : QString()) +
@@ -152,7 +132,7 @@ template <typename R> void GameServer::handleSaveRecord(Session* s, PacketReader
     storeRecord(s, number, record);
 }
 
-void GameServer::handleDeleteContent(Session* s, PacketReader& r) {
+void Editors::handleDeleteContent(Session* s, PacketReader& r) {
     const int kind = int(r.integer(0, 255));
     const qint64 number = r.integer(-2147483648LL, 2147483647LL);
     if (!checked(s, r))
@@ -190,7 +170,7 @@ void GameServer::handleDeleteContent(Session* s, PacketReader& r) {
 }
 
 // The database first: when it refuses, nothing changes.
-template <typename R> void GameServer::storeRecord(Session* s, int number, const R& record) {
+template <typename R> void Editors::storeRecord(Session* s, int number, const R& record) {
     const QString noun = QString::fromLatin1(Editor<R>::noun);
     if (!contentStore_->save(number, record)) {
         sendChat(s, QStringLiteral("%1 %2 could not be saved.").arg(noun).arg(number),
@@ -200,12 +180,12 @@ template <typename R> void GameServer::storeRecord(Session* s, int number, const
     Editor<R>::set(*content_, number, record);
     qCInfo(lcServer).noquote() << s->character.name << (record.Name.isBlank() ? "deleted" : "saved")
                                << Editor<R>::word << number << record.Name.trimmed();
-    sendToAll(Editor<R>::summary(number, record));
+    players_.sendToAll(Editor<R>::summary(number, record));
     const QByteArray refresh = PacketWriter(ServerMsg::RefreshEditorIndex).bytes();
-    for (auto it = editorIndexOpen_.begin(); it != editorIndexOpen_.end();) {
-        Session* staff = sessions_.value(it.key());
-        if (!staff || staff->stage != Stage::InGame || staff->access < EDITOR_ACCESS) {
-            it = editorIndexOpen_.erase(it);
+    for (auto it = indexOpen_.begin(); it != indexOpen_.end();) {
+        Session* staff = players_.session(it.key());
+        if (!staff || staff->stage != Stage::InGame || staff->access < Editors::ACCESS) {
+            it = indexOpen_.erase(it);
             continue;
         }
         if (it.value() == Editor<R>::mode)
@@ -213,5 +193,19 @@ template <typename R> void GameServer::storeRecord(Session* s, int number, const
         ++it;
     }
 }
+
+// The routing table names these.
+template void Editors::handleEditorIndex<ItemRecord>(Session*, PacketReader&);
+template void Editors::handleEditRecord<ItemRecord>(Session*, PacketReader&);
+template void Editors::handleSaveRecord<ItemRecord>(Session*, PacketReader&);
+template void Editors::handleEditorIndex<NpcRecord>(Session*, PacketReader&);
+template void Editors::handleEditRecord<NpcRecord>(Session*, PacketReader&);
+template void Editors::handleSaveRecord<NpcRecord>(Session*, PacketReader&);
+template void Editors::handleEditorIndex<ShopRecord>(Session*, PacketReader&);
+template void Editors::handleEditRecord<ShopRecord>(Session*, PacketReader&);
+template void Editors::handleSaveRecord<ShopRecord>(Session*, PacketReader&);
+template void Editors::handleEditorIndex<SpellRecord>(Session*, PacketReader&);
+template void Editors::handleEditRecord<SpellRecord>(Session*, PacketReader&);
+template void Editors::handleSaveRecord<SpellRecord>(Session*, PacketReader&);
 
 } // namespace tolvar::server

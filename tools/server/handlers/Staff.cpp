@@ -1,6 +1,6 @@
 // Staff commands and the answers to features this server does not offer yet.
 
-#include "app/GameServer.h"
+#include "Staff.h"
 
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
@@ -38,16 +38,11 @@ QString uploadedMapFault(const MapRecord& m) {
 
 } // namespace
 
-void GameServer::disconnectWithAlert(Session* target, const QString& text) {
-    target->send(PacketWriter(ServerMsg::Alert).add(text).bytes());
-    target->close();
-}
-
-void GameServer::handleKick(Session* s, PacketReader& r) {
+void Staff::handleKick(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = playerByName(name);
+    Session* target = players_.playerByName(name);
     if (!target) {
         sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
                  chatcolour::Refusal);
@@ -62,15 +57,15 @@ void GameServer::handleKick(Session* s, PacketReader& r) {
         return;
     }
     qCInfo(lcServer).noquote() << s->character.name << "kicked" << target->character.name;
-    sendToAll(staffChat(QStringLiteral("%1 has been kicked by %2.")
-                            .arg(target->character.name, s->character.name),
-                        chatcolour::Staff),
-              target);
+    players_.sendToAll(staffChat(QStringLiteral("%1 has been kicked by %2.")
+                                     .arg(target->character.name, s->character.name),
+                                 chatcolour::Staff),
+                       target);
     disconnectWithAlert(target,
                         QStringLiteral("You have been kicked by %1.").arg(s->character.name));
 }
 
-void GameServer::handleBan(Session* s, PacketReader& r) {
+void Staff::handleBan(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
@@ -94,16 +89,16 @@ void GameServer::handleBan(Session* s, PacketReader& r) {
         return;
     }
     qCInfo(lcServer).noquote() << s->character.name << "banned account" << owner->accountName;
-    sendToAll(staffChat(
+    players_.sendToAll(staffChat(
         QStringLiteral("%1 has been banned by %2.").arg(owner->characterName, s->character.name),
         chatcolour::Staff));
-    for (Session* other : std::as_const(sessions_))
+    for (Session* other : players_.sessions())
         if (other->accountId == owner->accountId)
             disconnectWithAlert(
                 other, QStringLiteral("You have been banned by %1.").arg(s->character.name));
 }
 
-void GameServer::handleBanList(Session* s, PacketReader& r) {
+void Staff::handleBanList(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     const QList<BanEntry> bans = accounts_->bans();
@@ -120,7 +115,7 @@ void GameServer::handleBanList(Session* s, PacketReader& r) {
                  chatcolour::Staff);
 }
 
-void GameServer::handleDestroyBanList(Session* s, PacketReader& r) {
+void Staff::handleDestroyBanList(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     if (!accounts_->clearBans()) {
@@ -131,11 +126,11 @@ void GameServer::handleDestroyBanList(Session* s, PacketReader& r) {
     sendChat(s, QStringLiteral("The ban list has been cleared."), chatcolour::Staff);
 }
 
-void GameServer::handleWarpMeTo(Session* s, PacketReader& r) {
+void Staff::handleWarpMeTo(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = playerByName(name);
+    Session* target = players_.playerByName(name);
     if (!target || target == s) {
         sendChat(s,
                  target ? QStringLiteral("You are already there.")
@@ -144,15 +139,15 @@ void GameServer::handleWarpMeTo(Session* s, PacketReader& r) {
         return;
     }
     const CharacterRecord& t = target->character;
-    joinMap(s, t.map, t.x, t.y);
+    movement_.joinMap(s, t.map, t.x, t.y);
     sendChat(s, QStringLiteral("You have been warped to %1.").arg(t.name), chatcolour::Staff);
 }
 
-void GameServer::handleWarpToMe(Session* s, PacketReader& r) {
+void Staff::handleWarpToMe(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = playerByName(name);
+    Session* target = players_.playerByName(name);
     if (!target || target == s) {
         sendChat(s,
                  target ? QStringLiteral("You are already there.")
@@ -161,14 +156,14 @@ void GameServer::handleWarpToMe(Session* s, PacketReader& r) {
         return;
     }
     const CharacterRecord& me = s->character;
-    joinMap(target, me.map, me.x, me.y);
+    movement_.joinMap(target, me.map, me.x, me.y);
     sendChat(target, QStringLiteral("You have been summoned by %1.").arg(me.name),
              chatcolour::Staff);
     sendChat(s, QStringLiteral("%1 has been warped to you.").arg(target->character.name),
              chatcolour::Staff);
 }
 
-void GameServer::handleWarpToMap(Session* s, PacketReader& r) {
+void Staff::handleWarpToMap(Session* s, PacketReader& r) {
     const qint64 number = r.integer(INT32_MIN_, INT32_MAX_);
     if (!checked(s, r))
         return;
@@ -177,11 +172,11 @@ void GameServer::handleWarpToMap(Session* s, PacketReader& r) {
         return;
     }
     const QPoint p = world_->arrivalPoint(int(number), QPoint(MAX_MAPX / 2, MAX_MAPY / 2));
-    joinMap(s, int(number), p.x(), p.y());
+    movement_.joinMap(s, int(number), p.x(), p.y());
     sendChat(s, QStringLiteral("You have been warped to map %1.").arg(number), chatcolour::Staff);
 }
 
-void GameServer::handleSetSprite(Session* s, PacketReader& r) {
+void Staff::handleSetSprite(Session* s, PacketReader& r) {
     const qint64 sprite = r.integer(INT32_MIN_, INT32_MAX_);
     if (!checked(s, r))
         return;
@@ -190,27 +185,27 @@ void GameServer::handleSetSprite(Session* s, PacketReader& r) {
         return;
     }
     s->character.sprite = int(sprite);
-    saveCharacter(s);
-    sendToAll(playerDataPacket(s));
+    play_.saveCharacter(s);
+    players_.sendToAll(players_.playerDataPacket(s));
 }
 
-void GameServer::handleRespawnMap(Session* s, PacketReader& r) {
+void Staff::handleRespawnMap(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     const int map = s->character.map;
     world_->respawnNpcs(map);
-    sendToMap(map, mapItemListPacket(map));
-    sendToMap(map, mapNpcListPacket(map));
+    players_.sendToMap(map, movement_.mapItemListPacket(map));
+    players_.sendToMap(map, movement_.mapNpcListPacket(map));
     sendChat(s, QStringLiteral("Map respawned."), chatcolour::Staff);
 }
 
-void GameServer::handleMapReport(Session* s, PacketReader& r) {
+void Staff::handleMapReport(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     const QList<int> used = world_->mapNumbers();
     for (int n : used) {
         const MapRecord* m = world_->map(n);
-        const qsizetype players = playersOn(n).size();
+        const qsizetype players = players_.playersOn(n).size();
         sendChat(s,
                  QStringLiteral("Map %1: %2 (revision %3, %4 player%5)")
                      .arg(n)
@@ -236,13 +231,13 @@ void GameServer::handleMapReport(Session* s, PacketReader& r) {
              chatcolour::Staff);
 }
 
-void GameServer::handleMapEditor(Session* s, PacketReader& r) {
+void Staff::handleMapEditor(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     s->send(PacketWriter(ServerMsg::EditMap).bytes());
 }
 
-void GameServer::handleUploadMap(Session* s, PacketReader& r) {
+void Staff::handleUploadMap(Session* s, PacketReader& r) {
     MapRecord m;
     RecordFieldReader read{r};
     wire::MapPacketFields(m, wire::Revision::Without, read);
@@ -263,14 +258,14 @@ void GameServer::handleUploadMap(Session* s, PacketReader& r) {
                                << world_->map(number)->Revision;
     // Everyone on the map gets it again through a map check with the new
     // revision.
-    for (Session* other : playersOn(number)) {
+    for (Session* other : players_.playersOn(number)) {
         const CharacterRecord& c = other->character;
         const QPoint p = world_->arrivalPoint(number, QPoint(c.x, c.y));
-        joinMap(other, number, p.x(), p.y());
+        movement_.joinMap(other, number, p.x(), p.y());
     }
 }
 
-void GameServer::handleSetAccess(Session* s, PacketReader& r) {
+void Staff::handleSetAccess(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     const qint64 level = r.integer(0, 255);
     if (!checked(s, r))
@@ -297,12 +292,12 @@ void GameServer::handleSetAccess(Session* s, PacketReader& r) {
     }
     qCInfo(lcServer).noquote() << s->character.name << "set the access level of account"
                                << owner->accountName << "to" << level;
-    for (Session* other : std::as_const(sessions_)) {
+    for (Session* other : players_.sessions()) {
         if (other->accountId != owner->accountId)
             continue;
         other->access = int(level);
         if (other->stage == Stage::InGame) {
-            sendToAll(playerDataPacket(other));
+            players_.sendToAll(players_.playerDataPacket(other));
             sendChat(other, QStringLiteral("Your access level is now %1.").arg(level),
                      chatcolour::Staff);
         }

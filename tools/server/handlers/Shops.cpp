@@ -1,6 +1,6 @@
 // Shops: the trade list, deals and repairs, on maps that name a shop.
 
-#include "app/GameServer.h"
+#include "Shops.h"
 
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
@@ -8,7 +8,7 @@
 
 namespace tolvar::server {
 
-const ShopRecord* GameServer::shopHere(Session* s, int* number) {
+const ShopRecord* Shops::shopHere(Session* s, int* number) {
     const MapRecord* map = world_->map(s->character.map);
     const int n = map ? map->Shop : 0;
     const ShopRecord* shop = content_->shop(n);
@@ -19,7 +19,7 @@ const ShopRecord* GameServer::shopHere(Session* s, int* number) {
     return shop;
 }
 
-void GameServer::handleRequestTrade(Session* s, PacketReader& r) {
+void Shops::handleRequestTrade(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     int number = 0;
@@ -35,7 +35,7 @@ void GameServer::handleRequestTrade(Session* s, PacketReader& r) {
     s->send(w.bytes());
 }
 
-void GameServer::handleTradeDeal(Session* s, PacketReader& r) {
+void Shops::handleTradeDeal(Session* s, PacketReader& r) {
     const int row = int(r.integer(-32768, 32767));
     if (!checked(s, r))
         return;
@@ -86,21 +86,21 @@ void GameServer::handleTradeDeal(Session* s, PacketReader& r) {
     const bool getEquipment = get->Type >= ITEM_TYPE_WEAPON && get->Type <= ITEM_TYPE_SHIELD;
     const InventorySlot bought{uint8_t(offer->GetItem), getCurrency ? offer->GetValue : 0,
                                int16_t(getEquipment ? get->Data1 : 0)};
-    if (giveItem(s, bought) == 0) {
+    if (play_.giveItem(s, bought) == 0) {
         c.inventory = before;
         c.equipment = wornBefore;
         sendChat(s, QStringLiteral("Your inventory is full."), chatcolour::Refusal);
         return;
     }
     if (c.equipment != wornBefore)
-        sendWorn(s);
+        play_.sendWorn(s);
     for (int k = 1; k <= MAX_INV; ++k)
         if (!(c.inventory[k] == before[k]))
-            sendInventorySlot(s, k);
+            play_.sendInventorySlot(s, k);
     sendChat(s, QStringLiteral("The trade was successful!"), chatcolour::Notice);
 }
 
-void GameServer::handleFixItem(Session* s, PacketReader& r) {
+void Shops::handleFixItem(Session* s, PacketReader& r) {
     const int slot = int(r.integer(-32768, 32767));
     if (!checked(s, r))
         return;
@@ -140,13 +140,13 @@ void GameServer::handleFixItem(Session* s, PacketReader& r) {
         return;
     }
     if (c.inventory[purse].Value == cost)
-        clearInventorySlot(s, purse);
+        play_.clearInventorySlot(s, purse);
     else {
         c.inventory[purse].Value -= cost;
-        sendInventorySlot(s, purse);
+        play_.sendInventorySlot(s, purse);
     }
     c.inventory[slot].Dur = item->Data1;
-    sendInventorySlot(s, slot);
+    play_.sendInventorySlot(s, slot);
     sendChat(
         s,
         QStringLiteral("The %1 has been repaired for %2 gold.").arg(item->Name.trimmed()).arg(cost),

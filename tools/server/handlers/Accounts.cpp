@@ -1,6 +1,6 @@
 // Accounts and characters: everything before a character enters the game.
 
-#include "app/GameServer.h"
+#include "Accounts.h"
 
 #include "ContentPackets.h"
 #include "app/ServerLog.h"
@@ -57,7 +57,28 @@ QByteArray randomSalt() {
 
 } // namespace
 
-void GameServer::handleCreateAccount(Session* s, PacketReader& r) {
+void Accounts::runDigest(Session* s, std::function<QByteArray()> work,
+                         std::function<void(Session*, const QByteArray&)> done) {
+    if (!guard_.allowAttempt(s->address(), now())) {
+        if (guard_.shouldLogRefusal(s->address(), now()))
+            qCWarning(lcServer).noquote()
+                << "too many log-in attempts from" << s->address().toString();
+        sendAlert(s, QStringLiteral("Too many log-in attempts. Please wait a minute and try "
+                                    "again."));
+        return;
+    }
+    const quint64 id = s->id();
+    const bool queued =
+        digests_.submit(id, std::move(work), [this, id, done](const QByteArray& result) {
+            Session* session = players_.session(id);
+            if (session && !session->isClosing())
+                done(session, result);
+        });
+    if (!queued)
+        sendAlert(s, QStringLiteral("The server is busy, try again in a moment."));
+}
+
+void Accounts::handleCreateAccount(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_TYPED_TEXT).trimmed();
     const QString password = r.text(MAX_TYPED_TEXT).trimmed();
     if (!checked(s, r))
@@ -92,7 +113,7 @@ void GameServer::handleCreateAccount(Session* s, PacketReader& r) {
         });
 }
 
-void GameServer::handleDeleteAccount(Session* s, PacketReader& r) {
+void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_TYPED_TEXT).trimmed();
     const QString password = r.text(MAX_TYPED_TEXT).trimmed();
     if (!checked(s, r))
@@ -116,7 +137,7 @@ void GameServer::handleDeleteAccount(Session* s, PacketReader& r) {
                 sendAlert(s, QStringLiteral("Wrong account name or password."));
                 return;
             }
-            for (Session* other : std::as_const(sessions_)) {
+            for (Session* other : players_.sessions()) {
                 if (other->accountId == id) {
                     sendAlert(s, QStringLiteral("That account is logged in right now."));
                     return;
@@ -131,7 +152,7 @@ void GameServer::handleDeleteAccount(Session* s, PacketReader& r) {
         });
 }
 
-void GameServer::handleLogin(Session* s, PacketReader& r) {
+void Accounts::handleLogin(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_TYPED_TEXT).trimmed();
     const QString password = r.text(MAX_TYPED_TEXT).trimmed();
     const qint64 major = r.integer(-32768, 32767);
@@ -181,7 +202,7 @@ void GameServer::handleLogin(Session* s, PacketReader& r) {
                 sendAlert(s, QStringLiteral("This account is banned from the server."));
                 return;
             }
-            for (Session* other : std::as_const(sessions_)) {
+            for (Session* other : players_.sessions()) {
                 if (other != s && other->accountId == account->id && !other->isClosing()) {
                     sendAlert(s, QStringLiteral("That account is already logged in."));
                     return;
@@ -206,7 +227,7 @@ void GameServer::handleLogin(Session* s, PacketReader& r) {
         });
 }
 
-void GameServer::sendCharacterList(Session* s) {
+void Accounts::sendCharacterList(Session* s) {
     std::array<CharacterSlotRecord, MAX_CHARS> listed;
     const auto stored = characters_->list(s->accountId);
     for (std::size_t k = 0; k < listed.size(); ++k) {
@@ -219,7 +240,7 @@ void GameServer::sendCharacterList(Session* s) {
     s->send(characterListPacket(listed));
 }
 
-QByteArray GameServer::classesPacket(ServerMsg number) const {
+QByteArray Accounts::classesPacket(ServerMsg number) const {
     PacketWriter w(number);
     w.add(content_->classes().size());
     // The definitions as they are, not narrowed to the record's widths.
@@ -234,13 +255,13 @@ QByteArray GameServer::classesPacket(ServerMsg number) const {
     return w.bytes();
 }
 
-void GameServer::handleRequestClassList(Session* s, PacketReader& r) {
+void Accounts::handleRequestClassList(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     s->send(classesPacket(ServerMsg::NewCharacterClasses));
 }
 
-void GameServer::handleCreateCharacter(Session* s, PacketReader& r) {
+void Accounts::handleCreateCharacter(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_TYPED_TEXT).trimmed();
     const int sex = int(r.integer(0, 1));
     const int classNumber = int(r.integer(1, content_->classes().size()));
@@ -280,7 +301,7 @@ void GameServer::handleCreateCharacter(Session* s, PacketReader& r) {
     sendCharacterList(s);
 }
 
-void GameServer::handleDeleteCharacter(Session* s, PacketReader& r) {
+void Accounts::handleDeleteCharacter(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_CHARS));
     if (!checked(s, r))
         return;
@@ -292,7 +313,7 @@ void GameServer::handleDeleteCharacter(Session* s, PacketReader& r) {
     sendCharacterList(s);
 }
 
-void GameServer::handleUseCharacter(Session* s, PacketReader& r) {
+void Accounts::handleUseCharacter(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_CHARS));
     if (!checked(s, r))
         return;
@@ -304,11 +325,8 @@ void GameServer::handleUseCharacter(Session* s, PacketReader& r) {
     enterGame(s, *c);
 }
 
-void GameServer::enterGame(Session* s, const CharacterRecord& record) {
-    int index = 0;
-    for (int i = 1; i <= MAX_PLAYERS && index == 0; ++i)
-        if (!players_[i])
-            index = i;
+void Accounts::enterGame(Session* s, const CharacterRecord& record) {
+    const int index = players_.freeIndex();
     if (index == 0) {
         sendAlert(s, QStringLiteral("The server is full. Please try again later."));
         return;
@@ -318,7 +336,7 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
         sendAlert(s, QStringLiteral("That character cannot be used on this server."));
         return;
     }
-    players_[index] = s;
+    players_.seat(index, s);
     s->playerIndex = index;
     s->stage = Stage::InGame;
     s->character = record;
@@ -336,31 +354,31 @@ void GameServer::enterGame(Session* s, const CharacterRecord& record) {
     }
     if (c.dir < DIR_UP || c.dir > DIR_RIGHT)
         c.dir = DIR_DOWN;
-    startPlay(s);
+    play_.startPlay(s);
     qCInfo(lcServer).noquote() << s->accountName << "entered the game as" << c.name << "in slot"
                                << index;
 
     s->send(PacketWriter(ServerMsg::LoginAccepted).add(index).bytes());
     s->send(inventoryPacket(c.inventory));
-    sendWorn(s);
-    sendVitals(s);
-    sendStats(s);
+    play_.sendWorn(s);
+    play_.sendVitals(s);
+    play_.sendStats(s);
     s->send(contentPackets());
     s->send(PacketWriter(ServerMsg::JoinGame).bytes());
 
-    sendToAll(highIndexPacket());
-    sendChat(s, QStringLiteral("Message of the day: ") + motd(), chatcolour::Motd);
-    sendToAll(PacketWriter(ServerMsg::ChatText27)
-                  .add(c.name + QStringLiteral(" has joined Tolvar."))
-                  .add(chatcolour::JoinLeave)
-                  .bytes(),
-              s);
-    joinMap(s, c.map, c.x, c.y);
+    players_.sendToAll(players_.highIndexPacket());
+    sendChat(s, QStringLiteral("Message of the day: ") + chat_.motd(), chatcolour::Motd);
+    players_.sendToAll(PacketWriter(ServerMsg::ChatText27)
+                           .add(c.name + QStringLiteral(" has joined Tolvar."))
+                           .add(chatcolour::JoinLeave)
+                           .bytes(),
+                       s);
+    movement_.joinMap(s, c.map, c.x, c.y);
 }
 
 // The same for every player who enters until an editor changes a record,
 // so it is built once, not a few hundred packets for each entry.
-const QByteArray& GameServer::contentPackets() {
+const QByteArray& Accounts::contentPackets() {
     if (!contentPackets_.isEmpty() && contentPacketsRevision_ == content_->revision())
         return contentPackets_;
     contentPackets_.clear();
@@ -382,22 +400,21 @@ const QByteArray& GameServer::contentPackets() {
     return contentPackets_;
 }
 
-void GameServer::leaveGame(Session* s) {
-    saveCharacter(s);
-    leaveParty(s);
+void Accounts::leaveGame(Session* s) {
+    play_.saveCharacter(s);
+    party_.leaveParty(s);
     const int index = s->playerIndex;
-    if (index >= 1 && index <= MAX_PLAYERS && players_[index] == s)
-        players_[index] = nullptr;
+    players_.unseat(s);
     s->stage = Stage::Connected;
     s->playerIndex = 0;
     qCInfo(lcServer).noquote() << s->character.name << "left the game";
-    sendToAll(PacketWriter(ServerMsg::PlayerLeft).add(index).bytes(), s);
-    sendToAll(highIndexPacket(), s);
-    sendToAll(PacketWriter(ServerMsg::ChatText27)
-                  .add(s->character.name + QStringLiteral(" has left Tolvar."))
-                  .add(chatcolour::JoinLeave)
-                  .bytes(),
-              s);
+    players_.sendToAll(PacketWriter(ServerMsg::PlayerLeft).add(index).bytes(), s);
+    players_.sendToAll(players_.highIndexPacket(), s);
+    players_.sendToAll(PacketWriter(ServerMsg::ChatText27)
+                           .add(s->character.name + QStringLiteral(" has left Tolvar."))
+                           .add(chatcolour::JoinLeave)
+                           .bytes(),
+                       s);
 }
 
 } // namespace tolvar::server

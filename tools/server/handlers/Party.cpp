@@ -1,26 +1,26 @@
 // Parties: invitations, joining, leaving; a party shares kills' experience.
 
-#include "app/GameServer.h"
+#include "Party.h"
 
 #include "net/PacketWriter.h"
 
 namespace tolvar::server {
 
-QList<Session*> GameServer::partyMembers(int party) const {
+QList<Session*> Party::partyMembers(int party) const {
     QList<Session*> members;
     if (party == 0)
         return members;
-    for (Session* p : playersInGame())
+    for (Session* p : players_.playersInGame())
         if (p->character.party == party)
             members.append(p);
     return members;
 }
 
-void GameServer::handlePartyInvite(Session* s, PacketReader& r) {
+void Party::handlePartyInvite(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = playerByName(name);
+    Session* target = players_.playerByName(name);
     CharacterRecord& c = s->character;
     if (!target) {
         sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
@@ -50,7 +50,7 @@ void GameServer::handlePartyInvite(Session* s, PacketReader& r) {
              chatcolour::Notice);
 }
 
-void GameServer::handleJoinParty(Session* s, PacketReader& r) {
+void Party::handleJoinParty(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     CharacterRecord& c = s->character;
@@ -75,7 +75,7 @@ void GameServer::handleJoinParty(Session* s, PacketReader& r) {
     sendChat(s, QStringLiteral("You join the party."), chatcolour::Notice);
 }
 
-void GameServer::handleLeaveParty(Session* s, PacketReader& r) {
+void Party::handleLeaveParty(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     if (s->character.party == 0) {
@@ -86,7 +86,7 @@ void GameServer::handleLeaveParty(Session* s, PacketReader& r) {
     sendChat(s, QStringLiteral("You leave the party."), chatcolour::Notice);
 }
 
-void GameServer::leaveParty(Session* s) {
+void Party::leaveParty(Session* s) {
     CharacterRecord& c = s->character;
     const int party = c.party;
     c.party = 0;

@@ -1,6 +1,6 @@
 // The map exchange, movement, warps and key doors.
 
-#include "app/GameServer.h"
+#include "Movement.h"
 
 #include "ContentPackets.h"
 #include "app/ServerLog.h"
@@ -8,29 +8,11 @@
 #include "protocol/RecordFields.h"
 #include "rules/MovementRules.h"
 
-#include <QDateTime>
-
 namespace tolvar::server {
-
-namespace {
-qint64 nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-} // namespace
-
-bool GameServer::playerAt(int map, int x, int y, const Session* except) const {
-    for (int i = 1; i <= MAX_PLAYERS; ++i) {
-        const Session* other = players_[i];
-        if (other && other != except && !other->isClosing() && other->character.map == map &&
-            other->character.x == x && other->character.y == y)
-            return true;
-    }
-    return false;
-}
 
 // Puts a player on a map and starts the map exchange. Everyone learns the
 // new place from the player data: those on the old map stop showing them.
-void GameServer::joinMap(Session* s, int map, int x, int y) {
+void Movement::joinMap(Session* s, int map, int x, int y) {
     CharacterRecord& c = s->character;
     const int oldMap = c.map;
     c.map = map;
@@ -38,15 +20,15 @@ void GameServer::joinMap(Session* s, int map, int x, int y) {
     c.y = std::clamp(y, 0, MAX_MAPY);
     if (oldMap != map) {
         qCInfo(lcServer).noquote() << c.name << "goes to map" << map;
-        saveCharacter(s);
+        play_.saveCharacter(s);
     }
-    sendToAll(playerDataPacket(s));
+    players_.sendToAll(players_.playerDataPacket(s));
     const MapRecord* m = world_->map(map);
     ++s->pendingMapChecks;
     s->send(PacketWriter(ServerMsg::CheckForMap).add(map).add(m ? m->Revision : 0).bytes());
 }
 
-void GameServer::handleMapCheckReply(Session* s, PacketReader& r) {
+void Movement::handleMapCheckReply(Session* s, PacketReader& r) {
     bool needData = false;
     if (r.fieldCount() == 1) {
         const QString answer = r.text(1);
@@ -69,7 +51,7 @@ void GameServer::handleMapCheckReply(Session* s, PacketReader& r) {
     finishMapExchange(s, needData);
 }
 
-void GameServer::finishMapExchange(Session* s, bool sendMapData) {
+void Movement::finishMapExchange(Session* s, bool sendMapData) {
     const int map = s->character.map;
     if (sendMapData)
         s->send(mapDataPacket(map));
@@ -77,15 +59,15 @@ void GameServer::finishMapExchange(Session* s, bool sendMapData) {
     s->send(mapNpcListPacket(map));
     // The client forgets the other players when a map check arrives; they
     // come back here.
-    for (Session* other : playersOn(map))
+    for (Session* other : players_.playersOn(map))
         if (other != s)
-            s->send(playerDataPacket(other));
+            s->send(players_.playerDataPacket(other));
     for (QPoint door : world_->openDoors(map))
         s->send(PacketWriter(ServerMsg::MapKeyState).add(door.x()).add(door.y()).add(1).bytes());
     s->send(PacketWriter(ServerMsg::MapDone).bytes());
 }
 
-QByteArray GameServer::mapDataPacket(int number) const {
+QByteArray Movement::mapDataPacket(int number) const {
     const MapRecord* m = world_->map(number);
     const MapRecord empty;
     if (!m)
@@ -96,7 +78,7 @@ QByteArray GameServer::mapDataPacket(int number) const {
     return w.bytes();
 }
 
-QByteArray GameServer::mapItemListPacket(int number) const {
+QByteArray Movement::mapItemListPacket(int number) const {
     // Time passed on a map nobody was on: dropped items may be gone.
     world_->updateItems(number, now());
     Table<MapItemRecord, MAX_MAP_ITEMS> items;
@@ -106,11 +88,11 @@ QByteArray GameServer::mapItemListPacket(int number) const {
     return tolvar::server::mapItemListPacket(items);
 }
 
-QByteArray GameServer::mapNpcListPacket(int number) const {
+QByteArray Movement::mapNpcListPacket(int number) const {
     return tick_->npcListPacket(number);
 }
 
-void GameServer::handleMoveStep(Session* s, PacketReader& r) {
+void Movement::handleMoveStep(Session* s, PacketReader& r) {
     const int dir = int(r.integer(DIR_UP, DIR_RIGHT));
     const int kind = int(r.integer(MOVE_WALK, MOVE_RUN));
     if (!checked(s, r))
@@ -125,7 +107,9 @@ void GameServer::handleMoveStep(Session* s, PacketReader& r) {
         return;
     const StepCheck step = checkStep(
         *map, c.x, c.y, dir, [&](int x, int y) { return world_->isDoorOpen(c.map, x, y); },
-        [&](int x, int y) { return playerAt(c.map, x, y, s) || world_->npcAt(c.map, x, y); });
+        [&](int x, int y) {
+            return players_.playerAt(c.map, x, y, s) || world_->npcAt(c.map, x, y);
+        });
     c.dir = dir;
     if (step.result != StepResult::Moved) {
         // Bumping into a friendly NPC makes it speak.
@@ -137,16 +121,17 @@ void GameServer::handleMoveStep(Session* s, PacketReader& r) {
             if (rec && npc.X == tx && npc.Y == ty &&
                 (rec->Behavior == NPC_BEHAVIOR_FRIENDLY ||
                  rec->Behavior == NPC_BEHAVIOR_SHOPKEEPER))
-                sayNpc(s, *rec);
+                play_.sayNpc(s, *rec);
         }
         s->send(PacketWriter(ServerMsg::PlayerPosition).add(c.x).add(c.y).bytes());
-        sendToMap(c.map, PacketWriter(ServerMsg::PlayerDir).add(s->playerIndex).add(dir).bytes(),
-                  s);
+        players_.sendToMap(
+            c.map, PacketWriter(ServerMsg::PlayerDir).add(s->playerIndex).add(dir).bytes(), s);
         return;
     }
     c.x = step.x;
     c.y = step.y;
-    sendToMap(c.map, stepPacket(ServerMsg::PlayerMove, s->playerIndex, c.x, c.y, dir, kind), s);
+    players_.sendToMap(c.map,
+                       stepPacket(ServerMsg::PlayerMove, s->playerIndex, c.x, c.y, dir, kind), s);
 
     const TileRecord& tile = map->Tile(c.x, c.y);
     if (tile.Type == TILE_TYPE_WARP) {
@@ -159,24 +144,24 @@ void GameServer::handleMoveStep(Session* s, PacketReader& r) {
     } else if (tile.Type == TILE_TYPE_KEYOPEN && IsOnMap(tile.Data1, tile.Data2) &&
                map->Tile(tile.Data1, tile.Data2).Type == TILE_TYPE_KEY &&
                !world_->isDoorOpen(c.map, tile.Data1, tile.Data2)) {
-        world_->openDoor(c.map, tile.Data1, tile.Data2, nowMs() + options_.doorOpenMs);
-        sendToMap(
+        world_->openDoor(c.map, tile.Data1, tile.Data2, now() + options_.doorOpenMs);
+        players_.sendToMap(
             c.map,
             PacketWriter(ServerMsg::MapKeyState).add(tile.Data1).add(tile.Data2).add(1).bytes());
         sendChat(s, QStringLiteral("A door has been unlocked."), chatcolour::Notice);
     }
 }
 
-void GameServer::handleFaceDirection(Session* s, PacketReader& r) {
+void Movement::handleFaceDirection(Session* s, PacketReader& r) {
     const int dir = int(r.integer(DIR_UP, DIR_RIGHT));
     if (!checked(s, r))
         return;
     s->character.dir = dir;
-    sendToMap(s->character.map,
-              PacketWriter(ServerMsg::PlayerDir).add(s->playerIndex).add(dir).bytes(), s);
+    players_.sendToMap(s->character.map,
+                       PacketWriter(ServerMsg::PlayerDir).add(s->playerIndex).add(dir).bytes(), s);
 }
 
-void GameServer::handleRequestAdjacentMap(Session* s, PacketReader& r) {
+void Movement::handleRequestAdjacentMap(Session* s, PacketReader& r) {
     const int dir = int(r.integer(DIR_UP, DIR_RIGHT));
     if (!checked(s, r))
         return;
@@ -201,13 +186,13 @@ void GameServer::handleRequestAdjacentMap(Session* s, PacketReader& r) {
     joinMap(s, next, arrival.x(), arrival.y());
 }
 
-void GameServer::closeExpiredDoors() {
-    for (const auto& [map, door] : world_->closeExpiredDoors(nowMs()))
-        sendToMap(map,
-                  PacketWriter(ServerMsg::MapKeyState).add(door.x()).add(door.y()).add(0).bytes());
+void Movement::closeExpiredDoors() {
+    for (const auto& [map, door] : world_->closeExpiredDoors(now()))
+        players_.sendToMap(
+            map, PacketWriter(ServerMsg::MapKeyState).add(door.x()).add(door.y()).add(0).bytes());
 }
 
-void GameServer::handleQuitGame(Session* s, PacketReader& r) {
+void Movement::handleQuitGame(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     s->close();

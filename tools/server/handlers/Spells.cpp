@@ -1,6 +1,6 @@
 // Spells: learning them from scrolls, the spell list, casting.
 
-#include "app/GameServer.h"
+#include "Spells.h"
 
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
@@ -17,14 +17,14 @@ bool reaches(const GameRules& rules, const CharacterRecord& c, int x, int y) {
 
 } // namespace
 
-void GameServer::sendSpellList(Session* s) {
+void Spells::sendSpellList(Session* s) {
     PacketWriter w(ServerMsg::SpellList);
     for (int slot = 1; slot <= MAX_PLAYER_SPELLS; ++slot)
         w.add(slot).add(s->character.spells[slot - 1]);
     s->send(w.bytes());
 }
 
-void GameServer::learnSpell(Session* s, int slot, const ItemRecord& scroll) {
+void Spells::learnSpell(Session* s, int slot, const ItemRecord& scroll) {
     CharacterRecord& c = s->character;
     const SpellRecord* spell = content_->spell(scroll.Data1);
     if (!spell) {
@@ -60,18 +60,18 @@ void GameServer::learnSpell(Session* s, int slot, const ItemRecord& scroll) {
         return;
     }
     c.spells[free - 1] = scroll.Data1;
-    clearInventorySlot(s, slot);
+    play_.clearInventorySlot(s, slot);
     s->send(PacketWriter(ServerMsg::SpellList).add(free).add(scroll.Data1).bytes());
     sendChat(s, QStringLiteral("You have learned %1.").arg(name), chatcolour::Notice);
 }
 
-void GameServer::handleRequestSpellList(Session* s, PacketReader& r) {
+void Spells::handleRequestSpellList(Session* s, PacketReader& r) {
     if (!checked(s, r))
         return;
     sendSpellList(s);
 }
 
-void GameServer::handleCastSpell(Session* s, PacketReader& r) {
+void Spells::handleCastSpell(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_PLAYER_SPELLS));
     if (!checked(s, r))
         return;
@@ -100,7 +100,7 @@ void GameServer::handleCastSpell(Session* s, PacketReader& r) {
     Session* player = nullptr;
     MapNpc* npc = nullptr;
     if (c.target.kind == 1) {
-        Session* p = this->player(c.target.index);
+        Session* p = players_.player(c.target.index);
         if (p && p->character.map == c.map && p->pendingMapChecks == 0 &&
             reaches(rules_, c, p->character.x, p->character.y))
             player = p;
@@ -138,7 +138,7 @@ void GameServer::handleCastSpell(Session* s, PacketReader& r) {
 
     c.timers.nextCast = t + rules_.spellIntervalMs;
     c.mp -= spell->MPReq;
-    s->send(PacketWriter(ServerMsg::PlayerMp).add(maxVitalsOf(s).mp).add(c.mp).bytes());
+    s->send(PacketWriter(ServerMsg::PlayerMp).add(play_.maxVitalsOf(s).mp).add(c.mp).bytes());
     const int power = spell->Data1 + c.magi / rules_.magiPerSpellPoint;
 
     if (gift) {
@@ -147,13 +147,13 @@ void GameServer::handleCastSpell(Session* s, PacketReader& r) {
         const InventorySlot item{uint8_t(spell->Data1),
                                  currency ? std::max<int>(1, spell->Data2) : 0,
                                  int16_t(equipment ? gift->Data1 : 0)};
-        const int into = giveItem(s, item);
+        const int into = play_.giveItem(s, item);
         if (into == 0) {
             sendChat(s, QStringLiteral("Your inventory is full."), chatcolour::Refusal);
             return;
         }
-        sendInventorySlot(s, into);
-        sendToMap(
+        play_.sendInventorySlot(s, into);
+        players_.sendToMap(
             c.map,
             PacketWriter(ServerMsg::SpellAnimation).add(1).add(s->playerIndex).add(number).bytes());
         sendChat(s, QStringLiteral("You cast %1.").arg(name), chatcolour::Notice);
@@ -162,7 +162,8 @@ void GameServer::handleCastSpell(Session* s, PacketReader& r) {
 
     if (npc) {
         const int k = c.target.index;
-        sendToMap(c.map, PacketWriter(ServerMsg::SpellAnimation).add(2).add(k).add(number).bytes());
+        players_.sendToMap(
+            c.map, PacketWriter(ServerMsg::SpellAnimation).add(2).add(k).add(number).bytes());
         const QString npcName = npcRec->Name.trimmed();
         if (type != SPELL_TYPE_SUBHP) {
             sendChat(s, QStringLiteral("The %1 is not affected.").arg(npcName), colour::Grey);
@@ -182,25 +183,25 @@ void GameServer::handleCastSpell(Session* s, PacketReader& r) {
                      .arg(name, npcName)
                      .arg(power),
                  colour::Yellow);
-        killNpc(s, k, *npc, *npcRec);
+        combat_.killNpc(s, k, *npc, *npcRec);
         return;
     }
 
     CharacterRecord& v = player->character;
-    sendToMap(c.map, PacketWriter(ServerMsg::SpellAnimation)
-                         .add(1)
-                         .add(player->playerIndex)
-                         .add(number)
-                         .bytes());
+    players_.sendToMap(c.map, PacketWriter(ServerMsg::SpellAnimation)
+                                  .add(1)
+                                  .add(player->playerIndex)
+                                  .add(number)
+                                  .bytes());
     if (harms)
-        markAggressor(s, player);
+        combat_.markAggressor(s, player);
     if (type == SPELL_TYPE_SUBHP) {
         sendChat(s, QStringLiteral("Your %1 hits %2 for %3.").arg(name, v.name).arg(power),
                  colour::White);
-        hitPlayer(player, power, c.name, true);
+        combat_.hitPlayer(player, power, c.name, true);
         return;
     }
-    const Vitals max = maxVitalsOf(player);
+    const Vitals max = play_.maxVitalsOf(player);
     const int which = (type - SPELL_TYPE_ADDHP) % 3; // 0 HP, 1 MP, 2 SP
     int* value[] = {&v.hp, &v.mp, &v.sp};
     const int maximum[] = {max.hp, max.mp, max.sp};

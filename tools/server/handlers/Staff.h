@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Movement.h"
+#include "PlayState.h"
+
+namespace tolvar::server {
+
+// Staff commands: kicks, bans, warps, sprites, map respawns, reports and
+// uploads, access levels.
+class Staff : public Room {
+public:
+    Staff(const Services& sv, PlayState& play, Movement& movement)
+        : Room(sv), play_(play), movement_(movement) {}
+
+    void handleKick(Session* s, PacketReader& r);
+    void handleBan(Session* s, PacketReader& r);
+    void handleBanList(Session* s, PacketReader& r);
+    void handleDestroyBanList(Session* s, PacketReader& r);
+    void handleWarpMeTo(Session* s, PacketReader& r);
+    void handleWarpToMe(Session* s, PacketReader& r);
+    void handleWarpToMap(Session* s, PacketReader& r);
+    void handleSetSprite(Session* s, PacketReader& r);
+    void handleRespawnMap(Session* s, PacketReader& r);
+    void handleMapReport(Session* s, PacketReader& r);
+    void handleMapEditor(Session* s, PacketReader& r);
+    void handleUploadMap(Session* s, PacketReader& r);
+    void handleSetAccess(Session* s, PacketReader& r);
+
+private:
+    PlayState& play_;
+    Movement& movement_;
+};
+
+} // namespace tolvar::server
