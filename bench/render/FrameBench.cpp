@@ -157,6 +157,20 @@ struct World {
             state.MapNpc[i].Y = 10;
         }
         state.MapNpcCount = MAX_MAP_NPCS;
+        // A fight everywhere: every player and NPC below full health, a
+        // target, and every damage number slot rising, half of them fading.
+        ExtensionState& ext = state.Ext;
+        for (int i = 1; i <= MAX_PLAYERS; ++i)
+            ext.SetPlayerHealth(i, i % 100, 1);
+        for (int i = 1; i <= MAX_MAP_NPCS; ++i)
+            ext.SetNpcHealth(i, 15 * i, 1);
+        ext.SetTarget(TARGET_NPC, 2, 1);
+        for (int n = 0; n < ExtensionState::DAMAGE_SLOTS; ++n) {
+            const bool onNpc = n % 3 == 0;
+            const Tick start = clock.Now() - static_cast<Tick>(n % 2 == 0 ? 100 : 700);
+            ext.AddDamage(state, onNpc ? DAMAGE_ON_NPC : DAMAGE_ON_PLAYER,
+                          onNpc ? 1 + n % MAX_MAP_NPCS : 1 + n * 2, n * 7 % 40, start);
+        }
         renderer.Render_Graphics(); // loads every picture once
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Enums.h"
+#include "ExtensionState.h"
 #include "Records.h"
 
 #include <QString>
@@ -41,6 +42,8 @@ struct GameState {
     Table<std::int32_t, MAX_PLAYERS> MapPlayerList;
     TileGrid<std::uint8_t> DoorState;
     QString CurrentMusicFile;
+    // What the server says beyond the original packets, once agreed.
+    ExtensionState Ext;
 
     // True when i is a valid player slot and that slot is the local player.
     bool IsLocalPlayer(int i) const { return i >= 1 && i == LocalPlayerIndex; }

@@ -37,7 +37,8 @@ const TileRect kWholeSurface{0, 0, 0, 0};
 
 Renderer::Renderer(GameState& state, ViewState& view, SurfaceStore& store, TextOverlay& text,
                    Clock& clock)
-    : state_(state), view_(view), store_(store), text_(text), clock_(clock) {}
+    : state_(state), view_(view), store_(store), text_(text), clock_(clock),
+      combat_(state, text, clock) {}
 
 const TileRectEntry& Renderer::TileEntry(int x, int y) const {
     if (!IsOnMap(x, y))
@@ -93,7 +94,11 @@ void Renderer::Render_Graphics() {
                         DrawFringe(x, y);
                 if (view_.EditorMode == EDITOR_MAP)
                     DrawEditorCursor();
+                // Above the sprites and the fringe, below the names.
+                combat_.DrawTargetMarker(store_.BackBuffer());
+                combat_.DrawHealthBars(store_.BackBuffer());
                 DrawOverlayText(FrameDc());
+                combat_.DrawDamageNumbers(FrameDc());
             }
         }
         recordPictures_ = false;
@@ -121,6 +126,8 @@ void Renderer::Render_Graphics() {
 bool Renderer::AnimatingByTime() const {
     if (state_.MapPending)
         return false;
+    if (combat_.Animating())
+        return true;
     auto animating = [](const auto& being) {
         if (being.IsAttacking != 0)
             return true;
@@ -216,6 +223,7 @@ void Renderer::BuildFrameKey(std::vector<std::int32_t>& key) const {
         add(me.Y);
         add(me.Map);
     }
+    combat_.AppendKey(key);
 }
 
 void Renderer::AppendTileKey(std::vector<std::int32_t>& key, bool withFringe) const {

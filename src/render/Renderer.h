@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "data/GameState.h"
 #include "data/ViewState.h"
+#include "render/CombatOverlay.h"
 #include "render/SurfaceStore.h"
 #include "render/TextOverlay.h"
 
@@ -71,6 +72,8 @@ private:
     SurfaceStore& store_;
     TextOverlay& text_;
     Clock& clock_;
+    // Health bars, damage numbers and the target marker.
+    CombatOverlay combat_;
     std::vector<std::int32_t> shownKey_;
     std::vector<std::int32_t> nextKey_;
     // The on-demand pictures the last frame drawn requested.
