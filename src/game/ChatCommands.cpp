@@ -152,6 +152,8 @@ void ChatCommands::runCommand(const QString& typedLine, const QString& lowerLine
         senders_.SendLeaveParty();
     } else if (command == QLatin1String("/resetui")) {
         targets_.ResetPanels();
+    } else if (command == QLatin1String("/worldmap")) {
+        targets_.OpenWorldMap();
     }
     // Access 1 and above.
     else if (command == QLatin1String("/admin")) {

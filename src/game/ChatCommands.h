@@ -23,6 +23,8 @@ public:
     virtual void OpenTrainingDialog() = 0;
     // "/resetui": both floating panels back to (0, 0).
     virtual void ResetPanels() = 0;
+    // "/worldmap": the world map window, shown and raised.
+    virtual void OpenWorldMap() = 0;
 };
 
 // The chat line: plain lines, prefixed messages and the slash commands.

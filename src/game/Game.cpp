@@ -1,8 +1,12 @@
 #include "Game.h"
 
 #include "GameWindow.h"
+#include "HotbarStrip.h"
 #include "MapEditing.h"
+#include "PictureButton.h"
+#include "WorldMapWindow.h"
 #include "data/GameState.h"
+#include "data/Ports.h"
 #include "data/ViewState.h"
 #include "dialogs/GameDialogs.h"
 #include "net/HandlerHost.h"
@@ -10,12 +14,18 @@
 #include "panels/Panels.h"
 #include "render/GameView.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStandardPaths>
 
 namespace tolvar {
 
 Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, ChatLog& log)
-    : state_(state), view_(view), senders_(senders),
+    : state_(state), view_(view), senders_(senders), log_(log),
       keyboard_(state, view, input_, keys_, senders, clock),
       movement_(state, view, input_, senders, clock),
       chat_(state, view, input_, senders, log, *this),
@@ -33,6 +43,136 @@ Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, Ch
     frameLoop_.SetTradeButtonVisible = [this](bool visible) {
         window_->SetTradeButtonVisible(visible);
     };
+    buildQuickActions();
+}
+
+void Game::buildQuickActions() {
+    GameWindow& w = *window_;
+    // The side panel's free place below the vitals: the hotbar, then the
+    // world map's button. No control of the panel moves.
+    hotbarStrip_ = new HotbarStrip(hotbar_, state_, w.picGUI);
+    hotbarStrip_->setObjectName(QStringLiteral("picHotbar"));
+    hotbarStrip_->move((w.picGUI->width() - HotbarStrip::WIDTH) / 2, 302);
+    hotbarStrip_->itemPicture = [this](int item) {
+        return itemPicture ? itemPicture(item) : QPixmap();
+    };
+    QObject::connect(hotbarStrip_, &HotbarStrip::used, hotbarStrip_,
+                     [this](int slot) { UseHotbarSlot(slot); });
+    QObject::connect(hotbarStrip_, &HotbarStrip::cleared, hotbarStrip_,
+                     [this](int slot) { ClearHotbarSlot(slot); });
+    panels_->BindHotbar = [this](int kind, int number, int slot) {
+        BindHotbarSlot(slot, kind == 1 ? Hotbar::ITEM : Hotbar::SPELL, number);
+    };
+
+    picWorldMapButton = new PictureButton(w.picGUI);
+    picWorldMapButton->setObjectName(QStringLiteral("picWorldMapButton"));
+    picWorldMapButton->setToolTip(QStringLiteral("World Map"));
+    picWorldMapButton->setGeometry(hotbarStrip_->x(), 362, HotbarStrip::WIDTH, 18);
+    QPixmap face(HotbarStrip::WIDTH, 18);
+    face.fill(QColor(40, 40, 56));
+    {
+        QPainter p(&face);
+        p.setPen(QColor(150, 150, 190));
+        p.drawRect(0, 0, face.width() - 1, face.height() - 1);
+        p.setPen(QColor(210, 210, 255));
+        QFont font = p.font();
+        font.setPixelSize(11);
+        p.setFont(font);
+        p.drawText(face.rect(), Qt::AlignCenter, QStringLiteral("World Map"));
+    }
+    picWorldMapButton->setPixmap(face);
+    QObject::connect(picWorldMapButton, &PictureButton::clicked, picWorldMapButton,
+                     [this] { OpenWorldMap(); });
+}
+
+void Game::SyncHotbarCharacter() {
+    const QString name = state_.HasLocalPlayer() ? state_.LocalPlayer().Name.trimmed() : QString();
+    if (name.isEmpty() || (hotbarLoaded_ && name == hotbarCharacter_))
+        return;
+    hotbarCharacter_ = name;
+    hotbarLoaded_ = true;
+    hotbar_.Parse(loadHotbar ? loadHotbar(name) : QString());
+    hotbarStrip_->update();
+}
+
+void Game::saveHotbarBindings() {
+    if (hotbarLoaded_ && saveHotbar)
+        saveHotbar(hotbarCharacter_, hotbar_.Serialize());
+    hotbarStrip_->update();
+}
+
+void Game::BindHotbarSlot(int slot, Hotbar::Kind kind, int number) {
+    SyncHotbarCharacter();
+    if (hotbar_.Bind(slot, kind, number))
+        saveHotbarBindings();
+}
+
+void Game::ClearHotbarSlot(int slot) {
+    SyncHotbarCharacter();
+    hotbar_.Unbind(slot);
+    saveHotbarBindings();
+}
+
+void Game::UseHotbarSlot(int slot) {
+    SyncHotbarCharacter();
+    const int found = hotbar_.Resolve(state_, slot);
+    if (found == 0)
+        return;
+    if (hotbar_.At(slot).kind == Hotbar::ITEM)
+        panels_->UseItemSlot(found);
+    else
+        panels_->CastSpellSlot(found);
+}
+
+void Game::OnHotbarKey(int slot) {
+    UseHotbarSlot(slot);
+}
+
+void Game::OpenWorldMap() {
+    if (!cache_)
+        return;
+    if (!worldMap_) {
+        worldMap_ = std::make_unique<WorldMapWindow>(*cache_, window_.get());
+        worldMap_->picWorldMap->tileColour = [this](int tileSet, int tile) {
+            return tileColour ? tileColour(tileSet, tile) : qRgb(60, 110, 60);
+        };
+    }
+    const PlayerRecord* me = state_.HasLocalPlayer() ? &state_.LocalPlayer() : nullptr;
+    worldMap_->Follow(me ? me->Map : 0, me ? me->X : 0, me ? me->Y : 0, true);
+    worldMap_->show();
+    worldMap_->raise();
+}
+
+void Game::FollowWorldMap() {
+    if (!worldMap_ || !worldMap_->isVisible() || !state_.HasLocalPlayer() || state_.MapPending)
+        return;
+    const PlayerRecord& me = state_.LocalPlayer();
+    worldMap_->Follow(me.Map, me.X, me.Y);
+}
+
+QString Game::SaveScreenshot() {
+    QString folder = screenshotFolder ? screenshotFolder() : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) +
+                 QStringLiteral("/Tolvar");
+    // The window as shown: at a scale above 1 the picture has its pixels.
+    const QImage image = window_->grab().toImage();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = folder + QStringLiteral("/Tolvar-") + stamp + QStringLiteral(".png");
+    for (int n = 2; QFileInfo::exists(path) && n < 100; ++n)
+        path = folder + QStringLiteral("/Tolvar-%1-%2.png").arg(stamp).arg(n);
+    if (!QDir().mkpath(folder) || QFileInfo::exists(path) || !image.save(path, "PNG")) {
+        log_.AppendChat(QStringLiteral("Could not save the screenshot in ") +
+                            QDir::toNativeSeparators(folder) + QLatin1Char('.'),
+                        12);
+        return {};
+    }
+    log_.AppendChat(QStringLiteral("Screenshot saved: ") + QDir::toNativeSeparators(path), 14);
+    return path;
+}
+
+void Game::OnScreenshotKey() {
+    SaveScreenshot();
 }
 
 // The panels and dialogs go before the window they hang on (members are

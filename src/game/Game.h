@@ -3,11 +3,14 @@
 #include "ChatCommands.h"
 #include "FrameLoop.h"
 #include "GameWindowEvents.h"
+#include "Hotbar.h"
 #include "InputState.h"
 #include "Keyboard.h"
 #include "Movement.h"
 
+#include <QPixmap>
 #include <QPoint>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -18,8 +21,12 @@ class ChatLog;
 class Clock;
 class GameDialogs;
 class GameWindow;
+class HotbarStrip;
+class MapCache;
 class MapEditing;
 class Panels;
+class PictureButton;
+class WorldMapWindow;
 class Senders;
 struct GameState;
 struct ViewState;
@@ -60,6 +67,41 @@ public:
     void SetEditorPanelWidth(bool open);
     static constexpr int WINDOW_WIDTH_EDITING = 945;
 
+    // The hotbar (F5..F12) and its strip in the side panel's free place.
+    Hotbar& hotbar() { return hotbar_; }
+    HotbarStrip& hotbarStrip() { return *hotbarStrip_; }
+    // Uses hotbar slot 0..7 through Use Item or Cast and their checks; a
+    // slot whose item or spell is gone sends nothing.
+    void UseHotbarSlot(int slot);
+    void BindHotbarSlot(int slot, Hotbar::Kind kind, int number);
+    void ClearHotbarSlot(int slot);
+    // The bindings are kept per character: loaded when the local player's
+    // name is first known or changes (and saved on every change). Hooks
+    // the composition root sets; unset, nothing is kept.
+    std::function<QString(const QString& character)> loadHotbar;
+    std::function<void(const QString& character, const QString& bindings)> saveHotbar;
+    void SyncHotbarCharacter();
+    // An item's picture for its hotbar cell.
+    std::function<QPixmap(int itemNum)> itemPicture;
+
+    // The world map, laid out from the map cache (set before it is opened).
+    void SetMapCache(const MapCache* cache) { cache_ = cache; }
+    // The colour of ground tile `tile` of tile sheet `tileSet`, for the thumbnails.
+    std::function<QRgb(int tileSet, int tile)> tileColour;
+    // Null until first opened.
+    WorldMapWindow* worldMap() { return worldMap_.get(); }
+    PictureButton* picWorldMapButton = nullptr;
+    void OpenWorldMap() override;
+    // Once a frame: an open world map follows the player's map and tile.
+    void FollowWorldMap();
+
+    // Saves the game window as it is shown (at its scale) as a PNG in
+    // `screenshotFolder` (unset: the user's pictures folder, "Tolvar"
+    // inside it) and names the file in the chat; returns the path, empty
+    // when it could not be written.
+    std::function<QString()> screenshotFolder;
+    QString SaveScreenshot();
+
 private:
     // The chat commands' effects.
     void ClearChatLine() override;
@@ -72,6 +114,8 @@ private:
     void OnF1Released() override;
     void OnF3Released() override;
     void OnF4Released() override;
+    void OnHotbarKey(int slot) override;
+    void OnScreenshotKey() override;
     void OnViewMouseMoved(QPoint pos) override;
     void OnViewPressed(QPoint pos, Qt::MouseButton button) override;
     void OnQuitClicked() override;
@@ -81,9 +125,13 @@ private:
     void OnTrainClicked() override;
     void OnTradeClicked() override;
 
+    void buildQuickActions();
+    void saveHotbarBindings();
+
     GameState& state_;
     ViewState& view_;
     Senders& senders_;
+    ChatLog& log_;
     InputState input_;
     KeyStateTable keys_;
     Keyboard keyboard_;
@@ -94,6 +142,12 @@ private:
     std::unique_ptr<Panels> panels_;
     std::unique_ptr<GameDialogs> dialogs_;
     MapEditing* editing_ = nullptr;
+    Hotbar hotbar_;
+    HotbarStrip* hotbarStrip_ = nullptr;
+    QString hotbarCharacter_;
+    bool hotbarLoaded_ = false;
+    const MapCache* cache_ = nullptr;
+    std::unique_ptr<WorldMapWindow> worldMap_;
 };
 
 } // namespace tolvar

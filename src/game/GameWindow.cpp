@@ -4,6 +4,7 @@
 #include "Keyboard.h"
 #include "MapEditing.h"
 #include "PictureButton.h"
+#include "VitalBar.h"
 #include "data/GameState.h"
 #include "data/Ports.h"
 #include "data/ViewState.h"
@@ -187,10 +188,16 @@ void GameWindow::buildControls() {
     QLabel** values[] = {&lblHP, &lblMP, &lblSP};
     const char* captions[] = {"HP:", "MP:", "SP:"};
     const char* names[] = {"lblHP", "lblMP", "lblSP"};
+    const QColor fills[] = {QColor(150, 30, 30), QColor(30, 60, 170), QColor(30, 130, 50)};
     for (int i = 0; i < 3; ++i) {
         const int y = 220 + i * 28;
         auto* caption = new QLabel(QString::fromLatin1(captions[i]), picGUI);
         caption->setGeometry(left + 4, y, 34, 20);
+        // Behind the value label, filled to the percentage it shows.
+        auto* bar = new VitalBar(fills[i], picGUI);
+        bar->setObjectName(QString::fromLatin1(names[i]).replace(0, 3, QStringLiteral("bar")));
+        bar->setGeometry(left + 36, y, 64, 20);
+        vitalBars_[i] = bar;
         auto* value = new QLabel(QStringLiteral("0%"), picGUI);
         value->setObjectName(QString::fromLatin1(names[i]));
         value->setGeometry(left + 40, y, 56, 20);
@@ -235,6 +242,9 @@ void GameWindow::FocusChatLine() {
 }
 
 void GameWindow::SetVitalCaption(int vital, const QString& caption) {
+    if (vital >= VITAL_HP && vital <= VITAL_SP)
+        if (const int percent = VitalBar::PercentOfCaption(caption); percent >= 0)
+            vitalBars_[vital - VITAL_HP]->SetPercent(percent);
     switch (vital) {
     case VITAL_HP:
         lblHP->setText(caption);
@@ -349,6 +359,19 @@ void GameWindow::previewKeyRelease(QKeyEvent* event) {
         break;
     case Qt::Key_F4:
         events_.OnF4Released();
+        break;
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+    case Qt::Key_F9:
+    case Qt::Key_F10:
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+        events_.OnHotbarKey(event->key() - Qt::Key_F5);
+        break;
+    case Qt::Key_Print:
+        events_.OnScreenshotKey();
         break;
     default:
         break;

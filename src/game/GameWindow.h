@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameWindowEvents.h"
+#include "data/Enums.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -15,6 +16,7 @@ class GameView;
 class KeyStateTable;
 class MapEditing;
 class PictureButton;
+class VitalBar;
 struct GameState;
 struct InputState;
 struct ViewState;
@@ -53,6 +55,10 @@ public:
     QLabel* lblHP = nullptr;
     QLabel* lblMP = nullptr;
     QLabel* lblSP = nullptr;
+    // The bars behind lblHP, lblMP and lblSP (barHP, barMP, barSP).
+    VitalBar* VitalBarOf(int vital) const {
+        return vital >= VITAL_HP && vital <= VITAL_SP ? vitalBars_[vital - VITAL_HP] : nullptr;
+    }
 
     // The open map editor's undo and redo keys go to `editing` (null: none).
     void SetMapEditing(MapEditing* editing) { editing_ = editing; }
@@ -96,6 +102,7 @@ private:
     KeyStateTable& keys_;
     Qt::MouseButtons viewButtons_;
     MapEditing* editing_ = nullptr;
+    VitalBar* vitalBars_[3] = {};
     bool placed_ = false;
     GameWindowEvents& events_;
 };

@@ -184,17 +184,17 @@ void CombatOverlay::DrawDamageNumbers(QPainter& dc) {
         return;
     // Oldest first, so the newest number lies on top.
     for (int n = 0; n < ExtensionState::DAMAGE_SLOTS; ++n) {
-        const DamageNumber& d =
-            ext.Damage[static_cast<std::size_t>((ext.NextDamage + n) % ExtensionState::DAMAGE_SLOTS)];
+        const DamageNumber& d = ext.Damage[static_cast<std::size_t>((ext.NextDamage + n) %
+                                                                    ExtensionState::DAMAGE_SLOTS)];
         if (!d.Live)
             continue;
         const int elapsed = TicksBetween(d.Start, now);
         if (elapsed < 0 || elapsed >= ExtensionState::DAMAGE_SHOW_MS)
             continue;
-        const QString text =
-            d.Amount == 0 ? QStringLiteral("miss") : QString::number(d.Amount);
+        const QString text = d.Amount == 0 ? QStringLiteral("miss") : QString::number(d.Amount);
         const int rise = elapsed * RISE_PIXELS / ExtensionState::DAMAGE_SHOW_MS;
-        const int x = d.PixelX + TILE_SIZE / 2 - text_.CellWidth() * static_cast<int>(text.size()) / 2;
+        const int x =
+            d.PixelX + TILE_SIZE / 2 - text_.CellWidth() * static_cast<int>(text.size()) / 2;
         const int y = d.PixelY - 6 - rise;
         // Solid for the first half, then fading out.
         const int half = ExtensionState::DAMAGE_SHOW_MS / 2;

@@ -3,6 +3,7 @@
 #include "AssetPaths.h"
 #include "DebugWindow.h"
 #include "MenuScreens.h"
+#include "QuickActionArt.h"
 #include "StatusWindow.h"
 #include "audio/Music.h"
 #include "data/Ports.h"
@@ -158,7 +159,10 @@ void Client::createMenus() {
 void Client::wireGame() {
     FrameLoop& loop = game_->frameLoop();
     loop.isLinkConnected = [this] { return link_.IsLinkConnected(); };
-    loop.drawFrame = [this] { renderer_->Render_Graphics(); };
+    loop.drawFrame = [this] {
+        renderer_->Render_Graphics();
+        game_->FollowWorldMap();
+    };
     loop.releaseIdleSurfaces = [this] { store_->ReleaseIdleSurfaces(); };
     loop.LoadTileSet = [this](int tileSet) { store_->LoadTileSet(tileSet); };
     loop.onBackToMenu = [this] { BackToMenu(); };
@@ -174,6 +178,20 @@ void Client::wireGame() {
     dialogs.keepReceiving = [this] { KeepReceiving(); };
     game_->panels().ShowInventoryItemPicture = [this](int itemNum, PictureBox& box) {
         previews_->ShowInventoryItemPicture(itemNum, box);
+    };
+
+    // The hotbar, the world map and the screenshot key.
+    quickArt_ = std::make_unique<QuickActionArt>(state_, *store_);
+    game_->itemPicture = [this](int item) { return quickArt_->ItemPicture(item); };
+    game_->tileColour = [this](int tileSet, int tile) {
+        return quickArt_->TileColour(tileSet, tile);
+    };
+    game_->SetMapCache(&cache_);
+    game_->loadHotbar = [this](const QString& character) {
+        return settings_.HotbarBindings(settings_.CurrentServerEntry(), character);
+    };
+    game_->saveHotbar = [this](const QString& character, const QString& bindings) {
+        settings_.SetHotbarBindings(settings_.CurrentServerEntry(), character, bindings);
     };
 
     GameView* view = game_->window().picScreen;
@@ -346,6 +364,8 @@ void Client::SetVitalCaption(int vital, const QString& caption) {
 
 void Client::RebuildMapPlayerList() {
     game().frameLoop().RebuildMapPlayerList();
+    // The local player's data names the character whose hotbar this is.
+    game().SyncHotbarCharacter();
 }
 
 void Client::ClearHeldDirections() {

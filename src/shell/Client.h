@@ -39,6 +39,7 @@ class MainMenuWindow;
 class NewAccountWindow;
 class NewCharWindow;
 class Previews;
+class QuickActionArt;
 class Prompter;
 class Renderer;
 class StatusWindow;
@@ -172,6 +173,7 @@ private:
     std::unique_ptr<TextOverlay> text_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Previews> previews_;
+    std::unique_ptr<QuickActionArt> quickArt_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Editors> editors_;
     std::unique_ptr<Music> music_;

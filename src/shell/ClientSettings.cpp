@@ -210,6 +210,28 @@ CreditsText ClientSettings::Credits() const {
     return c;
 }
 
+namespace {
+
+// A character is known by its name on one server. Hex keeps any name a
+// valid key: '/' would open a group, other characters are escaped
+// differently by each settings format.
+QString HotbarKey(const ServerEntry& server, const QString& character) {
+    const QString who = server.Host + QLatin1Char(':') + QString::number(server.Port) +
+                        QLatin1Char('/') + character;
+    return QStringLiteral("hotbar/") + QString::fromLatin1(who.toUtf8().toHex());
+}
+
+} // namespace
+
+QString ClientSettings::HotbarBindings(const ServerEntry& server, const QString& character) const {
+    return store_.value(HotbarKey(server, character)).toString();
+}
+
+void ClientSettings::SetHotbarBindings(const ServerEntry& server, const QString& character,
+                                       const QString& bindings) {
+    store_.setValue(HotbarKey(server, character), bindings);
+}
+
 QString ClientSettings::LastLoginName() const {
     if (!RememberName())
         return {};

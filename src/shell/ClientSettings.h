@@ -69,6 +69,12 @@ public:
     QString AudioDriver() const;
     void SetAudioDriver(const QString& name);
 
+    // The hotbar bindings of a character ("hotbar/<server and name>"), as
+    // Hotbar::Serialize writes them; empty when none are kept.
+    QString HotbarBindings(const ServerEntry& server, const QString& character) const;
+    void SetHotbarBindings(const ServerEntry& server, const QString& character,
+                           const QString& bindings);
+
     // One note for each value in the store that is not used, saying what is
     // used instead; empty when every value is fine.
     QStringList CheckValues() const;

@@ -11,7 +11,7 @@ namespace {
 
 const QString kRefused = QStringLiteral("You need to be a high enough staff member to do this!");
 
-enum class Toggle { None, FrameRate, Coordinates, Debug, Inventory, Training, ResetUi };
+enum class Toggle { None, FrameRate, Coordinates, Debug, Inventory, Training, ResetUi, WorldMap };
 
 // Counts the chat line clears and notes the panel or dialog last asked for.
 struct Targets : ChatCommandTargets {
@@ -19,6 +19,7 @@ struct Targets : ChatCommandTargets {
     void ToggleInventoryPanel() override { toggled = Toggle::Inventory; }
     void OpenTrainingDialog() override { toggled = Toggle::Training; }
     void ResetPanels() override { toggled = Toggle::ResetUi; }
+    void OpenWorldMap() override { toggled = Toggle::WorldMap; }
     int cleared = 0;
     Toggle toggled = Toggle::None;
 };
@@ -134,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChatCase{"party_without_name", 0, "/party", {}, {Usage("Usage: /party (name)")}},
         ChatCase{"join", 0, "/join", {"58" E}}, ChatCase{"leave", 0, "/leave", {"59" E}},
         ChatCase{"resetui", 0, "/resetui", {}, {}, Toggle::ResetUi},
+        ChatCase{"worldmap", 0, "/worldmap", {}, {}, Toggle::WorldMap},
+        ChatCase{"worldmapAnyCase", 0, "/WorldMap", {}, {}, Toggle::WorldMap},
         ChatCase{"extra_words_ignored", 0, "/who is there", {"51" E}},
         ChatCase{"slash_alone", 0, "/", {}, {Help("Not a valid command!")}},
         ChatCase{"unknown_command", 4, "/fly", {}, {Help("Not a valid command!")}},

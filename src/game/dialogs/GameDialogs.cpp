@@ -3,6 +3,10 @@
 #include "DropDialog.h"
 #include "TradeDialog.h"
 #include "TrainingDialog.h"
+#include "data/GameState.h"
+#include "game/ItemTips.h"
+
+#include <QListWidget>
 
 namespace tolvar {
 
@@ -11,7 +15,7 @@ GameDialogs::GameDialogs(GameState& state, Senders& senders, QWidget& window)
 
 GameDialogs::~GameDialogs() = default;
 
-void GameDialogs::ShowTrade(int /*shop*/, bool showFixItem, const QStringList& lines) {
+void GameDialogs::ShowTrade(int shop, bool showFixItem, const QStringList& lines) {
     // One trade window at a time, and its list as the first offers made it:
     // a server that keeps sending offers would otherwise grow it without end.
     if (trade_)
@@ -19,6 +23,13 @@ void GameDialogs::ShowTrade(int /*shop*/, bool showFixItem, const QStringList& l
     trade_ = new TradeDialog(state_, senders_, backgroundFile, &window_);
     trade_->SetFixItemVisible(showFixItem);
     trade_->AddOffers(lines);
+    // The rows are the shop's offers in use, in order.
+    if (shop >= 1 && shop <= MAX_SHOPS) {
+        int row = 0;
+        for (const TradeItemRecord& offer : state_.Shop[shop].TradeItem)
+            if (offer.inUse() && row < trade_->lstTrade->count())
+                trade_->lstTrade->item(row++)->setToolTip(OfferToolTip(state_, offer));
+    }
     if (keepReceiving)
         keepReceiving();
     RunModal(trade_.data());

@@ -7,13 +7,17 @@
 #include "data/GameState.h"
 #include "data/Ports.h"
 #include "game/Elapsed.h"
+#include "game/ItemTips.h"
 #include "game/PictureButton.h"
 #include "net/Senders.h"
 #include "render/PictureBox.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolTip>
 
 namespace tolvar {
 
@@ -36,6 +40,15 @@ Panels::Panels(GameState& state, Clock& clock, Senders& senders, ChatLog& log, Q
     // The lists never keep the focus: typed keys belong to the game.
     inv_->lstInv->installEventFilter(this);
     spells_->lstSpells->installEventFilter(this);
+    // Row tool tips, made when asked so they follow what the server said last.
+    inv_->lstInv->viewport()->installEventFilter(this);
+    // A right click on a row offers the hotbar's keys.
+    inv_->lstInv->setContextMenuPolicy(Qt::CustomContextMenu);
+    spells_->lstSpells->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(inv_->lstInv, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { offerHotbar(inv_->lstInv, pos, 1); });
+    connect(spells_->lstSpells, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { offerHotbar(spells_->lstSpells, pos, 2); });
 
     connect(inv_->lstInv, &QListWidget::pressed, this, [this] { selectInventoryRow(); });
     connect(spells_->lstSpells, &QListWidget::pressed, this, [this] { selectSpellRow(); });
@@ -49,6 +62,8 @@ Panels::Panels(GameState& state, Clock& clock, Senders& senders, ChatLog& log, Q
 Panels::~Panels() = default;
 
 bool Panels::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched == inv_->lstInv->viewport())
+        return showRowTip(watched, event);
     if (event->type() == QEvent::FocusIn &&
         (watched == inv_->lstInv || watched == spells_->lstSpells))
         focusTarget_.setFocus(Qt::OtherFocusReason);
@@ -118,9 +133,47 @@ void Panels::ClearSelectedItemPicture() {
     inv_->picInvSelected->Clear();
 }
 
+bool Panels::showRowTip(QObject* viewport, QEvent* event) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = inv_->lstInv->indexAt(help->pos());
+    const QString tip = index.isValid() ? InventoryToolTip(state_, index.row() + 1) : QString();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, static_cast<QWidget*>(viewport),
+                           inv_->lstInv->visualRect(index));
+    return true;
+}
+
+void Panels::offerHotbar(QWidget* list, QPoint pos, int kind) {
+    auto* view = static_cast<QListWidget*>(list);
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid() || !BindHotbar)
+        return;
+    const int slot = index.row() + 1;
+    int number = 0;
+    if (kind == 1 && slot <= MAX_INV)
+        number = state_.Inventory[slot].Num;
+    else if (kind == 2 && slot <= MAX_PLAYER_SPELLS)
+        number = state_.SpellSlots[slot];
+    if (number < 1 || number > MAX_ITEMS)
+        return;
+    // Shown without waiting for it: the frame loop goes on while it is open.
+    auto* menu = new QMenu(list);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int key = 0; key < 8; ++key)
+        menu->addAction(QStringLiteral("Put on F%1").arg(key + 5), this,
+                        [this, kind, number, key] { BindHotbar(kind, number, key); });
+    menu->popup(view->viewport()->mapToGlobal(pos));
+}
+
 void Panels::UseSelectedItem() {
-    if (SelectedInvSlot >= 1 && SelectedInvSlot <= MAX_INV)
-        senders_.SendUseItem(SelectedInvSlot);
+    UseItemSlot(SelectedInvSlot);
+}
+
+void Panels::UseItemSlot(int slot) {
+    if (slot >= 1 && slot <= MAX_INV)
+        senders_.SendUseItem(slot);
 }
 
 void Panels::DropSelectedItem() {
@@ -141,9 +194,13 @@ void Panels::DropSelectedItem() {
 }
 
 void Panels::CastSelectedSpell() {
-    if (SelectedSpellSlot < 1 || SelectedSpellSlot > MAX_PLAYER_SPELLS || !state_.HasLocalPlayer())
+    CastSpellSlot(SelectedSpellSlot);
+}
+
+void Panels::CastSpellSlot(int slot) {
+    if (slot < 1 || slot > MAX_PLAYER_SPELLS || !state_.HasLocalPlayer())
         return;
-    const int spell = state_.SpellSlots[SelectedSpellSlot];
+    const int spell = state_.SpellSlots[slot];
     if (spell == 0) {
         log_.AppendChat(QStringLiteral("No spell here."), COLOUR_REFUSED);
         return;
@@ -165,7 +222,7 @@ void Panels::CastSelectedSpell() {
         log_.AppendChat(QStringLiteral("Cannot cast while walking!"), COLOUR_REFUSED);
         return;
     }
-    senders_.SendCastSpell(SelectedSpellSlot);
+    senders_.SendCastSpell(slot);
     me.IsAttacking = 1;
     me.AttackTick = now;
     // No step starts until the cast's second is over.

@@ -41,6 +41,9 @@ public:
     std::function<void(int itemNum, PictureBox& box)> ShowInventoryItemPicture;
     // The drop-amount dialog for a currency stack in this slot, modal.
     std::function<void(int slot)> OpenDropDialog;
+    // A right click on a row chose a hotbar slot (0..7) for the item or
+    // spell number shown there (kind 1 item, 2 spell).
+    std::function<void(int kind, int number, int hotbarSlot)> BindHotbar;
 
     void RefreshInventoryList();
     // The inventory button and "/inv": refresh, then show or hide the panel.
@@ -52,6 +55,10 @@ public:
     void RefreshSpellList(const QStringList& lines);
 
     void UseSelectedItem();
+    // Use Item and Cast for a given slot, with the same checks: the hotbar
+    // uses them without touching the selection.
+    void UseItemSlot(int slot);
+    void CastSpellSlot(int slot);
     // "Drop Item": the slot selected in the list right now.
     void DropSelectedItem();
     void CastSelectedSpell();
@@ -74,6 +81,9 @@ protected:
 private:
     void selectInventoryRow();
     void selectSpellRow();
+    // The menu of hotbar keys for a row's item (kind 1) or spell (kind 2).
+    void offerHotbar(QWidget* list, QPoint pos, int kind);
+    bool showRowTip(QObject* viewport, QEvent* event);
 
     GameState& state_;
     Clock& clock_;

@@ -192,7 +192,10 @@ bool HandleShopTrade(HandlerContext& ctx, FieldReader& f) {
         offers[static_cast<std::size_t>(k - 1)] = ReadOffer(f, 3 + 4 * (k - 1));
     if (!f.ok())
         return false;
-    const GameState& st = ctx.state;
+    GameState& st = ctx.state;
+    // Kept for the trade rows' tool tips.
+    for (int k = 1; k <= MAX_TRADES; ++k)
+        st.Shop[s].TradeItem[k] = offers[static_cast<std::size_t>(k - 1)];
     // Unused offers are skipped, so a line's position is not its offer number.
     QStringList lines;
     for (const TradeItemRecord& o : offers) {
