@@ -24,7 +24,8 @@ QPixmap QuickActionArt::ItemPicture(int itemNum) {
                     line[x] = qRgba(0, 0, 0, 0);
         }
     }
-    const QPixmap picture = image.isNull() ? QPixmap() : QPixmap::fromImage(image.copy(0, 0, 32, 32));
+    const QPixmap picture =
+        image.isNull() ? QPixmap() : QPixmap::fromImage(image.copy(0, 0, 32, 32));
     items_.insert(pic, picture);
     return picture;
 }

@@ -240,7 +240,7 @@ TEST(WorldMap, LaidOutFromThreeCachedMapsByTheirLinks) {
     EXPECT_EQ(window->LaidOutFrom(), 2);
     const QImage shown = window->picWorldMap->grab().toImage();
     const QPoint tile = forest.topLeft() + QPoint(5 * WorldMapCanvas::TILE_PIXELS + 1,
-                                                   5 * WorldMapCanvas::TILE_PIXELS + 1);
+                                                  5 * WorldMapCanvas::TILE_PIXELS + 1);
     EXPECT_EQ(shown.pixelColor(tile), QColor(255, 40, 40)) << "the player's tile is marked";
 }
 
