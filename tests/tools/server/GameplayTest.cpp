@@ -7,7 +7,6 @@
 #include "world/World.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -89,18 +88,6 @@ protected:
             ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
         }
         QSqlDatabase::removeDatabase(connection);
-    }
-
-    // Everything that arrives within the time.
-    static QByteArrayList collect(ScriptedClient& c, int ms) {
-        QByteArrayList packets;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            if (std::optional<QByteArray> p =
-                    c.next(int(std::max<qint64>(1, ms - clock.elapsed()))))
-                packets.append(*p);
-        return packets;
     }
 };
 
@@ -274,11 +261,12 @@ TEST_F(Gameplay, AKilledNpcDropsItsItemAndGivesExperienceUpToALevel) {
     a->send("17\x02");
     EXPECT_TRUE(a->waitFor("27\x01You hit the Slime for 9.\x01"
                            "15"));
-    a->send("17\x02"); // too soon: ignored, and the slime strikes back
+    a->send("17\x02"); // too soon: ignored
+    for (const QByteArray& p : untilHandled(*a))
+        EXPECT_FALSE(p.startsWith("27\x01You hit")) << p.toStdString();
+    clock.advance(250); // the slime strikes back, and the attacker's pace has passed
     EXPECT_TRUE(a->waitFor("27\x01The Slime hits you for 1.\x01"
                            "12"));
-    for (const QByteArray& p : collect(*a, 250))
-        EXPECT_FALSE(p.startsWith("27\x01You hit")) << p.toStdString();
     a->send("17\x02");
     EXPECT_TRUE(a->waitFor("27\x01You hit the Slime for 9 and slay it!\x01"
                            "14"));
@@ -349,10 +337,15 @@ TEST_F(Gameplay, AttacksArePacedBySpeed) {
     a->send("17\x02");
     EXPECT_TRUE(a->waitFor("27\x01You hit the Slime for 9.\x01"
                            "15"));
+    clock.advance(4999); // a moment short of the next swing
     a->send("17\x02");
     a->send("17\x02");
-    for (const QByteArray& p : collect(*a, 300))
+    for (const QByteArray& p : untilHandled(*a))
         EXPECT_FALSE(p.startsWith("27\x01You hit")) << p.toStdString();
+    clock.advance(1);
+    a->send("17\x02");
+    EXPECT_TRUE(a->waitFor("27\x01You hit the Slime for 9 and slay it!\x01"
+                           "14"));
 }
 
 TEST_F(Gameplay, APlayerKilledReturnsToTheBootPointRestored) {
@@ -361,6 +354,7 @@ TEST_F(Gameplay, APlayerKilledReturnsToTheBootPointRestored) {
     rules.deathExpLossPercent = 50;
     startWith(GOBLIN);
     auto a = warrior("alice", "Arn");
+    clock.advance(5000); // the goblin's fight, to the end
     EXPECT_TRUE(a->waitFor("27\x01"
                            "A Goblin says: Shiny things! Mine!\x01"
                            "15"));
@@ -379,6 +373,7 @@ TEST_F(Gameplay, APlayerKilledReturnsToTheBootPointRestored) {
                            "1"));
     a->send("27\x01y\x02");
     ASSERT_TRUE(a->nextOf(26));
+    clock.advance(1000);
     EXPECT_TRUE(a->quietFor(200)); // the goblin stayed behind
 }
 
@@ -485,13 +480,13 @@ TEST_F(Gameplay, ASpellIsLearnedFromAScrollListedAndCast) {
                                     "120"));
     EXPECT_EQ(a->next(), QByteArray("27\x01You cast Heal.\x01"
                                     "7"));
-    collect(*a, 250);
+    clock.advance(200); // the time between two casts
     a->send("61\x01"
             "1\x02");
     EXPECT_TRUE(a->waitFor("11\x01"
                            "20\x01"
                            "0"));
-    collect(*a, 250);
+    clock.advance(200);
     a->send("61\x01"
             "1\x02");
     EXPECT_TRUE(a->waitFor("27\x01You do not have enough MP to cast Heal.\x01"

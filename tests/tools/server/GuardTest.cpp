@@ -95,6 +95,8 @@ protected:
 
     void start() {
         server = std::make_unique<GameServer>(options);
+        server->setClock(&clock);
+        server->setRandom(&random);
         // Idle NPCs stand still, so their steps never come between the
         // packets a test reads.
         GameRules rules;
@@ -141,6 +143,8 @@ protected:
         return lines;
     }
 
+    ManualClock clock;
+    Random random{1};
     QTemporaryDir dir;
     ServerOptions options;
     Gate gate;
@@ -248,8 +252,7 @@ TEST_F(Guard, OneAddressHasItsShareOfConnectionsAndLogInAttempts) {
 }
 
 TEST_F(Guard, ConnectionsThatDoNotLogInInTimeAreClosed) {
-    options.limits.loginTimeoutMs =
-        1000; // long enough for the player to log in on a loaded machine
+    options.limits.loginTimeoutMs = 1000;
     start();
     auto idle = client();
     auto half = client();
@@ -259,6 +262,10 @@ TEST_F(Guard, ConnectionsThatDoNotLogInInTimeAreClosed) {
     account(*player);
     player->send(LOGIN_ALICE);
     ASSERT_EQ(packetNumber(player->next().value_or("")), 2);
+    clock.advance(999);
+    EXPECT_TRUE(idle->quietFor(100));
+    EXPECT_TRUE(idle->isConnected());
+    clock.advance(1);
     EXPECT_TRUE(idle->waitClosed());
     EXPECT_TRUE(half->waitClosed());
     EXPECT_TRUE(player->quietFor(300));

@@ -351,14 +351,12 @@ TEST_F(CharacterTest, DeletingAnAccountFreesItsCharacterNames) {
     login(*c, "alice", "secret");
     createCharacter(*c, "Arn", 1, 1);
     c.reset();
+    // The server has seen the log-out before the deletion is asked for.
+    ASSERT_TRUE(waitForConnections(0));
     auto d = connectClient();
-    // The log-out above reaches the server first or the deletion waits for it.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        d->send("3\x01"
-                "alice\x01secret\x02");
-        if (d->next() == QByteArray("1\x01Your account and its characters have been deleted."))
-            break;
-    }
+    d->send("3\x01"
+            "alice\x01secret\x02");
+    EXPECT_EQ(d->next(), QByteArray("1\x01Your account and its characters have been deleted."));
     createAccount(*d, "bob", "secret");
     login(*d, "bob", "secret");
     createCharacter(*d, "Arn", 1, 1);

@@ -235,11 +235,12 @@ TEST_F(Movement, TheIronKeyOpensTheDungeonDoorForAWhile) {
                                         "4\x01"
                                         "3\x01"
                                         "1"));
-    // It closes again by itself.
-    EXPECT_EQ(a->nextOf(42, nullptr, 3000), QByteArray("42\x01"
-                                                       "5\x01"
-                                                       "4\x01"
-                                                       "0"));
+    // It closes again by itself, at the first check after its time.
+    clock.advance(500);
+    EXPECT_EQ(a->nextOf(42), QByteArray("42\x01"
+                                        "5\x01"
+                                        "4\x01"
+                                        "0"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -45,6 +46,8 @@ void ServerTest::restartServer() {
     options.limits.outputFlushMs = 0;
     server_ = std::make_unique<GameServer>(options);
     server_->setRules(rules);
+    server_->setClock(&clock);
+    server_->setRandom(&random);
     QString error;
     ASSERT_TRUE(server_->start(&error)) << error.toStdString();
 }
@@ -107,6 +110,28 @@ int ServerTest::newPlayer(ScriptedClient& c, const QByteArray& account,
     login(c, account, "secret");
     createCharacter(c, character, 1, 1);
     return enterGame(c, 1);
+}
+
+QByteArrayList ServerTest::untilHandled(ScriptedClient& c) {
+    c.send("51\x02");
+    QByteArrayList before;
+    while (std::optional<QByteArray> p = c.next()) {
+        if (p->startsWith("27\x01There "))
+            return before;
+        before.append(*p);
+    }
+    ADD_FAILURE() << "no answer to the online list";
+    return before;
+}
+
+bool ServerTest::waitForConnections(int count) {
+    QDeadlineTimer deadline(5000);
+    while (server_->connectionCount() != count) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 void ServerTest::placeCharacter(const QString& name, int map, int x, int y, int dir) {

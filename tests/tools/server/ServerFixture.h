@@ -30,6 +30,13 @@ protected:
     // All of the above with fresh names; returns the player index.
     int newPlayer(ScriptedClient& c, const QByteArray& account, const QByteArray& character);
 
+    // Every packet the server sends a player in the game before it has
+    // handled what the player sent so far: the online list asked for now
+    // comes back after those.
+    QByteArrayList untilHandled(ScriptedClient& c);
+    // True once the server holds this many connections.
+    bool waitForConnections(int count);
+
     // Moves a stored character (while it is not in the game).
     void placeCharacter(const QString& name, int map, int x, int y, int dir = 1);
     void grant(const QString& account, int level);
@@ -44,6 +51,11 @@ protected:
         r.npcWanderPercent = 0;
         return r;
     }();
+
+    // The server's time and chance: time stands still until a test moves
+    // it, and the same seed draws the same numbers every run.
+    tolvar::server::ManualClock clock;
+    tolvar::server::Random random{1};
 
     QTemporaryDir dir_;
     std::unique_ptr<tolvar::server::GameServer> server_;

@@ -18,6 +18,9 @@
 namespace tolvar::server {
 
 namespace {
+// Unlocked doors are closed this often, when their time is up.
+constexpr int DOOR_CHECK_MS = 500;
+
 bool isChat(int number) {
     return number >= int(ClientMsg::SayMessage) && number <= int(ClientMsg::PlayerMessage);
 }
@@ -35,11 +38,6 @@ GameServer::GameServer(ServerOptions options, QObject* parent)
       digests_(options_.limits.digestThreads, options_.limits.digestQueue),
       output_(options_.limits.outputFlushMs) {
     tcp_.accepted = [this](int descriptor) { onNewConnection(descriptor); };
-    doorTimer_.setInterval(500);
-    connect(&doorTimer_, &QTimer::timeout, this, [this] {
-        if (rooms_)
-            rooms_->movement.closeExpiredDoors();
-    });
 }
 
 GameServer::~GameServer() {
@@ -99,6 +97,7 @@ bool GameServer::start(QString* error) {
                                       << assets_.unknownNames().join(QStringLiteral(", "));
 
     world_ = std::make_unique<World>(options_.dataDir);
+    world_->setRandom(random_);
     world_->setNpcHp([this](int number) {
         const NpcRecord* npc = content_->npc(number);
         return npc ? npcMaxHp(rules_, *npc) : 1;
@@ -134,12 +133,11 @@ bool GameServer::start(QString* error) {
         return false;
     }
     tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
-    const Services services{options_, rules_, clock_,     players_,     assets_,       *content_,
-                            *world_,  *tick_, *accounts_, *characters_, *contentStore_};
+    const Services services{options_,  rules_,  *clock_, *random_,   players_,     assets_,
+                            *content_, *world_, *tick_,  *accounts_, *characters_, *contentStore_};
     rooms_ = std::make_unique<Rooms>(services, guard_, digests_);
-    doorTimer_.start();
-    connect(&gameTimer_, &QTimer::timeout, this, &GameServer::gameTick);
-    gameTimer_.start(rules_.tickMs);
+    doorTimer_ = clock_->every(DOOR_CHECK_MS, [this] { rooms_->movement.closeExpiredDoors(); });
+    gameTimer_ = clock_->every(rules_.tickMs, [this] { gameTick(); });
     qCInfo(lcServer).noquote() << "listening on"
                                << tcp_.serverAddress().toString() + u':' +
                                       QString::number(tcp_.serverPort());
@@ -173,7 +171,7 @@ bool GameServer::grantAccess(const ServerOptions& options, const QString& accoun
 }
 
 void GameServer::onNewConnection(int descriptor) {
-    const qint64 now = clock_.now();
+    const qint64 now = clock_->now();
     const QHostAddress address = peerAddress(descriptor);
     const bool full = players_.connectionCount() >= options_.limits.maxConnections;
     if (full || !guard_.admit(address, now)) {
@@ -201,6 +199,14 @@ void GameServer::onNewConnection(int descriptor) {
     qCDebug(lcServer).noquote() << s->peer() << "connected";
 }
 
+void GameServer::loginExpired(quint64 id) {
+    Session* s = players_.session(id);
+    if (!s || s->isClosing() || s->loginDeadlineStopped())
+        return;
+    qCInfo(lcServer).noquote() << s->peer() << "did not log in in time; closing";
+    s->close();
+}
+
 Session* GameServer::openInMemory() {
     return addSession(-1);
 }
@@ -208,6 +214,11 @@ Session* GameServer::openInMemory() {
 Session* GameServer::addSession(int descriptor) {
     auto* s = new Session(nextSessionId_++, descriptor, options_.limits, &output_, &poller_, this);
     players_.add(s);
+    if (options_.limits.loginTimeoutMs > 0) {
+        const quint64 id = s->id();
+        loginDeadlines_[id] =
+            clock_->after(options_.limits.loginTimeoutMs, [this, id] { loginExpired(id); });
+    }
     connect(s, &Session::packetReceived, this, &GameServer::onPacket);
     connect(s, &Session::closed, this, &GameServer::onSessionClosed);
     return s;
@@ -239,7 +250,7 @@ bool GameServer::paced(Session* s, RequestPacer& pacer, qint64 now) {
 void GameServer::onPacket(Session* s, const QStringList& fields) {
     PacketReader r(fields);
     const int number = r.packetNumber();
-    const qint64 now = clock_.now();
+    const qint64 now = clock_->now();
     if (!paced(s, s->requestPace, now) || (isChat(number) && !paced(s, s->chatPace, now)))
         return;
     if (needsDigest(number) && digests_.has(s->id())) {
@@ -267,9 +278,10 @@ void GameServer::onPacket(Session* s, const QStringList& fields) {
 
 void GameServer::onSessionClosed(Session* s) {
     digests_.cancel(s->id());
+    loginDeadlines_.erase(s->id());
     if (rooms_)
         rooms_->editors.forget(s->id());
-    guard_.release(s->address(), clock_.now());
+    guard_.release(s->address(), clock_->now());
     if (s->stage == Stage::InGame && rooms_)
         rooms_->accounts.leaveGame(s);
     if (s->accountId != 0)
@@ -289,7 +301,7 @@ void GameServer::gameTick() {
         if (s && !s->isClosing() && s->pendingMapChecks == 0)
             inPlay[count++] = {i, &s->character};
     }
-    tick_->run(clock_.now(), std::span(inPlay.data(), count));
+    tick_->run(clock_->now(), std::span(inPlay.data(), count));
 }
 
 void GameServer::toMap(int map, const QByteArray& packet) {

@@ -22,9 +22,9 @@
 #include <QHash>
 #include <QObject>
 #include <QTcpServer>
-#include <QTimer>
 
 #include <memory>
+#include <unordered_map>
 
 namespace tolvar::server {
 
@@ -55,6 +55,11 @@ public:
     // The default SQLite file of a data folder.
     static QString databasePath(const QString& dataDir);
 
+    // The clock and the source of chance the server runs on; set them
+    // before start(). Each must outlive the server.
+    void setClock(Clock* clock) { clock_ = clock; }
+    void setRandom(Random* random) { random_ = random; }
+
     // The game's rules; set them before start().
     void setRules(const GameRules& rules) { rules_ = rules; }
     const GameRules& rules() const { return rules_; }
@@ -75,8 +80,13 @@ private:
     void playerHit(int index, int damage, const NpcRecord& by) override;
     void save(int index) override;
 
+    void loginExpired(quint64 id);
+
+    SteadyClock steadyClock_;
+    Clock* clock_ = &steadyClock_;
+    Random ownRandom_ = Random::fromSystem();
+    Random* random_ = &ownRandom_;
     GameRules rules_;
-    SteadyClock clock_;
     ServerOptions options_;
     QString connectionName_;
     SocketListener tcp_;
@@ -94,8 +104,9 @@ private:
     // Built by start(), once the world and the stores are open.
     std::unique_ptr<Rooms> rooms_;
     OutputFlusher output_;
-    QTimer gameTimer_;
-    QTimer doorTimer_;
+    std::unique_ptr<ClockTimer> gameTimer_;
+    std::unique_ptr<ClockTimer> doorTimer_;
+    std::unordered_map<quint64, std::unique_ptr<ClockTimer>> loginDeadlines_; // by session id
     quint64 nextSessionId_ = 1;
 };
 

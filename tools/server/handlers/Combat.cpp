@@ -130,12 +130,12 @@ void Combat::attackNpc(Session* s, int slot, MapNpc& npc) {
         npc.said = false;
     }
     npc.provoked = true;
-    if (rollMiss(rules_)) {
+    if (rollMiss(rules_, random_)) {
         sendChat(s, QStringLiteral("You miss the %1.").arg(name), colour::Grey);
         return;
     }
-    const int damage =
-        rollDamage(rules_, attackPower(rules_, *content_, c), rec->Def / rules_.defPerArmour);
+    const int damage = rollDamage(rules_, attackPower(rules_, *content_, c),
+                                  rec->Def / rules_.defPerArmour, random_);
     wearOut(s, EQUIPMENT_WEAPON);
     npc.hp -= damage;
     if (npc.hp > 0) {
@@ -156,7 +156,8 @@ void Combat::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npcReco
     npc = {};
     npc.respawnAt = t + std::max(1, rec->SpawnSecs) * qint64(1000);
     players_.sendToMap(c.map, PacketWriter(ServerMsg::MapNpcDead).add(slot).bytes());
-    if (rec->DropItem != 0 && content_->item(rec->DropItem) && rollOneIn(rec->DropChance)) {
+    if (rec->DropItem != 0 && content_->item(rec->DropItem) &&
+        rollOneIn(rec->DropChance, random_)) {
         const ItemRecord* drop = content_->item(rec->DropItem);
         const int value =
             drop->Type == ITEM_TYPE_CURRENCY ? std::max<int>(1, rec->DropItemValue) : 0;
@@ -195,13 +196,13 @@ void Combat::attackPlayer(Session* s, Session* target) {
     c.timers.fightUntil = t + qint64(rules_.fightSecs) * 1000;
     v.timers.fightUntil = c.timers.fightUntil;
     markAggressor(s, target);
-    if (rollMiss(rules_)) {
+    if (rollMiss(rules_, random_)) {
         sendChat(s, QStringLiteral("You miss %1.").arg(v.name), colour::Grey);
         sendChat(target, QStringLiteral("%1 misses you.").arg(c.name), colour::Grey);
         return;
     }
-    const int damage =
-        rollDamage(rules_, attackPower(rules_, *content_, c), armourPower(rules_, *content_, v));
+    const int damage = rollDamage(rules_, attackPower(rules_, *content_, c),
+                                  armourPower(rules_, *content_, v), random_);
     wearOut(s, EQUIPMENT_WEAPON);
     sendChat(s, QStringLiteral("You hit %1 for %2.").arg(v.name).arg(damage), colour::White);
     hitPlayer(target, damage, c.name, true);

@@ -4,6 +4,7 @@
 #include "app/ServerOptions.h"
 #include "rules/Clock.h"
 #include "rules/GameRules.h"
+#include "rules/Random.h"
 #include "storage/AccountStore.h"
 #include "storage/CharacterStore.h"
 #include "storage/ContentStore.h"
@@ -21,6 +22,7 @@ struct Services {
     const ServerOptions& options;
     const GameRules& rules;
     const Clock& clock;
+    Random& random;
     Players& players;
     const AssetManifest& assets;
     GameContent& content;
@@ -36,15 +38,17 @@ struct Services {
 class Room {
 protected:
     explicit Room(const Services& sv)
-        : options_(sv.options), rules_(sv.rules), clock_(sv.clock), players_(sv.players),
-          assets_(sv.assets), content_(&sv.content), world_(&sv.world), tick_(&sv.tick),
-          accounts_(&sv.accounts), characters_(&sv.characters), contentStore_(&sv.contentStore) {}
+        : options_(sv.options), rules_(sv.rules), clock_(sv.clock), random_(sv.random),
+          players_(sv.players), assets_(sv.assets), content_(&sv.content), world_(&sv.world),
+          tick_(&sv.tick), accounts_(&sv.accounts), characters_(&sv.characters),
+          contentStore_(&sv.contentStore) {}
 
     qint64 now() const { return clock_.now(); }
 
     const ServerOptions& options_;
     const GameRules& rules_;
     const Clock& clock_;
+    Random& random_;
     Players& players_;
     const AssetManifest& assets_;
     GameContent* content_;

@@ -36,13 +36,6 @@ Session::Session(quint64 id, int descriptor, const ServerLimits& limits, OutputF
       chatPace(limits.chatPerSecond, limits.chatBurst, limits.floodKickAfter), id_(id),
       fd_(descriptor), flusher_(flusher), poller_(poller), inMemory_(descriptor < 0),
       maxFaults_(limits.faultsBeforeClose) {
-    loginDeadline_.setSingleShot(true);
-    connect(&loginDeadline_, &QTimer::timeout, this, [this] {
-        qCInfo(lcServer).noquote() << peer_ << "did not log in in time; closing";
-        close();
-    });
-    if (limits.loginTimeoutMs > 0)
-        loginDeadline_.start(limits.loginTimeoutMs);
     if (inMemory_) {
         peer_ = QStringLiteral("in-memory-%1").arg(id);
         address_ = QHostAddress::LocalHost;
@@ -141,7 +134,6 @@ void Session::close() {
         return;
     flush();
     closing_ = true;
-    loginDeadline_.stop();
     if (inMemory_) {
         QMetaObject::invokeMethod(this, &Session::onDisconnected, Qt::QueuedConnection);
         return;
@@ -252,7 +244,6 @@ void Session::onDisconnected() {
         return;
     closedEmitted_ = true;
     closing_ = true;
-    loginDeadline_.stop();
     if (faults_ > LOGGED_FAULTS)
         qCWarning(lcServer).noquote()
             << peer_ << "had" << faults_ - LOGGED_FAULTS << "more packets dropped, not logged";

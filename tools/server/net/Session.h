@@ -49,8 +49,10 @@ public:
     void close();
     bool isClosing() const { return closing_; }
 
-    // A connection that has not logged in by then is closed.
-    void stopLoginDeadline() { loginDeadline_.stop(); }
+    // A connection that has not logged in by the deadline (the server's)
+    // is closed; its log-in stops the deadline.
+    void stopLoginDeadline() { loginDeadlineStopped_ = true; }
+    bool loginDeadlineStopped() const { return loginDeadlineStopped_; }
 
     // A malformed or out-of-place packet: logged (the first few; the rest
     // are counted and summarised when the connection closes), and the
@@ -98,7 +100,7 @@ private:
     ConnectionPoller* poller_;
     bool inMemory_;
     int maxFaults_;
-    QTimer loginDeadline_;
+    bool loginDeadlineStopped_ = false;
     bool closing_ = false;
     bool closedEmitted_ = false;
     bool processing_ = false;

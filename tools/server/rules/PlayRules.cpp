@@ -1,7 +1,5 @@
 #include "PlayRules.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
 
 namespace tolvar::server {
@@ -58,20 +56,17 @@ int armourPower(const GameRules& rules, const GameContent& content, const Charac
     return armour;
 }
 
-bool rollMiss(const GameRules& rules) {
-    return rules.missPercent > 0 &&
-           int(QRandomGenerator::global()->bounded(100)) < rules.missPercent;
+bool rollMiss(const GameRules& rules, Random& random) {
+    return rules.missPercent > 0 && random.below(100) < rules.missPercent;
 }
 
-int rollDamage(const GameRules& rules, int power, int armour) {
-    const int spread = rules.damageSpread > 0
-                           ? int(QRandomGenerator::global()->bounded(rules.damageSpread + 1))
-                           : 0;
+int rollDamage(const GameRules& rules, int power, int armour, Random& random) {
+    const int spread = rules.damageSpread > 0 ? random.below(rules.damageSpread + 1) : 0;
     return std::max(1, power + spread - armour);
 }
 
-bool rollOneIn(int chance) {
-    return chance > 0 && (chance == 1 || QRandomGenerator::global()->bounded(chance) == 0);
+bool rollOneIn(int chance, Random& random) {
+    return chance > 0 && (chance == 1 || random.below(chance) == 0);
 }
 
 } // namespace tolvar::server

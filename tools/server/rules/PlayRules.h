@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameRules.h"
+#include "Random.h"
 #include "storage/CharacterStore.h"
 #include "world/GameContent.h"
 
@@ -35,11 +36,11 @@ int attackPower(const GameRules& rules, const GameContent& content, const Charac
 // Damage a character's Defence and worn armour, helmet and shield take away.
 int armourPower(const GameRules& rules, const GameContent& content, const CharacterRecord& c);
 // A swing: true when it misses.
-bool rollMiss(const GameRules& rules);
+bool rollMiss(const GameRules& rules, Random& random);
 // The damage of a hit: power plus the random spread, less the armour, at
 // least 1.
-int rollDamage(const GameRules& rules, int power, int armour);
+int rollDamage(const GameRules& rules, int power, int armour, Random& random);
 // True with a chance of one in `chance` (never for 0 or less).
-bool rollOneIn(int chance);
+bool rollOneIn(int chance, Random& random);
 
 } // namespace tolvar::server

@@ -6,8 +6,6 @@
 #include "rules/MovementRules.h"
 #include "rules/PlayRules.h"
 
-#include <QRandomGenerator>
-
 #include <cstdlib>
 
 namespace tolvar::server {
@@ -158,14 +156,14 @@ void GameTick::runNpc(int map, int k, MapNpc& npc, std::span<const TickPlayer> h
                 return;
             npc.nextAttackAt = now + attackIntervalMs(rules_, rec->Speed);
             out_.toMap(map, PacketWriter(ServerMsg::NpcAttack).add(slot).bytes());
-            if (rollMiss(rules_)) {
+            if (rollMiss(rules_, world_.random())) {
                 out_.toPlayer(target->index,
                               chat(QStringLiteral("The %1 misses you.").arg(rec->Name.trimmed()),
                                    colour::Grey));
                 return;
             }
             const int damage = rollDamage(rules_, rec->Str / rules_.strPerDamage,
-                                          armourPower(rules_, content_, t));
+                                          armourPower(rules_, content_, t), world_.random());
             out_.playerHit(target->index, damage, *rec);
             return;
         }
@@ -188,10 +186,9 @@ void GameTick::runNpc(int map, int k, MapNpc& npc, std::span<const TickPlayer> h
         now < npc.nextMoveAt)
         return;
     npc.nextMoveAt = now + npcStepMs(rules_, rec->Speed);
-    if (rules_.npcWanderPercent <= 0 ||
-        int(QRandomGenerator::global()->bounded(100)) >= rules_.npcWanderPercent)
+    if (rules_.npcWanderPercent <= 0 || world_.random().below(100) >= rules_.npcWanderPercent)
         return;
-    stepNpc(map, k, npc, int(QRandomGenerator::global()->bounded(4)), here);
+    stepNpc(map, k, npc, world_.random().below(4), here);
 }
 
 bool GameTick::stepNpc(int map, int k, MapNpc& npc, int dir, std::span<const TickPlayer> here) {

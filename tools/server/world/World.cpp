@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -258,12 +257,12 @@ void World::spawnNpc(Entry& entry, int k, const std::function<bool(int, int)>& p
             for (int y = 0; y < MAP_HEIGHT; ++y)
                 if (free(x, y))
                     candidates.append(QPoint(x, y));
-        npc.Dir = int(QRandomGenerator::global()->bounded(4));
+        npc.Dir = random_->below(4);
     }
     if (candidates.isEmpty())
         return; // no room: the slot stays empty until the next respawn
-    const QPoint p = candidates.at(
-        candidates.size() == 1 ? 0 : int(QRandomGenerator::global()->bounded(candidates.size())));
+    const QPoint p =
+        candidates.at(candidates.size() == 1 ? 0 : random_->below(int(candidates.size())));
     npc.Num = num;
     npc.X = p.x();
     npc.Y = p.y();

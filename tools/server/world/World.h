@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameMap.h"
+#include "rules/Random.h"
 
 #include <QHash>
 #include <QPoint>
@@ -60,6 +61,14 @@ struct NpcSpawn {
 class World {
 public:
     explicit World(QString dataDir);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Where NPC spawns and the game tick take their chance; the world's
+    // own, seeded from the system, until one is set. It must outlive the
+    // world.
+    void setRandom(Random* random) { random_ = random; }
+    Random& random() { return *random_; }
 
     // Loads every map file; false with a message when the folder is unusable.
     // A file of the wrong size is skipped with a warning.
@@ -137,6 +146,8 @@ private:
 
     QString dataDir_;
     std::map<int, Entry> maps_;
+    Random ownRandom_ = Random::fromSystem();
+    Random* random_ = &ownRandom_;
 };
 
 } // namespace tolvar::server
