@@ -1,7 +1,5 @@
 #include "MapCache.h"
 
-#include "Enums.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -30,27 +28,6 @@ bool IsKeptNumber(int mapNumber) {
     return InRange(mapNumber, 1, MAX_MAPS);
 }
 
-bool IsPossibleTile(const TileRecord& t) {
-    if (t.Ground < 0 || t.Mask < 0 || t.Anim < 0 || t.Fringe < 0)
-        return false;
-    switch (t.Type) {
-    case TILE_TYPE_WALKABLE:
-    case TILE_TYPE_BLOCKED:
-    case TILE_TYPE_NPCAVOID:
-        return true;
-    case TILE_TYPE_WARP:
-        return InRange(t.Data1, 0, MAX_MAPS) && InRange(t.Data2, 0, MAX_MAPX) &&
-               InRange(t.Data3, 0, MAX_MAPY);
-    case TILE_TYPE_ITEM:
-    case TILE_TYPE_KEY:
-        return InRange(t.Data1, 0, MAX_ITEMS);
-    case TILE_TYPE_KEYOPEN:
-        return InRange(t.Data1, 0, MAX_MAPX) && InRange(t.Data2, 0, MAX_MAPY);
-    default:
-        return false; // past TILE_TYPE_LAST
-    }
-}
-
 // The whole file under a temporary name, then renamed over `path`: readers
 // see the old file or the new one, never a part.
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
@@ -76,24 +53,7 @@ QString SumPath(const QString& mapPath) {
 } // namespace
 
 bool IsPossibleMap(const MapRecord& m) {
-    for (const int neighbour : {m.Up, m.Down, m.Left, m.Right, m.BootMap}) {
-        if (!InRange(neighbour, 0, MAX_MAPS))
-            return false;
-    }
-    if (!InRange(m.BootX, 0, MAX_MAPX) || !InRange(m.BootY, 0, MAX_MAPY) ||
-        !InRange(m.Shop, 0, MAX_SHOPS))
-        return false;
-    for (int n = 1; n <= MAX_MAP_NPCS; ++n) {
-        if (!InRange(m.Npc[n], 0, MAX_NPCS))
-            return false;
-    }
-    for (int y = 0; y <= MAX_MAPY; ++y) {
-        for (int x = 0; x <= MAX_MAPX; ++x) {
-            if (!IsPossibleTile(m.Tile(x, y)))
-                return false;
-        }
-    }
-    return true;
+    return m.Shop <= MAX_SHOPS;
 }
 
 QByteArray MapCacheDigest(int mapNumber, const QByteArray& fileBytes) {

@@ -12,11 +12,11 @@ namespace tolvar {
 
 // The map file codec (EncodeMapFile, DecodeMapFile) is the protocol library's.
 
-// The values of a map the client can hold: tile numbers not below 0, tile
-// types up to the last, and every map, item or NPC number, column and row in
-// its table or on the map (neighbours, warps, items, keys, door positions,
-// the boot place, the shop). Tile-sheet and music numbers are not checked: a
-// number without a file is drawn or played as nothing.
+// A map the client can hold, from its cache as from the server: any value its
+// field's width allows (the file's layout and the map packet's reads give no
+// other), with a shop of the shop table or none, which the map data handler
+// asks too (the trade window looks the shop up). A file is held to no other
+// rule than the packet; the digest beside it tells a damaged one.
 bool IsPossibleMap(const MapRecord& map);
 
 // The digest kept beside a cache file: SHA-256 of the map number (4 bytes,

@@ -186,7 +186,7 @@ TEST(MapCache, KeptInMemoryReadsBackAndWritesNothing) {
     MapCache cache(dir.path(), MapCache::KeepInMemory);
     MapRecord m = PossibleMap();
     ASSERT_TRUE(cache.SaveMapCache(4, m));
-    m.Tile(0, 0).Ground = -1; // impossible: refused on the way out
+    m.Shop = MAX_SHOPS + 1; // past the shop table: refused on the way out
     ASSERT_TRUE(cache.SaveMapCache(5, m));
     MapRecord back;
     EXPECT_TRUE(cache.HasMap(4));
@@ -243,6 +243,89 @@ TEST(MapCache, UnwritableFolderIsReportedNotIgnored) {
     blocker.close();
     MapCache cache(dir.path());
     EXPECT_FALSE(cache.SaveMapCache(1, PossibleMap()));
+}
+
+// A map taken from the server is taken from the cache at the next visit:
+// every value the map packet carries comes back, so the same revision is not
+// asked for again.
+TEST(MapCache, GivesBackEveryMapTheServerCanSend) {
+    const struct {
+        const char* what;
+        void (*set)(MapRecord&);
+    } cases[] = {
+        {"neighbours outside the map table",
+         [](MapRecord& m) {
+             m.Up = 101;
+             m.Down = -1;
+             m.Left = 32767;
+             m.Right = -32768;
+         }},
+        {"a boot map outside the map table, a boot place off the map",
+         [](MapRecord& m) {
+             m.BootMap = 500;
+             m.BootX = 255;
+             m.BootY = 200;
+         }},
+        {"the last shop", [](MapRecord& m) { m.Shop = MAX_SHOPS; }},
+        {"a warp outside the map table and off the map",
+         [](MapRecord& m) {
+             TileRecord& t = m.Tile(2, 3);
+             t.Type = TILE_TYPE_WARP;
+             t.Data1 = 1000;
+             t.Data2 = -1;
+             t.Data3 = 12;
+         }},
+        {"an item number past the item table, a door off the map",
+         [](MapRecord& m) {
+             m.Tile(0, 0).Type = TILE_TYPE_KEY;
+             m.Tile(0, 0).Data1 = 256;
+             m.Tile(1, 0).Type = TILE_TYPE_KEYOPEN;
+             m.Tile(1, 0).Data1 = 16;
+         }},
+        {"a tile type past the last, tile numbers below 0",
+         [](MapRecord& m) {
+             m.Tile(15, 11).Type = 255;
+             m.Tile(15, 11).Ground = -1;
+             m.Tile(15, 11).Fringe = -32768;
+         }},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        MapCache cache(dir.path());
+        MapRecord sent = PossibleMap();
+        c.set(sent);
+        ASSERT_TRUE(cache.SaveMapCache(5, sent)) << c.what;
+        MapRecord back;
+        EXPECT_TRUE(cache.LoadMapCache(5, back)) << c.what;
+        EXPECT_TRUE(back == sent) << c.what;
+    }
+}
+
+// A shop past the shop table is refused, as the map data handler refuses it,
+// even with the file's own digest beside it.
+TEST(MapCache, RefusesAShopPastTheShopTable) {
+    QTemporaryDir dir;
+    MapCache cache(dir.path());
+    MapRecord m = PossibleMap();
+    m.Shop = MAX_SHOPS + 1;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("maps"))));
+    const QByteArray bytes = EncodeMapFile(m);
+    QFile file(cache.MapFilePath(6));
+    QFile sum(dir.filePath(QStringLiteral("maps/map6.sum")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    ASSERT_TRUE(sum.open(QIODevice::WriteOnly) && sum.write(MapCacheDigest(6, bytes)) == 32);
+    file.close();
+    sum.close();
+    MapRecord back = PossibleMap();
+    EXPECT_FALSE(cache.LoadMapCache(6, back));
+    EXPECT_TRUE(back == PossibleMap());
+    m.Shop = MAX_SHOPS;
+    const QByteArray fine = EncodeMapFile(m);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(fine) == fine.size());
+    ASSERT_TRUE(sum.open(QIODevice::WriteOnly) && sum.write(MapCacheDigest(6, fine)) == 32);
+    file.close();
+    sum.close();
+    EXPECT_TRUE(cache.LoadMapCache(6, back));
 }
 
 TEST(FileExists, RelativeNamesWithBackslashesAndFoldersAreNotFiles) {

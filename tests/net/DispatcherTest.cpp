@@ -277,6 +277,37 @@ const CorruptFile CORRUPT_FILES[] = {
     {"DigestOfAnotherMap", [](QByteArray& f, QByteArray& s) { s = DigestOf(8, f); }, false},
     {"FileCut", [](QByteArray& f, QByteArray&) { f.chop(1); }, true},
     {"FileLonger", [](QByteArray& f, QByteArray&) { f.append('\0'); }, true},
+    {"ShopPastTheTable", [](QByteArray& f, QByteArray&) { f[40] = 51; }, true},
+};
+
+class CorruptCachedMap : public CachedMapCheck,
+                         public ::testing::WithParamInterface<CorruptFile> {};
+
+TEST_P(CorruptCachedMap, IsAskedForAgainAndReplaced) {
+    dispatcher.DispatchServerPacket(TownMapData());
+    ASSERT_EQ(Check(), "27" E);
+    QByteArray file = Read("map7.map");
+    QByteArray sum = Read("map7.sum");
+    GetParam().damage(file, sum);
+    if (GetParam().resum)
+        sum = DigestOf(7, file);
+    Write("map7.map", file);
+    Write("map7.sum", sum);
+
+    state.Map.Name.set(QStringLiteral("Before"));
+    EXPECT_EQ(Check(), "27" S "y" E);
+    EXPECT_EQ(state.Map.Name.trimmed(), QString()); // emptied, nothing loaded
+    dispatcher.DispatchServerPacket(TownMapData());
+    EXPECT_EQ(Check(), "27" E);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cache, CorruptCachedMap, ::testing::ValuesIn(CORRUPT_FILES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Values a map packet can carry, each in the client's own file with its
+// digest: the file is the map the server sent, taken back at the next check
+// instead of being asked for on every visit.
+const CorruptFile SENDABLE_FILES[] = {
     {"TileNumberBelowZero", [](QByteArray& f, QByteArray&) { SetI16(f, Tile(0, 0), -1); }, true},
     {"FringeBelowZero", [](QByteArray& f, QByteArray&) { SetI16(f, Tile(15, 11) + 6, -7); }, true},
     {"TileTypePastTheLast", [](QByteArray& f, QByteArray&) { f[Tile(1, 1) + 8] = 7; }, true},
@@ -308,31 +339,25 @@ const CorruptFile CORRUPT_FILES[] = {
     {"BootMapPastTheTable", [](QByteArray& f, QByteArray&) { SetI16(f, 36, 101); }, true},
     {"BootColumnOffTheMap", [](QByteArray& f, QByteArray&) { f[38] = 16; }, true},
     {"BootRowOffTheMap", [](QByteArray& f, QByteArray&) { f[39] = 12; }, true},
-    {"ShopPastTheTable", [](QByteArray& f, QByteArray&) { f[40] = 51; }, true},
 };
 
-class CorruptCachedMap : public CachedMapCheck,
-                         public ::testing::WithParamInterface<CorruptFile> {};
+class SendableCachedMap : public CachedMapCheck,
+                          public ::testing::WithParamInterface<CorruptFile> {};
 
-TEST_P(CorruptCachedMap, IsAskedForAgainAndReplaced) {
+TEST_P(SendableCachedMap, IsTakenBackAtTheNextCheck) {
     dispatcher.DispatchServerPacket(TownMapData());
     ASSERT_EQ(Check(), "27" E);
     QByteArray file = Read("map7.map");
     QByteArray sum = Read("map7.sum");
     GetParam().damage(file, sum);
-    if (GetParam().resum)
-        sum = DigestOf(7, file);
     Write("map7.map", file);
-    Write("map7.sum", sum);
+    Write("map7.sum", DigestOf(7, file));
 
-    state.Map.Name.set(QStringLiteral("Before"));
-    EXPECT_EQ(Check(), "27" S "y" E);
-    EXPECT_EQ(state.Map.Name.trimmed(), QString()); // emptied, nothing loaded
-    dispatcher.DispatchServerPacket(TownMapData());
     EXPECT_EQ(Check(), "27" E);
+    EXPECT_EQ(state.Map.Name.trimmed(), QStringLiteral("Town"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cache, CorruptCachedMap, ::testing::ValuesIn(CORRUPT_FILES),
+INSTANTIATE_TEST_SUITE_P(Cache, SendableCachedMap, ::testing::ValuesIn(SENDABLE_FILES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Numbers that name no file the client has stay legal: a tile sheet, a
