@@ -58,10 +58,13 @@ protected:
         open_.start();
     }
 
-    // Notes the deepest event loop seen. Should the guard fail, the windows
-    // stacked above `allowed` are closed so that the test ends with a
+    // Notes the deepest event loop seen, starting with the one it is called
+    // in (a flood can be handled before the timer first fires). A window
+    // stacked above `allowed` runs a loop of its own until something closes
+    // it, so the timer sees it there and closes it: the test ends with a
     // failure instead of waiting for a user.
     void WatchLoops(int allowed) {
+        deepest = std::max(deepest, LoopLevel());
         watch_.setInterval(1);
         QObject::connect(&watch_, &QTimer::timeout, [this, allowed] {
             deepest = std::max(deepest, LoopLevel());
@@ -180,6 +183,7 @@ TEST_F(ModalFloodTest, TradeOffersWhileTheTradeWindowIsOpenOpenNoSecond) {
 TEST_F(ModalFloodTest, IndexPacketsWhileTheIndexIsOpenOpenNoSecond) {
     IndexWindow& index = client->editors().indexWindow();
     bool flooded = false;
+    bool stayedOpen = false;
     int rows = -1;
     WhenOpen("frmIndex", [&] {
         const int open = LoopLevel();
@@ -188,6 +192,7 @@ TEST_F(ModalFloodTest, IndexPacketsWhileTheIndexIsOpenOpenNoSecond) {
                                "47\x02",
                                200);
         rows = index.lstIndex->count();
+        stayedOpen = index.isVisible();
         deepest -= open;
         index.cmdCancel->click();
     });
@@ -195,6 +200,7 @@ TEST_F(ModalFloodTest, IndexPacketsWhileTheIndexIsOpenOpenNoSecond) {
     ASSERT_TRUE(WaitUntil([&] { return rows >= 0 && !index.isVisible(); }));
     EXPECT_TRUE(flooded);
     EXPECT_EQ(deepest, 0) << "no event loop above the index window's";
+    EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(rows, 255);
     EXPECT_EQ(index.windowTitle(), "Spell Index");
 }
