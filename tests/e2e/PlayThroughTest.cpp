@@ -369,8 +369,12 @@ void PlayThrough::NewAccountNewCharacterEnterAndStep() {
         },
         [&] {
             // Held until the step starts; a walked tile takes 240 ms, so the
-            // key is up long before a second step could begin.
-            if (s.LocalPlayer().MoveState == MOVE_NONE)
+            // key is up long before a second step could begin. The client
+            // sends the step before it moves the player, and the send yields
+            // to the event loop, where this can run: the step has started
+            // once its offset is set too.
+            const PlayerRecord& me = s.LocalPlayer();
+            if (me.MoveState == MOVE_NONE || (me.StepOffsetX == 0 && me.StepOffsetY == 0))
                 return false;
             QTest::keyRelease(game.txtMyChat, Qt::Key(step->key));
             xAfterStep = s.LocalPlayer().X;
