@@ -3,8 +3,8 @@
 // map it cached from the server's map data is byte for byte the server's own
 // map file.
 
-#include "RawPlayer.h"
-#include "ServerProcess.h"
+#include "support/ScriptedClient.h"
+#include "support/ServerProcess.h"
 
 #include "support/ScriptedPeer.h"
 
@@ -27,7 +27,7 @@ bool Any(const QByteArray&) {
     return true;
 }
 
-RawPlayer::Match Exactly(const QByteArray& packet) {
+ScriptedClient::Match Exactly(const QByteArray& packet) {
     return [packet](const QByteArray& p) { return p == packet; };
 }
 
@@ -38,51 +38,52 @@ TEST(ClientAgainstServer, LogsInEntersAndCachesTheServersMap) {
     const QString data = dir.filePath(QStringLiteral("data"));
     const QString cache = dir.filePath(QStringLiteral("cache"));
     ServerProcess server;
+    server.SetConfig(STILL_NPCS_CONFIG);
     QString error;
     ASSERT_TRUE(server.Start(data, ProgramDir(), &error)) << error.toStdString();
 
     {
-        RawPlayer setup(server.port());
-        ASSERT_TRUE(setup.IsConnected());
-        setup.Send("2\x01"
+        ScriptedClient setup(server.port());
+        ASSERT_TRUE(setup.isConnected());
+        setup.send("2\x01"
                    "alice\x01secret\x02");
-        ASSERT_EQ(setup.Next(Any),
+        ASSERT_EQ(setup.nextMatching(Any, SERVER_ANSWER_MS),
                   QByteArray("1\x01Your account has been created. You can log in now."));
-        setup.Send("4\x01"
+        setup.send("4\x01"
                    "alice\x01secret\x01"
                    "4\x01"
                    "0\x01"
                    "0\x02");
-        ASSERT_EQ(RawPlayer::NumberOf(setup.Next(Any).value_or("")), 2);
-        setup.Send("5\x01"
+        ASSERT_EQ(packetNumber(setup.nextMatching(Any, SERVER_ANSWER_MS).value_or("")), 2);
+        setup.send("5\x01"
                    "Arn\x01"
                    "0\x01"
                    "1\x01"
                    "1\x02");
-        ASSERT_EQ(RawPlayer::NumberOf(setup.Next(Any).value_or("")), 2);
+        ASSERT_EQ(packetNumber(setup.nextMatching(Any, SERVER_ANSWER_MS).value_or("")), 2);
     }
 
-    RawPlayer watcher(server.port());
-    ASSERT_TRUE(watcher.IsConnected());
-    watcher.Send("2\x01"
+    ScriptedClient watcher(server.port());
+    ASSERT_TRUE(watcher.isConnected());
+    watcher.send("2\x01"
                  "bob\x01secret\x02");
-    ASSERT_TRUE(watcher.Next(Any));
-    watcher.Send("4\x01"
+    ASSERT_TRUE(watcher.nextMatching(Any, SERVER_ANSWER_MS));
+    watcher.send("4\x01"
                  "bob\x01secret\x01"
                  "4\x01"
                  "0\x01"
                  "0\x02");
-    ASSERT_EQ(RawPlayer::NumberOf(watcher.Next(Any).value_or("")), 2);
-    watcher.Send("5\x01Mira\x01"
+    ASSERT_EQ(packetNumber(watcher.nextMatching(Any, SERVER_ANSWER_MS).value_or("")), 2);
+    watcher.send("5\x01Mira\x01"
                  "0\x01"
                  "2\x01"
                  "1\x02");
-    ASSERT_EQ(RawPlayer::NumberOf(watcher.Next(Any).value_or("")), 2);
-    watcher.Send("7\x01"
+    ASSERT_EQ(packetNumber(watcher.nextMatching(Any, SERVER_ANSWER_MS).value_or("")), 2);
+    watcher.send("7\x01"
                  "1\x02");
-    ASSERT_TRUE(watcher.NextOf(22));
-    watcher.Send("27\x02");
-    ASSERT_TRUE(watcher.NextOf(26));
+    ASSERT_TRUE(watcher.nextOf(22, nullptr, SERVER_ANSWER_MS));
+    watcher.send("27\x02");
+    ASSERT_TRUE(watcher.nextOf(26, nullptr, SERVER_ANSWER_MS));
 
     QProcess clientProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -94,17 +95,17 @@ TEST(ClientAgainstServer, LogsInEntersAndCachesTheServersMap) {
     ASSERT_TRUE(clientProcess.waitForStarted());
 
     // Arn arrives in the town, in the second player slot.
-    EXPECT_TRUE(watcher.Next(Exactly("14\x01"
-                                     "2\x01"
-                                     "Arn\x01"
-                                     "1\x01"
-                                     "1\x01"
-                                     "9\x01"
-                                     "6\x01"
-                                     "1\x01"
-                                     "0\x01"
-                                     "0"),
-                             20000));
+    EXPECT_TRUE(watcher.nextMatching(Exactly("14\x01"
+                                             "2\x01"
+                                             "Arn\x01"
+                                             "1\x01"
+                                             "1\x01"
+                                             "9\x01"
+                                             "6\x01"
+                                             "1\x01"
+                                             "0\x01"
+                                             "0"),
+                                     20000));
     const QString cached = cache + QStringLiteral("/maps/map1.map");
     WaitUntil([&] { return QFileInfo(cached).size() == 2926; }, 10000);
     QFile ours(data + QStringLiteral("/maps/map1.map"));
@@ -117,9 +118,9 @@ TEST(ClientAgainstServer, LogsInEntersAndCachesTheServersMap) {
     if (!clientProcess.waitForFinished(5000))
         clientProcess.kill();
     // The server saw it go.
-    EXPECT_TRUE(watcher.Next(Exactly("52\x01"
-                                     "2"),
-                             10000));
+    EXPECT_TRUE(watcher.nextMatching(Exactly("52\x01"
+                                             "2"),
+                                     10000));
 }
 
 } // namespace

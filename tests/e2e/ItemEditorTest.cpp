@@ -46,7 +46,7 @@ protected:
 
 TEST_F(ItemEditing, AStaffMembersNewItemNameReachesAnotherPlayer) {
     {
-        RawPlayer setup(server.port());
+        ScriptedClient setup(server.port());
         MakeAccount(setup, "alice", "Arn");
     }
     if (HasFatalFailure())
@@ -54,16 +54,16 @@ TEST_F(ItemEditing, AStaffMembersNewItemNameReachesAnotherPlayer) {
     Grant(QStringLiteral("alice"), 3);
     if (HasFatalFailure())
         return;
-    RawPlayer mira(server.port());
+    ScriptedClient mira(server.port());
     MakeAccount(mira, "bob", "Mira");
     if (HasFatalFailure())
         return;
-    mira.Send("7\x01"
+    mira.send("7\x01"
               "1\x02");
-    ASSERT_TRUE(mira.NextOf(22));
-    mira.Send("27\x01"
+    ASSERT_TRUE(mira.nextOf(22, nullptr, SERVER_ANSWER_MS));
+    mira.send("27\x01"
               "y\x02");
-    ASSERT_TRUE(mira.NextOf(26));
+    ASSERT_TRUE(mira.nextOf(26, nullptr, SERVER_ANSWER_MS));
 
     LogInThroughTheMenus(QStringLiteral("alice"));
     if (HasFatalFailure())
@@ -110,7 +110,7 @@ TEST_F(ItemEditing, AStaffMembersNewItemNameReachesAnotherPlayer) {
             return true;
         },
         [&] {
-            return mira.Peek([](const QByteArray& p) {
+            return mira.peek([](const QByteArray& p) {
                            return p.startsWith("34\x01"
                                                "1\x01"
                                                "Rusty Sword\x01");
@@ -147,7 +147,7 @@ TEST_F(ItemEditing, AStaffMembersNewItemNameReachesAnotherPlayer) {
     EXPECT_EQ(editorName, oldName);
     EXPECT_TRUE(prompter.boxes.isEmpty()) << prompter.texts().join(u'|').toStdString();
     // The whole short form Mira got: the name, picture and type of item 1.
-    const std::optional<QByteArray> update = mira.Next(
+    const std::optional<QByteArray> update = mira.nextMatching(
         [](const QByteArray& p) {
             return p.startsWith("34\x01"
                                 "1\x01"

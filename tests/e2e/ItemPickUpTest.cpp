@@ -25,7 +25,7 @@ class ItemPickUp : public RealServerFixture {
 protected:
     // The account and its warrior Arn, made on a plain socket.
     void MakeArn() {
-        RawPlayer raw(server.port());
+        ScriptedClient raw(server.port());
         QByteArray list;
         MakeAccount(raw, "alice", "Arn", &list);
         ASSERT_EQ(list, QByteArray("2\x01"

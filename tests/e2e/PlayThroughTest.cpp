@@ -53,7 +53,7 @@ QStringList Items(const QComboBox* box) {
 QString Numbers(const QList<QByteArray>& packets) {
     QStringList numbers;
     for (const QByteArray& p : packets)
-        numbers << QString::number(RawPlayer::NumberOf(p));
+        numbers << QString::number(packetNumber(p));
     return numbers.join(u' ');
 }
 
@@ -111,46 +111,48 @@ protected:
     void NewAccountNewCharacterEnterAndStep();
 
     // Mira enters the town on a plain socket, before the client comes.
-    void EnterMira(RawPlayer& mira) {
-        ASSERT_TRUE(mira.IsConnected());
-        mira.Send("2\x01"
+    void EnterMira(ScriptedClient& mira) {
+        ASSERT_TRUE(mira.isConnected());
+        mira.send("2\x01"
                   "bob\x01"
                   "secret\x02");
-        ASSERT_EQ(mira.NextOf(1), QByteArray("1\x01"
-                                             "Your account has been created. You can log in now."));
-        mira.Send("4\x01"
+        ASSERT_EQ(mira.nextOf(1, nullptr, SERVER_ANSWER_MS),
+                  QByteArray("1\x01"
+                             "Your account has been created. You can log in now."));
+        mira.send("4\x01"
                   "bob\x01"
                   "secret\x01"
                   "4\x01"
                   "0\x01"
                   "0\x02");
-        ASSERT_EQ(mira.NextOf(2), QByteArray("2\x01\x01\x01"
-                                             "0\x01\x01\x01"
-                                             "0\x01\x01\x01"
-                                             "0"));
-        mira.Send("5\x01"
+        ASSERT_EQ(mira.nextOf(2, nullptr, SERVER_ANSWER_MS), QByteArray("2\x01\x01\x01"
+                                                                        "0\x01\x01\x01"
+                                                                        "0\x01\x01\x01"
+                                                                        "0"));
+        mira.send("5\x01"
                   "Mira\x01"
                   "0\x01"
                   "1\x01"
                   "1\x02");
-        ASSERT_EQ(mira.NextOf(2), QByteArray("2\x01"
-                                             "Mira\x01"
-                                             "Warrior\x01"
-                                             "1\x01\x01\x01"
-                                             "0\x01\x01\x01"
-                                             "0"));
-        mira.Send("7\x01"
+        ASSERT_EQ(mira.nextOf(2, nullptr, SERVER_ANSWER_MS), QByteArray("2\x01"
+                                                                        "Mira\x01"
+                                                                        "Warrior\x01"
+                                                                        "1\x01\x01\x01"
+                                                                        "0\x01\x01\x01"
+                                                                        "0"));
+        mira.send("7\x01"
                   "1\x02");
-        ASSERT_EQ(mira.NextOf(3), QByteArray("3\x01"
-                                             "1"));
-        miraClasses = mira.NextOf(5).value_or(QByteArray());
-        const std::optional<QByteArray> check = mira.NextOf(22);
+        ASSERT_EQ(mira.nextOf(3, nullptr, SERVER_ANSWER_MS), QByteArray("3\x01"
+                                                                        "1"));
+        miraClasses = mira.nextOf(5, nullptr, SERVER_ANSWER_MS).value_or(QByteArray());
+        const std::optional<QByteArray> check = mira.nextOf(22, nullptr, SERVER_ANSWER_MS);
         ASSERT_TRUE(check);
         ASSERT_TRUE(check->startsWith("22\x01"
                                       "1\x01"));
-        mira.Send("27\x01"
+        mira.send("27\x01"
                   "y\x02");
-        ASSERT_TRUE(mira.NextOf(26)) << Numbers(mira.packets()).toStdString();
+        ASSERT_TRUE(mira.nextOf(26, nullptr, SERVER_ANSWER_MS))
+            << Numbers(mira.packets()).toStdString();
     }
 
     // From the main menu to the character list holding Arn: a new account,
@@ -300,7 +302,7 @@ QColor LineColour(const QTextEdit* box, const QString& text) {
 }
 
 void PlayThrough::NewAccountNewCharacterEnterAndStep() {
-    RawPlayer mira(server.port());
+    ScriptedClient mira(server.port());
     EnterMira(mira);
     if (HasFatalFailure())
         return;
@@ -382,7 +384,7 @@ void PlayThrough::NewAccountNewCharacterEnterAndStep() {
             return true;
         },
         [&] {
-            const auto move = mira.Peek([](const QByteArray& p) { return p.startsWith("15\x01"); });
+            const auto move = mira.peek([](const QByteArray& p) { return p.startsWith("15\x01"); });
             if (move)
                 seenByMira = *move;
             return move.has_value();
@@ -413,7 +415,7 @@ void PlayThrough::NewAccountNewCharacterEnterAndStep() {
     EXPECT_EQ(yAfterStep, step->toY);
 
     // Mira saw Arn arrive, then the step, with the new place.
-    const std::optional<QByteArray> arrived = mira.Next(
+    const std::optional<QByteArray> arrived = mira.nextMatching(
         [](const QByteArray& p) {
             return p.startsWith("14\x01"
                                 "2\x01"
@@ -468,8 +470,8 @@ void PlayThrough::NewAccountNewCharacterEnterAndStep() {
     EXPECT_FALSE(s.GameRunning);
     EXPECT_EQ(prompter.boxes.size(), 1);
     // Mira is told that Arn has gone.
-    EXPECT_EQ(mira.NextOf(52), QByteArray("52\x01"
-                                          "2"));
+    EXPECT_EQ(mira.nextOf(52, nullptr, SERVER_ANSWER_MS), QByteArray("52\x01"
+                                                                     "2"));
 }
 
 TEST_F(PlayThrough, NewAccountNewCharacterEnterStepAndTheOtherPlayerSeesIt) {
@@ -502,7 +504,7 @@ TEST_F(PlayThroughOnPostgres, NewAccountNewCharacterEnterStepAndTheOtherPlayerSe
 // Chat both ways through the server: Mira's line shows in the client's chat
 // box, readable on its background, and the client's chat line reaches Mira.
 TEST_F(PlayThrough, ChatBetweenTheClientAndAnotherPlayer) {
-    RawPlayer mira(server.port());
+    ScriptedClient mira(server.port());
     EnterMira(mira);
     if (HasFatalFailure())
         return;
@@ -519,7 +521,7 @@ TEST_F(PlayThrough, ChatBetweenTheClientAndAnotherPlayer) {
         [&] {
             if (!client->state().MovementEnabled)
                 return false;
-            mira.Send("8\x01"
+            mira.send("8\x01"
                       "Hello Arn\x02");
             return true;
         },
@@ -538,7 +540,7 @@ TEST_F(PlayThrough, ChatBetweenTheClientAndAnotherPlayer) {
             return true;
         },
         [&] {
-            const auto line = mira.Peek([](const QByteArray& p) {
+            const auto line = mira.peek([](const QByteArray& p) {
                 return p.startsWith("27\x01"
                                     "Arn: ");
             });

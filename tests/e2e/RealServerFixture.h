@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RawPlayer.h"
-#include "ServerProcess.h"
 #include "WireTap.h"
+#include "support/ScriptedClient.h"
+#include "support/ServerProcess.h"
 
 #include "shell/ClickLabel.h"
 #include "shell/ClientFixture.h"
@@ -26,7 +26,11 @@ protected:
         const QString programDir = QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
         dataDir = dir.filePath(QStringLiteral("server-data"));
         QString error;
-        ASSERT_TRUE(server.Start(dataDir, programDir, &error, database)) << error.toStdString();
+        server.SetConfig(STILL_NPCS_CONFIG);
+        const QStringList args = database.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{QStringLiteral("--database"), database};
+        ASSERT_TRUE(server.Start(dataDir, programDir, &error, args)) << error.toStdString();
         if (tapped_) {
             tap = std::make_unique<WireTap>(server.port());
             options.ServerPort = tap->port();
@@ -47,25 +51,27 @@ protected:
 
     // An account (password "secret") with a first-class character in slot 1,
     // made on a plain socket; `list` gets the character list that followed.
-    void MakeAccount(RawPlayer& p, const QByteArray& account, const QByteArray& character,
+    void MakeAccount(ScriptedClient& p, const QByteArray& account, const QByteArray& character,
                      QByteArray* list = nullptr) {
-        ASSERT_TRUE(p.IsConnected());
-        p.Send("2\x01" + account + "\x01secret\x02");
-        ASSERT_EQ(p.NextOf(1), QByteArray("1\x01"
-                                          "Your account has been created. You can log in now."));
-        p.Send("4\x01" + account +
+        ASSERT_TRUE(p.isConnected());
+        p.send("2\x01" + account + "\x01secret\x02");
+        ASSERT_EQ(p.nextOf(1, nullptr, SERVER_ANSWER_MS),
+                  QByteArray("1\x01"
+                             "Your account has been created. You can log in now."));
+        p.send("4\x01" + account +
                "\x01secret\x01"
                "4\x01"
                "0\x01"
                "0\x02");
-        ASSERT_TRUE(p.NextOf(2));
-        p.Send("5\x01" + character +
+        ASSERT_TRUE(p.nextOf(2, nullptr, SERVER_ANSWER_MS));
+        p.send("5\x01" + character +
                "\x01"
                "0\x01"
                "1\x01"
                "1\x02");
         const std::optional<QByteArray> answer =
-            p.Next([&](const QByteArray& l) { return l.startsWith("2\x01" + character); });
+            p.nextMatching([&](const QByteArray& l) { return l.startsWith("2\x01" + character); },
+                           SERVER_ANSWER_MS);
         ASSERT_TRUE(answer);
         if (list)
             *list = *answer;

@@ -7,9 +7,11 @@
 // Attackers connect from other loopback addresses than the player, as they
 // would from other machines.
 
-#include "ServerPeer.h"
+#include "BenchServer.h"
 #include "app/ServerOptions.h"
 #include "storage/PasswordHasher.h"
+#include "support/ScriptedClient.h"
+#include "support/ServerProcess.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,7 +33,7 @@ double median(std::vector<double> v) {
 }
 
 bool createAccount(quint16 port, const QHostAddress& from, const QByteArray& name) {
-    Peer p(port, from);
+    ScriptedClient p(port, from);
     p.send("2\x01" + name + "\x01secret\x02");
     const std::optional<QByteArray> answer = p.next(60000);
     return answer && answer->contains("created");
@@ -42,8 +44,8 @@ bool createAccount(quint16 port, const QHostAddress& from, const QByteArray& nam
 double playerLogin(quint16 port) {
     QElapsedTimer t;
     t.start();
-    Peer p(port, QHostAddress::LocalHost, 60000);
-    if (!p.connected())
+    ScriptedClient p(port, QHostAddress::LocalHost, 60000);
+    if (!p.isConnected())
         return -1;
     p.send(loginPacket("player", "secret"));
     const std::optional<QByteArray> answer = p.next(60000);
@@ -59,7 +61,7 @@ struct LoginAndClose {
     }
     void tick() {
         auto* s = new QTcpSocket;
-        s->bind(loopback(100 + (n_++ % addresses_)));
+        s->bind(loopbackAddress(100 + (n_++ % addresses_)));
         QObject::connect(s, &QTcpSocket::connected, s, [s] {
             s->write(loginPacket("player", "wrong"));
             s->disconnectFromHost();
@@ -79,21 +81,21 @@ struct LoginAndClose {
 struct HalfPackets {
     HalfPackets(quint16 port) {
         for (int i = 0; i < 150; ++i) {
-            peers.push_back(std::make_unique<Peer>(port, loopback(300), 0));
+            peers.push_back(std::make_unique<ScriptedClient>(port, loopbackAddress(300), 0));
             QTcpSocket* s = &peers.back()->socket();
             QObject::connect(s, &QTcpSocket::connected, s, [s] { s->write("4\x01player\x01se"); });
         }
-        waitUntil([] { return false; }, 500);
+        runEventsFor(500);
     }
-    std::vector<std::unique_ptr<Peer>> peers;
+    std::vector<std::unique_ptr<ScriptedClient>> peers;
 };
 
 // 70 players from 70 addresses log in at once; milliseconds until the last
 // answer.
 double burst(quint16 port) {
-    std::vector<std::unique_ptr<Peer>> peers;
+    std::vector<std::unique_ptr<ScriptedClient>> peers;
     for (int i = 0; i < 70; ++i)
-        peers.push_back(std::make_unique<Peer>(port, loopback(400 + i)));
+        peers.push_back(std::make_unique<ScriptedClient>(port, loopbackAddress(400 + i)));
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < 70; ++i)
@@ -145,23 +147,29 @@ int main(int argc, char** argv) {
         std::vector<double> cores;
         for (int run = 0; run < runs; ++run) {
             QTemporaryDir dir;
-            ServerProcess server(program, dir.filePath("data"));
-            if (!server.started() ||
-                !createAccount(server.port(), QHostAddress::LocalHost, "player")) {
-                std::fprintf(stderr, "bench-server-flood: %s did not start\n", qPrintable(program));
+            tolvar::testing::ServerProcess server(program);
+            QString error;
+            if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error)) {
+                std::fprintf(stderr, "bench-server-flood: %s\n", qPrintable(error));
+                std::exit(1);
+            }
+            if (!createAccount(server.port(), QHostAddress::LocalHost, "player")) {
+                std::fprintf(stderr, "bench-server-flood: %s makes no account\n",
+                             qPrintable(program));
                 std::exit(1);
             }
             for (int i = 0; burstAccounts && i < 70; ++i)
-                createAccount(server.port(), loopback(400 + i), "burst" + QByteArray::number(i));
-            const qint64 cpu0 = server.cpuMs();
+                createAccount(server.port(), loopbackAddress(400 + i),
+                              "burst" + QByteArray::number(i));
+            const qint64 cpu0 = server.CpuMs();
             ms.push_back(scenario(server.port()));
-            cores.push_back(ms.back() > 0 ? double(server.cpuMs() - cpu0) / ms.back() : 0);
+            cores.push_back(ms.back() > 0 ? double(server.CpuMs() - cpu0) / ms.back() : 0);
         }
         report(what, ms);
         if (burstAccounts)
             burstCores = cores;
     };
-    const auto pause = [](int ms) { waitUntil([] { return false; }, ms); };
+    const auto pause = [](int ms) { runEventsFor(ms); };
 
     measure("player log-in, no flood", playerLogin, false);
     measure(

@@ -8,7 +8,9 @@
 // fixed random walk, so two servers get the same workload; the packets the
 // players received are printed beside the CPU.
 
-#include "ServerPeer.h"
+#include "BenchServer.h"
+#include "support/ScriptedClient.h"
+#include "support/ServerProcess.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,12 +28,12 @@ namespace {
 
 // Logs every player in, one step for all at a time, so the digests run in
 // parallel.
-bool enterAll(std::vector<std::unique_ptr<Peer>>& peers) {
+bool enterAll(std::vector<std::unique_ptr<ScriptedClient>>& peers) {
     const auto everyone = [&](const std::function<QByteArray(int)>& packet, int answer) {
         for (size_t i = 0; i < peers.size(); ++i)
             peers[i]->send(packet(int(i)));
         for (auto& p : peers)
-            if (!p->nextOf(answer, 120000))
+            if (!p->nextOf(answer, nullptr, 120000))
                 return false;
         return true;
     };
@@ -63,12 +65,15 @@ struct Figure {
 
 Figure walk(const QString& program, const QStringList& args, int players, int seconds) {
     QTemporaryDir dir;
-    ServerProcess server(program, dir.filePath("data"), args);
-    if (!server.started())
+    tolvar::testing::ServerProcess server(program);
+    QString error;
+    if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error, args)) {
+        std::fprintf(stderr, "bench-server-walk: %s\n", qPrintable(error));
         return {-1, 0};
-    std::vector<std::unique_ptr<Peer>> peers;
+    }
+    std::vector<std::unique_ptr<ScriptedClient>> peers;
     for (int i = 0; i < players; ++i)
-        peers.push_back(std::make_unique<Peer>(server.port(), loopback(i)));
+        peers.push_back(std::make_unique<ScriptedClient>(server.port(), loopbackAddress(i)));
     if (!enterAll(peers))
         return {-1, 0};
     QRandomGenerator random(42);
@@ -76,36 +81,36 @@ Figure walk(const QString& program, const QStringList& args, int players, int se
     for (int i = 0; i < players; ++i) {
         auto* t = new QTimer;
         t->setTimerType(Qt::PreciseTimer);
-        Peer* p = peers[i].get();
+        ScriptedClient* p = peers[i].get();
         // Directions are 0..3; anything else is a fault, and ten of them
         // would have the player kicked halfway through the run.
         QObject::connect(t, &QTimer::timeout, [p, &random] {
             p->send("14\x01" + QByteArray::number(random.bounded(0, 4)) +
                     "\x01"
                     "1\x02");
-            p->drain();
+            p->forgetArrived();
         });
         // Spread the players over the 250 ms.
         QTimer::singleShot(i * 250 / players, t, [t] { t->start(250); });
         timers.push_back(t);
     }
-    waitUntil([] { return false; }, 1000); // settle
+    runEventsFor(1000); // settle
     for (auto& p : peers)
-        p->drain();
-    const qint64 cpu0 = server.cpuMs();
+        p->forgetArrived();
+    const qint64 cpu0 = server.CpuMs();
     QElapsedTimer wall;
     wall.start();
     long received = 0;
     QTimer counter;
     QObject::connect(&counter, &QTimer::timeout, [&] {
         for (auto& p : peers)
-            received += p->drain();
+            received += p->forgetArrived();
     });
     counter.start(50);
-    waitUntil([] { return false; }, seconds * 1000);
+    runEventsFor(seconds * 1000);
     for (auto& p : peers)
-        received += p->drain();
-    const double cpu = 100.0 * double(server.cpuMs() - cpu0) / double(wall.elapsed());
+        received += p->forgetArrived();
+    const double cpu = 100.0 * double(server.CpuMs() - cpu0) / double(wall.elapsed());
     const double rate = 1000.0 * double(received) / double(wall.elapsed());
     for (QTimer* t : timers)
         delete t;

@@ -1,7 +1,7 @@
 // The tolvar-server program itself: options, --grant, and a clean stop.
 
-#include "ScriptedClient.h"
 #include "protocol/MapFile.h"
+#include "support/ScriptedClient.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The operator's side: the configuration file, --print-config, the log file
 // and the signals of a service manager.
 
-#include "ScriptedClient.h"
 #include "app/ServerConfig.h"
+#include "support/ScriptedClient.h"
 
 #include <QDir>
 #include <QFile>

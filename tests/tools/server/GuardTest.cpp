@@ -2,10 +2,10 @@
 // connections that never log in, floods of requests, and what reaches the
 // log.
 
-#include "ScriptedClient.h"
 #include "app/GameServer.h"
 #include "net/RequestPacer.h"
 #include "storage/PasswordHasher.h"
+#include "support/ScriptedClient.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

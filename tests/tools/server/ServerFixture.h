@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScriptedClient.h"
 #include "app/GameServer.h"
+#include "support/ScriptedClient.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

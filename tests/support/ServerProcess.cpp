@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace tolvar::testing {
 
 namespace {
@@ -24,6 +26,8 @@ quint16 FreeLoopbackPort() {
 
 } // namespace
 
+ServerProcess::ServerProcess(QString program) : program_(std::move(program)) {}
+
 ServerProcess::~ServerProcess() {
     Stop();
 }
@@ -33,10 +37,9 @@ QString ServerProcess::ProgramPath() {
 }
 
 bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QString* error,
-                          const QString& database) {
-    const QString program = ProgramPath();
-    if (!QFileInfo(program).isExecutable()) {
-        *error = program + QStringLiteral(" is not built");
+                          const QStringList& extraArgs) {
+    if (!QFileInfo(program_).isExecutable()) {
+        *error = program_ + QStringLiteral(" is not built");
         return false;
     }
     port_ = FreeLoopbackPort();
@@ -44,21 +47,19 @@ bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QStr
         *error = QStringLiteral("no free loopback port");
         return false;
     }
-    // Idle NPCs stand still, so none takes a tile a test is about to step on.
-    const QString config = QDir::cleanPath(dataDir) + QStringLiteral(".ini");
-    QFile ini(config);
-    if (!ini.open(QIODevice::WriteOnly) || ini.write("[rules]\nnpcWanderPercent = 0\n") < 0) {
-        *error = QStringLiteral("cannot write ") + config;
-        return false;
-    }
-    ini.close();
     QStringList args = {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port_),
                         QStringLiteral("--data"),   dataDir,
-                        QStringLiteral("--assets"), assetsDir,
-                        QStringLiteral("--config"), config};
-    if (!database.isEmpty())
-        args << QStringLiteral("--database") << database;
-    process_.start(program, args);
+                        QStringLiteral("--assets"), assetsDir};
+    if (!config_.isNull()) {
+        const QString path = QDir::cleanPath(dataDir) + QStringLiteral(".ini");
+        QFile ini(path);
+        if (!ini.open(QIODevice::WriteOnly) || ini.write(config_) != config_.size()) {
+            *error = QStringLiteral("cannot write ") + path;
+            return false;
+        }
+        args << QStringLiteral("--config") << path;
+    }
+    process_.start(program_, args + extraArgs);
     if (!process_.waitForStarted(10000)) {
         *error = QStringLiteral("tolvar-server did not start: ") + process_.errorString();
         return false;
@@ -94,6 +95,20 @@ void ServerProcess::Stop() {
         process_.waitForFinished(5000);
     }
     Log();
+}
+
+qint64 ServerProcess::CpuMs() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process_.processId()));
+    if (process_.state() != QProcess::Running || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // utime and stime, the 14th and 15th fields: the 12th and 13th after the
+    // command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13)
+        return -1;
+    const qint64 ticks = f[11].toLongLong() + f[12].toLongLong();
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 QString ServerProcess::Log() {

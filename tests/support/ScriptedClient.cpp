@@ -1,0 +1,152 @@
+#include "ScriptedClient.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// Runs the event loop until the condition holds, waking as soon as any event
+// arrives (a server under test may run in this thread too). Outside every
+// event loop nothing deletes the objects given to deleteLater, such as a
+// server's closed sessions: that is done here.
+bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;
+    tick.start(5);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (QThread::currentThread()->loopLevel() == 0)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+} // namespace
+
+ScriptedClient::ScriptedClient(quint16 port, const QHostAddress& from, int connectTimeoutMs)
+    : socket_(std::make_unique<QTcpSocket>()) {
+    QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { collect(); });
+    if (!from.isNull())
+        socket_->bind(from);
+    socket_->connectToHost(QHostAddress::LocalHost, port);
+    if (connectTimeoutMs > 0)
+        (void)runUntil(
+            [this] {
+                const auto state = socket_->state();
+                return state == QAbstractSocket::ConnectedState ||
+                       state == QAbstractSocket::UnconnectedState;
+            },
+            connectTimeoutMs);
+}
+
+bool ScriptedClient::isConnected() const {
+    return socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void ScriptedClient::send(const QByteArray& raw) {
+    socket_->write(raw);
+    socket_->flush();
+}
+
+void ScriptedClient::collect() {
+    pending_ += socket_->readAll();
+    qsizetype start = 0;
+    for (qsizetype end; (end = pending_.indexOf('\x02', start)) >= 0; start = end + 1)
+        packets_.append(pending_.mid(start, end - start));
+    pending_.remove(0, start);
+}
+
+std::optional<QByteArray> ScriptedClient::next(int timeoutMs) {
+    return nextMatching([](const QByteArray&) { return true; }, timeoutMs);
+}
+
+std::optional<QByteArray> ScriptedClient::nextOf(int number, QByteArrayList* skipped,
+                                                 int timeoutMs) {
+    return nextMatching(
+        [&](const QByteArray& p) {
+            if (packetNumber(p) == number)
+                return true;
+            if (skipped)
+                skipped->append(p);
+            return false;
+        },
+        timeoutMs);
+}
+
+std::optional<QByteArray> ScriptedClient::nextMatching(const Match& match, int timeoutMs) {
+    std::optional<QByteArray> found;
+    (void)runUntil(
+        [&] {
+            collect();
+            while (read_ < packets_.size()) {
+                const QByteArray& p = packets_[read_++];
+                if (match(p)) {
+                    found = p;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+std::optional<QByteArray> ScriptedClient::peek(const Match& match) const {
+    for (qsizetype i = read_; i < packets_.size(); ++i)
+        if (match(packets_[i]))
+            return packets_[i];
+    return std::nullopt;
+}
+
+bool ScriptedClient::waitFor(const QByteArray& packet, int timeoutMs) {
+    return nextMatching([&](const QByteArray& p) { return p == packet; }, timeoutMs).has_value();
+}
+
+bool ScriptedClient::quietFor(int ms) {
+    return !next(ms).has_value();
+}
+
+void ScriptedClient::drain(int quietMs) {
+    while (next(quietMs))
+        ;
+}
+
+int ScriptedClient::forgetArrived() {
+    collect();
+    const int arrived = int(packets_.size() - read_);
+    packets_.clear();
+    read_ = 0;
+    return arrived;
+}
+
+bool ScriptedClient::waitClosed(int timeoutMs) {
+    return runUntil(
+        [this] {
+            collect();
+            return socket_->state() == QAbstractSocket::UnconnectedState;
+        },
+        timeoutMs);
+}
+
+void runEventsFor(int ms) {
+    (void)runUntil([] { return false; }, ms);
+}
+
+QHostAddress loopbackAddress(int n) {
+    return QHostAddress(QStringLiteral("127.0.%1.%2").arg(n / 250 + 1).arg(n % 250 + 1));
+}
+
+QByteArrayList fieldsOf(const QByteArray& packet) {
+    return packet.split('\x01');
+}
+
+int packetNumber(const QByteArray& packet) {
+    bool ok = false;
+    const qsizetype sep = packet.indexOf('\x01');
+    const int number = (sep < 0 ? packet : packet.left(sep)).toInt(&ok);
+    return ok ? number : -1;
+}
