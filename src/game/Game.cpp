@@ -33,12 +33,13 @@ Game::Game(GameState& state, ViewState& view, Clock& clock, Senders& senders, Ch
       window_(std::make_unique<GameWindow>(state, view, input_, keys_,
                                            static_cast<GameWindowEvents&>(*this))) {
     GameWindow& w = *window_;
-    panels_ = std::make_unique<Panels>(state, clock, senders, log, w, *w.picScreen);
+    panels_ = std::make_unique<Panels>(state, clock, senders, log, w, *w.txtMyChat);
     dialogs_ = std::make_unique<GameDialogs>(state, senders, w);
     Panels& panels = *panels_;
     GameDialogs& dialogs = *dialogs_;
     panels.OpenDropDialog = [&dialogs](int slot) { dialogs.OpenDropDialog(slot); };
     dialogs.onDropped = [&panels] { panels.ClearSelectedItemPicture(); };
+    dialogs.afterModal = [&w] { w.FocusChatLine(); };
 
     frameLoop_.SetTradeButtonVisible = [this](bool visible) {
         window_->SetTradeButtonVisible(visible);

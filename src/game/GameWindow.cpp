@@ -5,6 +5,7 @@
 #include "MapEditing.h"
 #include "PictureButton.h"
 #include "VitalBar.h"
+#include "data/FixedText.h"
 #include "data/GameState.h"
 #include "data/Ports.h"
 #include "data/ViewState.h"
@@ -172,7 +173,12 @@ void GameWindow::buildControls() {
         button->setGeometry(left + (index % 2) * pitch, 44 + (index / 2) * pitch, kButtonSize,
                             kButtonSize);
         const auto clicked = b.clicked;
-        connect(button, &PictureButton::clicked, this, [this, clicked] { (events_.*clicked)(); });
+        // Typing goes on in the chat line after the click (and after the
+        // dialog a click may open).
+        connect(button, &PictureButton::clicked, this, [this, clicked] {
+            (events_.*clicked)();
+            FocusChatLine();
+        });
         *b.member = button;
         ++index;
     }
@@ -318,7 +324,12 @@ bool GameWindow::previewKeyPress(QKeyEvent* event) {
     // The chat line's text as it stands, whatever an earlier key that did
     // not change it left in ChatLineText.
     input_.ChatLineText = txtMyChat->text();
+    // The Enter that sends a line or a command is not a pick-up as well;
+    // the next press is.
+    const bool sendsLine = code == 13 && !TrimBlanks(input_.ChatLineText).isEmpty();
     events_.OnChatKey(code);
+    if (sendsLine)
+        keys_.ConsumePress(GameKey::Enter);
     // The editor's undo comes before the chat line's own.
     if (editorHistoryKey(event))
         return true;
@@ -350,6 +361,7 @@ void GameWindow::previewKeyRelease(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
         events_.OnEscapeReleased();
+        FocusChatLine();
         break;
     case Qt::Key_F1:
         events_.OnF1Released();

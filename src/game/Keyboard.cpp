@@ -42,22 +42,54 @@ bool KeyStateTable::FromQtKey(int qtKey, GameKey& key) {
 }
 
 void KeyStateTable::KeyPressed(int qtKey, bool autoRepeat) {
+    if (autoRepeat)
+        return;
     GameKey key;
-    if (!autoRepeat && FromQtKey(qtKey, key))
-        down_[index(key)] = true;
+    const bool polled = FromQtKey(qtKey, key);
+    if (polled && key == GameKey::Ctrl) {
+        ctrlChorded_ = false;
+    } else if (down_[index(GameKey::Ctrl)]) {
+        ctrlChorded_ = true;
+    }
+    if (!polled)
+        return;
+    const std::size_t i = index(key);
+    down_[i] = true;
+    tapped_[i] = true;
+    consumed_[i] = false;
 }
 
 void KeyStateTable::KeyReleased(int qtKey, bool autoRepeat) {
     GameKey key;
-    if (!autoRepeat && FromQtKey(qtKey, key))
-        down_[index(key)] = false;
+    if (autoRepeat || !FromQtKey(qtKey, key))
+        return;
+    const std::size_t i = index(key);
+    if (key == GameKey::Ctrl && down_[i] && !ctrlChorded_)
+        ctrlReleasedAlone_ = true;
+    down_[i] = false;
+    consumed_[i] = false;
 }
 
 void KeyStateTable::FocusLost() {
     down_.fill(false);
+    tapped_.fill(false);
+    consumed_.fill(false);
+    ctrlChorded_ = false;
+    ctrlReleasedAlone_ = false;
 }
 
-Keyboard::Keyboard(GameState& state, ViewState& view, InputState& input, const KeyStateTable& keys,
+void KeyStateTable::ConsumePress(GameKey key) {
+    const std::size_t i = index(key);
+    consumed_[i] = down_[i];
+    tapped_[i] = false;
+}
+
+void KeyStateTable::PollDone() {
+    tapped_.fill(false);
+    ctrlReleasedAlone_ = false;
+}
+
+Keyboard::Keyboard(GameState& state, ViewState& view, InputState& input, KeyStateTable& keys,
                    Senders& senders, Clock& clock)
     : state_(state), view_(view), input_(input), keys_(keys), senders_(senders), clock_(clock) {}
 
@@ -77,13 +109,20 @@ void Keyboard::PollGameKeys() {
     if (!keys_.IsPhysicallyDown(GameKey::Shift))
         input_.RunHeld = false;
 
-    if (view_.WindowMinimised)
+    if (view_.WindowMinimised) {
+        keys_.PollDone();
         return;
+    }
 
     input_.RunHeld = keys_.IsDownInWindow(GameKey::Shift);
     if (keys_.IsDownInWindow(GameKey::Enter))
         TryPickUpItem();
-    input_.AttackHeld = keys_.IsDownInWindow(GameKey::Ctrl);
+    if (view_.EditorMode == EDITOR_MAP) {
+        input_.AttackHeld = EditorAttackHeld();
+    } else {
+        ctrlSince_.reset();
+        input_.AttackHeld = keys_.IsDownInWindow(GameKey::Ctrl);
+    }
 
     // One direction at a time: up wins over right, right over down, down
     // over left.
@@ -95,6 +134,26 @@ void Keyboard::PollGameKeys() {
     input_.HeldRight = right;
     input_.HeldDown = down;
     input_.HeldLeft = left;
+    keys_.PollDone();
+}
+
+bool Keyboard::EditorAttackHeld() {
+    const bool held = keys_.IsPhysicallyDown(GameKey::Ctrl) && !keys_.CtrlChorded();
+    if (!held) {
+        // A Ctrl let go alone before the wait was a tap: one attack.
+        const bool tap = keys_.CtrlReleasedAlone() && !ctrlAttacked_;
+        ctrlSince_.reset();
+        ctrlAttacked_ = false;
+        return tap;
+    }
+    const Tick now = clock_.Now();
+    if (!ctrlSince_) {
+        ctrlSince_ = now;
+        ctrlAttacked_ = false;
+    }
+    if (ElapsedMoreThan(*ctrlSince_, now, EDITOR_CTRL_WAIT_MS - 1))
+        ctrlAttacked_ = true;
+    return ctrlAttacked_;
 }
 
 void Keyboard::TryPickUpItem() {

@@ -1,5 +1,6 @@
 #include "game/GameWindow.h"
 #include "game/Game.h"
+#include "game/Keyboard.h"
 #include "game/MapEditing.h"
 #include "game/PictureButton.h"
 #include "render/GameView.h"
@@ -92,6 +93,45 @@ TEST(GameWindow, EnterSendsTheChatLineAndClearsIt) {
     EXPECT_EQ(returned.count(), 0); // Enter stops at the window
 }
 
+// The Enter that sent a line is still down at the next polls; it is no
+// pick-up. The next press is.
+TEST(GameWindow, TheEnterThatSendsALineIsNoPickUp) {
+    struct Case {
+        const char* line;
+        QByteArray sent;
+    };
+    const Case cases[] = {{"hello", "8" S "hello" E}, {"/help", {}}, {"/fps", {}}};
+    for (const Case& c : cases) {
+        WindowRig rig;
+        rig.Show();
+        Keyboard& keyboard = rig.game.keyboard();
+        rig.Type(QString::fromLatin1(c.line));
+        QTest::keyPress(rig.w.txtMyChat, Qt::Key_Return);
+        keyboard.PollGameKeys();
+        rig.clock.Advance(300);
+        keyboard.PollGameKeys();
+        QTest::keyRelease(rig.w.txtMyChat, Qt::Key_Return);
+        rig.clock.Advance(300);
+        keyboard.PollGameKeys();
+        const QList<QByteArray> sent = c.sent.isEmpty() ? QList<QByteArray>{} : QList{c.sent};
+        EXPECT_EQ(rig.sink.packets, sent) << c.line;
+
+        // A tap that sends a line, its release before the poll.
+        rig.Type(QString::fromLatin1(c.line));
+        rig.Key(Qt::Key_Return);
+        rig.clock.Advance(300);
+        keyboard.PollGameKeys();
+        EXPECT_EQ(rig.sink.packets.size(), 2 * sent.size()) << c.line;
+
+        // With the line empty, the next Enter picks up.
+        rig.Key(Qt::Key_Return);
+        rig.clock.Advance(300);
+        keyboard.PollGameKeys();
+        ASSERT_FALSE(rig.sink.packets.isEmpty()) << c.line;
+        EXPECT_EQ(rig.sink.packets.constLast(), QByteArray("28" E)) << c.line;
+    }
+}
+
 TEST(GameWindow, TypedCaseSurvivesAKeyThatChangesNothing) {
     WindowRig rig;
     rig.Show();
@@ -127,6 +167,7 @@ TEST(GameWindow, KeysFeedTheKeyStateTableAndFocusLossClearsIt) {
     QTest::keyPress(rig.w.txtMyChat, Qt::Key_Shift);
     EXPECT_TRUE(rig.game.keys().IsDownInWindow(GameKey::Left));
     EXPECT_TRUE(rig.game.keys().IsDownInWindow(GameKey::Shift));
+    rig.game.keyboard().PollGameKeys(); // the presses were seen
     QTest::keyRelease(rig.w.txtMyChat, Qt::Key_Shift);
     EXPECT_FALSE(rig.game.keys().IsDownInWindow(GameKey::Shift));
 

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct KeyStep {
     QList<int> press = {};
     QList<int> release = {};
+    // Pressed and released again before the poll.
+    QList<int> tap = {};
     bool focusLost = false;
     bool minimised = false;
     Held after = {};
@@ -112,6 +114,10 @@ TEST_P(KeySequence, EachPollSeesTheKeysDownNow) {
             keys.KeyReleased(key);
         for (int key : step.press)
             keys.KeyPressed(key);
+        for (int key : step.tap) {
+            keys.KeyPressed(key);
+            keys.KeyReleased(key);
+        }
         if (step.focusLost)
             keys.FocusLost();
         w.view.WindowMinimised = step.minimised;
@@ -147,8 +153,129 @@ INSTANTIATE_TEST_SUITE_P(
                        .release = {Qt::Key_Right},
                        .minimised = true,
                        .after = {.attack = true}},
-                      {.after = {.up = true, .run = true, .attack = true}, .requests = 1}}}),
+                      {.after = {.up = true, .run = true, .attack = true}, .requests = 1}}},
+        // A press seen by the key events counts once at the next poll, even
+        // when its release came before it.
+        SequenceCase{.name = "a_tap_between_two_polls_counts_once",
+                     .steps = {{.tap = {Qt::Key_Left}, .after = {.left = true}}, {.after = {}}}},
+        SequenceCase{
+            .name = "a_tapped_ctrl_attacks_once",
+            .steps = {{.tap = {Qt::Key_Control}, .after = {.attack = true}}, {.after = {}}}},
+        SequenceCase{
+            .name = "a_tapped_enter_picks_up_once",
+            .steps = {{.tap = {Qt::Key_Return}, .requests = 1}, {.after = {}, .requests = 1}}},
+        SequenceCase{.name = "two_taps_before_one_poll_count_once",
+                     .steps = {{.tap = {Qt::Key_Down, Qt::Key_Down}, .after = {.down = true}},
+                               {.after = {}}}},
+        SequenceCase{
+            .name = "a_tap_while_minimised_is_gone",
+            .steps = {{.tap = {Qt::Key_Up}, .minimised = true, .after = {}}, {.after = {}}}},
+        SequenceCase{.name = "a_tap_lost_with_the_focus_is_gone",
+                     .steps = {{.tap = {Qt::Key_Up}, .focusLost = true, .after = {}}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While the map editor is open, Ctrl is also the editor's shortcut key.
+struct EditorCtrlStep {
+    int ms; // since the first poll
+    QList<int> press = {};
+    QList<int> release = {};
+    bool attack = false;
+};
+
+struct EditorCtrlCase {
+    const char* name;
+    QList<EditorCtrlStep> steps;
+};
+
+void PrintTo(const EditorCtrlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EditorCtrl : public ::testing::TestWithParam<EditorCtrlCase> {};
+
+TEST_P(EditorCtrl, ACtrlWithAnotherKeyIsNoAttack) {
+    World w;
+    w.view.EditorMode = EDITOR_MAP;
+    KeyStateTable keys;
+    Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
+    const Tick start = w.clock.Now();
+    for (const EditorCtrlStep& step : GetParam().steps) {
+        w.clock.Set(start + static_cast<Tick>(step.ms));
+        for (int key : step.press)
+            keys.KeyPressed(key);
+        for (int key : step.release)
+            keys.KeyReleased(key);
+        keyboard.PollGameKeys();
+        EXPECT_EQ(w.input.AttackHeld, step.attack) << "at " << step.ms << " ms";
+    }
+}
+
+constexpr int kCtrl = Qt::Key_Control;
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorCtrl,
+                         ::testing::Values(
+                             // Ctrl+Z at a human pace: Ctrl is seen alone for a few polls first.
+                             EditorCtrlCase{.name = "undo",
+                                            .steps = {{0, {kCtrl}},
+                                                      {25},
+                                                      {100},
+                                                      {125, {Qt::Key_Z}},
+                                                      {150, {}, {Qt::Key_Z}},
+                                                      {400},
+                                                      {1500},
+                                                      {1525, {}, {kCtrl}}}},
+                             EditorCtrlCase{.name = "redo_with_shift",
+                                            .steps = {{0, {kCtrl}},
+                                                      {100, {Qt::Key_Shift}},
+                                                      {150, {Qt::Key_Z}},
+                                                      {200, {}, {Qt::Key_Z, Qt::Key_Shift}},
+                                                      {400},
+                                                      {425, {}, {kCtrl}}}},
+                             EditorCtrlCase{.name = "held_alone_attacks_after_the_wait",
+                                            .steps = {{0, {kCtrl}},
+                                                      {25},
+                                                      {299},
+                                                      {300, {}, {}, true},
+                                                      {325, {}, {}, true},
+                                                      {350, {}, {kCtrl}},
+                                                      {375}}},
+                             EditorCtrlCase{
+                                 .name = "let_go_alone_before_the_wait_attacks_once",
+                                 .steps = {{0, {kCtrl}}, {100}, {125, {}, {kCtrl}, true}, {150}}},
+                             EditorCtrlCase{.name = "the_next_ctrl_is_judged_anew",
+                                            .steps = {{0, {kCtrl}},
+                                                      {50, {Qt::Key_Y}},
+                                                      {75, {}, {Qt::Key_Y, kCtrl}},
+                                                      {100, {kCtrl}},
+                                                      {400, {}, {}, true}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Keyboard, OutsideTheEditorCtrlZStillAttacks) {
+    World w;
+    KeyStateTable keys;
+    Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
+    keys.KeyPressed(Qt::Key_Control);
+    keys.KeyPressed(Qt::Key_Z);
+    keyboard.PollGameKeys();
+    EXPECT_TRUE(w.input.AttackHeld);
+}
+
+TEST(Keyboard, AConsumedPressCountsNoMoreUntilTheNextOne) {
+    World w;
+    KeyStateTable keys;
+    Keyboard keyboard(w.state, w.view, w.input, keys, w.senders, w.clock);
+    keys.KeyPressed(Qt::Key_Return);
+    keys.ConsumePress(GameKey::Enter);
+    keyboard.PollGameKeys();
+    w.clock.Advance(300);
+    keyboard.PollGameKeys();
+    EXPECT_TRUE(w.sink.packets.isEmpty());
+    keys.KeyReleased(Qt::Key_Return);
+    keys.KeyPressed(Qt::Key_Return);
+    w.clock.Advance(300);
+    keyboard.PollGameKeys();
+    EXPECT_EQ(w.sink.packets, QList<QByteArray>{"28" E});
+}
 
 TEST(Keyboard, AutoRepeatIsIgnored) {
     KeyStateTable keys;
@@ -156,6 +283,7 @@ TEST(Keyboard, AutoRepeatIsIgnored) {
     keys.KeyReleased(Qt::Key_Left, true); // the release half of an auto-repeat
     EXPECT_TRUE(keys.IsDownInWindow(GameKey::Left));
     keys.KeyReleased(Qt::Key_Left);
+    keys.PollDone(); // a poll saw the press
     keys.KeyPressed(Qt::Key_Left, true);
     EXPECT_FALSE(keys.IsDownInWindow(GameKey::Left));
 }

@@ -33,16 +33,24 @@ void GameDialogs::ShowTrade(int shop, bool showFixItem, const QStringList& lines
     if (keepReceiving)
         keepReceiving();
     RunModal(trade_.data());
+    Closed();
 }
 
 void GameDialogs::OpenTrainingDialog() {
     RunModal(new TrainingDialog(senders_, backgroundFile, &window_));
+    Closed();
 }
 
 void GameDialogs::OpenDropDialog(int slot) {
     auto* dialog = new DropDialog(state_, senders_, prompter, slot, &window_);
     dialog->onDropped = onDropped;
     RunModal(dialog);
+    Closed();
+}
+
+void GameDialogs::Closed() {
+    if (afterModal)
+        afterModal();
 }
 
 } // namespace tolvar

@@ -35,6 +35,9 @@ public:
     std::function<void()> keepReceiving;
     // After a currency drop was sent: the inventory panel's picture clears.
     std::function<void()> onDropped;
+    // Set by the game: after each dialog closes (the chat line takes the
+    // focus back).
+    std::function<void()> afterModal;
 
     // The shop's offers arrived: the trade dialog, modal. Offers that arrive
     // while one is open are dropped.
@@ -43,6 +46,8 @@ public:
     void OpenDropDialog(int slot);
 
 private:
+    void Closed();
+
     GameState& state_;
     Senders& senders_;
     QWidget& window_;

@@ -37,7 +37,8 @@ Panels::Panels(GameState& state, Clock& clock, Senders& senders, ChatLog& log, Q
     spells_ = new SpellPanel(&window);
     spells_->move(176, 8);
 
-    // The lists never keep the focus: typed keys belong to the game.
+    // The lists and buttons never keep the focus: typed keys belong to the
+    // chat line.
     inv_->lstInv->installEventFilter(this);
     spells_->lstSpells->installEventFilter(this);
     // Row tool tips, made when asked so they follow what the server said last.
@@ -50,13 +51,19 @@ Panels::Panels(GameState& state, Clock& clock, Senders& senders, ChatLog& log, Q
     connect(spells_->lstSpells, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { offerHotbar(spells_->lstSpells, pos, 2); });
 
+    const auto action = [this](PictureButton* button, std::function<void()> act) {
+        connect(button, &PictureButton::clicked, this, [this, act] {
+            act();
+            focusTarget_.setFocus(Qt::OtherFocusReason);
+        });
+    };
     connect(inv_->lstInv, &QListWidget::pressed, this, [this] { selectInventoryRow(); });
     connect(spells_->lstSpells, &QListWidget::pressed, this, [this] { selectSpellRow(); });
-    connect(inv_->lblUseItem, &PictureButton::clicked, this, [this] { UseSelectedItem(); });
-    connect(inv_->lblDropItem, &PictureButton::clicked, this, [this] { DropSelectedItem(); });
-    connect(inv_->lblCancel, &PictureButton::clicked, inv_, &QWidget::hide);
-    connect(spells_->lblCast, &PictureButton::clicked, this, [this] { CastSelectedSpell(); });
-    connect(spells_->lblSpellsCancel, &PictureButton::clicked, spells_, &QWidget::hide);
+    action(inv_->lblUseItem, [this] { UseSelectedItem(); });
+    action(inv_->lblDropItem, [this] { DropSelectedItem(); });
+    action(inv_->lblCancel, [this] { inv_->hide(); });
+    action(spells_->lblCast, [this] { CastSelectedSpell(); });
+    action(spells_->lblSpellsCancel, [this] { spells_->hide(); });
 }
 
 Panels::~Panels() = default;

@@ -22,8 +22,9 @@ struct GameState;
 class Panels : public QObject {
     Q_OBJECT
 public:
-    // window: the game window the panels float in; focusTarget: the game
-    // view, which takes the focus whenever a list would get it.
+    // window: the game window the panels float in; focusTarget: the chat
+    // line, which takes the focus whenever a list would get it and after
+    // every button.
     Panels(GameState& state, Clock& clock, Senders& senders, ChatLog& log, QWidget& window,
            QWidget& focusTarget);
     ~Panels() override;

@@ -77,8 +77,8 @@ TEST_F(InventoryPanelTest, ClickingARowSelectsTheSlotAndShowsItsPicture) {
     EXPECT_EQ(inv.lblInvSelected->text(), QStringLiteral("<slot 3>"));
     EXPECT_EQ(pictures, QList<int>{2});
     EXPECT_EQ(inv.picInvSelected->Canvas().pixelColor(5, 5), QColor(Qt::red));
-    // The list passes the focus on to the game view.
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.picScreen));
+    // The list passes the focus on to the chat line.
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.txtMyChat));
 
     ClickRow(inv.lstInv, 4); // empty
     EXPECT_EQ(panels.SelectedInvSlot, 5);
