@@ -3,6 +3,7 @@
 #include "AssetPaths.h"
 #include "ClickLabel.h"
 #include "data/Limits.h"
+#include "data/FixedText.h"
 #include "data/Ports.h"
 
 #include <QComboBox>
@@ -91,7 +92,16 @@ QLineEdit* MenuWindow::addTextBox(const QString& caption, const QString& objectN
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     }
     form_->addRow(MakeLabel(caption, this), box);
+    QLineEdit*& first = password ? passwordBox_ : nameBox_;
+    if (!first)
+        first = box;
     return box;
+}
+
+void MenuWindow::showEvent(QShowEvent* event) {
+    ShellWindow::showEvent(event);
+    if (nameBox_ && passwordBox_)
+        (TrimBlanks(nameBox_->text()).isEmpty() ? nameBox_ : passwordBox_)->setFocus();
 }
 
 ClickLabel* MenuWindow::addAction(const QString& text, const QString& objectName) {

@@ -41,12 +41,21 @@ protected:
     ClickLabel* addAction(const QString& text, const QString& objectName);
     // Starts the row of clickable labels at the bottom.
     void finishLayout();
+    // A screen that asks for a name and a password puts the caret in the
+    // password box when the name is filled in, so that a password typed at
+    // once never lands in plain text beside the name.
+    void showEvent(QShowEvent* event) override;
 
     QVBoxLayout* body_ = nullptr;
     // The screen's own controls, on a dark panel so they read over the picture.
     QVBoxLayout* panel_ = nullptr;
     QFormLayout* form_ = nullptr;
     QHBoxLayout* actions_ = nullptr;
+
+private:
+    // The first name box and the first password box the screen has.
+    QLineEdit* nameBox_ = nullptr;
+    QLineEdit* passwordBox_ = nullptr;
 };
 
 class MainMenuWindow : public MenuWindow {

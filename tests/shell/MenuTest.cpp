@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace tolvar::testing {
@@ -530,6 +531,48 @@ TEST_F(MenuTest, CommandLineLogInAndCharacter) {
     peer.send(CharacterListPacket({"Arn", "Bo", ""}));
     ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
     EXPECT_FALSE(WaitUntil([&] { return peer.packets().size() > 2; }, 200));
+}
+
+// A password typed at once goes into the password box when the name is
+// already there, on every screen that asks for both.
+TEST_F(MenuTest, TheCaretStartsInThePasswordBoxWhenTheNameIsFilled) {
+    options.User = "Arn";
+    StartClient();
+    struct Case {
+        const char* name;
+        ClickLabel* open;
+        QWidget* screen;
+        QLineEdit* nameBox;
+        QLineEdit* passwordBox;
+        ClickLabel* cancel;
+        QString nameTyped; // set before showing; empty: as the screen fills it
+    };
+    const Case cases[] = {
+        {"login, remembered name", w().mainMenu->lblLogin, w().login, w().login->txtName,
+         w().login->txtPassword, w().login->lblCancel, {}},
+        {"new account", w().mainMenu->lblNewAccount, w().newAccount, w().newAccount->txtName,
+         w().newAccount->txtPassword, w().newAccount->lblCancel, {}},
+        {"login, name typed and shown again", w().mainMenu->lblLogin, w().login,
+         w().login->txtName, w().login->txtPassword, w().login->lblCancel, "Bo"},
+    };
+    for (const Case& c : cases) {
+        if (!c.nameTyped.isEmpty())
+            c.nameBox->setText(c.nameTyped);
+        Click(c.open);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.screen)) << c.name;
+        const bool filled = !c.nameBox->text().isEmpty();
+        const QString before = c.nameBox->text();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret12"));
+        if (filled) {
+            EXPECT_EQ(c.nameBox->text(), before) << c.name;
+            EXPECT_EQ(c.passwordBox->text(), "secret12") << c.name;
+        } else {
+            EXPECT_EQ(c.nameBox->text(), "secret12") << c.name;
+            EXPECT_TRUE(c.passwordBox->text().isEmpty()) << c.name;
+        }
+        c.passwordBox->clear();
+        Click(c.cancel);
+    }
 }
 
 TEST_F(MenuTest, UserWithoutPasswordOnlyFillsTheName) {
