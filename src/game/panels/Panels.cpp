@@ -77,12 +77,16 @@ bool Panels::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+// The highlight, the picture and the label always show the one selected
+// slot, and a refill keeps it: before any click no row is highlighted, so
+// that Use and Drop never act on a slot the panel does not show as chosen.
 void Panels::RefreshInventoryList() {
     QListWidget* list = inv_->lstInv;
     list->clear();
     for (int i = 1; i <= MAX_INV; ++i)
         list->addItem(InventoryRowText(state_, i));
-    list->setCurrentRow(0);
+    list->setCurrentRow(SelectedInvSlot - 1);
+    showSelectedInvSlot();
 }
 
 void Panels::ToggleInventoryPanel() {
@@ -106,8 +110,8 @@ void Panels::RefreshSpellList(const QStringList& lines) {
     QListWidget* list = spells_->lstSpells;
     list->clear();
     list->addItems(lines);
-    if (list->count() > 0)
-        list->setCurrentRow(0);
+    // As in the inventory: the highlight is the slot the label names.
+    list->setCurrentRow(SelectedSpellSlot <= list->count() ? SelectedSpellSlot - 1 : -1);
 }
 
 int Panels::InventoryListSlot() const {
@@ -120,6 +124,16 @@ void Panels::selectInventoryRow() {
     if (slot < 1 || slot > MAX_INV)
         return;
     SelectedInvSlot = static_cast<std::int16_t>(slot);
+    showSelectedInvSlot();
+}
+
+void Panels::showSelectedInvSlot() {
+    const int slot = SelectedInvSlot;
+    if (slot < 1 || slot > MAX_INV) {
+        inv_->lblInvSelected->clear();
+        ClearSelectedItemPicture();
+        return;
+    }
     inv_->lblInvSelected->setText(SlotCaption(slot));
     const int item = state_.Inventory[slot].Num;
     if (item > 0 && ShowInventoryItemPicture)

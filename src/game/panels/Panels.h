@@ -33,7 +33,7 @@ public:
     SpellPanel& spells() { return *spells_; }
 
     // Slots last clicked in the lists; 0 before any click. A refill of a
-    // list does not reset them.
+    // list does not reset them: their rows stay highlighted.
     std::int16_t SelectedInvSlot = 0;
     std::int16_t SelectedSpellSlot = 0;
 
@@ -81,6 +81,8 @@ protected:
 
 private:
     void selectInventoryRow();
+    // The label and the picture of SelectedInvSlot as it holds now.
+    void showSelectedInvSlot();
     void selectSpellRow();
     // The menu of hotbar keys for a row's item (kind 1) or spell (kind 2).
     void offerHotbar(QWidget* list, QPoint pos, int kind);

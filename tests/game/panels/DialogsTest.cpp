@@ -297,9 +297,9 @@ TEST_F(DropDialogTest, EnterIsOkAndEscapeIsCancel) {
 
 TEST_F(DropDialogTest, ARefillBehindTheOpenDialogDoesNotChangeWhatIsDropped) {
     WhenModal(QStringLiteral("frmDrop"), [&](QWidget* dialog) {
-        // An inventory packet selects the first row (a potion) meanwhile.
+        // An inventory packet refills the list meanwhile.
         Receive("8" S "2" S "3" S "1" S "0");
-        ASSERT_EQ(inv.lstInv->currentRow(), 0);
+        ASSERT_EQ(inv.lstInv->currentRow(), 3);
         Click(Child(dialog, "cmdOk"));
     });
     Click(inv.lblDropItem);

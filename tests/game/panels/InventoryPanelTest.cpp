@@ -47,7 +47,9 @@ TEST_F(InventoryPanelTest, RowsMarkWornSlotsAndCurrencyAmounts) {
               (QStringList{"1: Gold (150)", "2: Gold (7)", "3: Iron Sword (worn)", "4: Potion",
                            "<free inventory slot>", "<free inventory slot>"}));
     EXPECT_EQ(rows.at(49), QStringLiteral("<free inventory slot>"));
-    EXPECT_EQ(inv.lstInv->currentRow(), 0);
+    // Before any click no row shows as chosen: nothing is.
+    EXPECT_EQ(inv.lstInv->currentRow(), -1);
+    EXPECT_TRUE(inv.lblInvSelected->text().isEmpty());
 }
 
 TEST_F(InventoryPanelTest, InventoryPacketsRefillTheList) {
@@ -58,7 +60,7 @@ TEST_F(InventoryPanelTest, InventoryPacketsRefillTheList) {
     EXPECT_EQ(inv.lstInv->item(5)->text(), QStringLiteral("6: Iron Sword"));
     Receive("9" S "6" S "9" S "0" S "0");
     EXPECT_EQ(inv.lstInv->item(5)->text(), QStringLiteral("6: Iron Sword (worn)"));
-    EXPECT_EQ(inv.lstInv->currentRow(), 0);
+    EXPECT_EQ(inv.lstInv->currentRow(), -1); // nothing clicked
 }
 
 TEST_F(InventoryPanelTest, ClickingARowSelectsTheSlotAndShowsItsPicture) {
@@ -116,17 +118,50 @@ TEST_F(InventoryPanelTest, DropSendsAmountZeroForAnItemAndNothingForAnEmptySlot)
     EXPECT_EQ(inv.picInvSelected->Canvas().pixelColor(5, 5), QColor(Qt::black));
 }
 
-TEST_F(InventoryPanelTest, DropUsesTheListSelectionNotTheClickedSlot) {
+TEST_F(InventoryPanelTest, ARefillKeepsTheClickedSlotForDrop) {
     SetSlot(1, 3, 1);
     SetSlot(2, 2);
     Show();
     panels.ToggleInventoryPanel();
     ClickRow(inv.lstInv, 1);
-    // A refill behind the player's back selects the first row again.
     panels.RefreshInventoryList();
     Click(inv.lblDropItem);
-    EXPECT_EQ(TakePackets(), QList<QByteArray>{"29" S "1" S "0" E});
+    EXPECT_EQ(TakePackets(), QList<QByteArray>{"29" S "2" S "0" E});
     EXPECT_EQ(panels.SelectedInvSlot, 2);
+}
+
+// Whatever the server changes, the highlight, the picture and the label
+// show the same slot, and the clicked one stays chosen.
+TEST_F(InventoryPanelTest, HighlightPictureAndLabelAgreeAfterEveryChange) {
+    SetSlot(1, 3, 1);
+    SetSlot(2, 3, 1);
+    panels.ShowInventoryItemPicture = [](int itemNum, PictureBox& box) {
+        box.Canvas().fill(QColor(itemNum * 40, 0, 0));
+    };
+    const auto pictureOf = [this] { return inv.picInvSelected->Canvas().pixelColor(5, 5); };
+    Show();
+    panels.ToggleInventoryPanel();
+    ClickRow(inv.lstInv, 1);
+    ASSERT_EQ(pictureOf(), QColor(120, 0, 0));
+
+    struct Step {
+        const char* name;
+        QByteArray packet;
+        QColor picture;
+    };
+    const Step steps[] = {
+        {"another slot changes", "8" S "1" S "0" S "0" S "0", QColor(120, 0, 0)},
+        {"the slot now holds gold", "8" S "2" S "1" S "40" S "0", QColor(40, 0, 0)},
+        {"a worn item elsewhere", "9" S "5" S "0" S "0" S "0", QColor(40, 0, 0)},
+        {"the slot is emptied", "8" S "2" S "0" S "0" S "0", QColor(Qt::black)},
+    };
+    for (const Step& step : steps) {
+        Receive(step.packet);
+        EXPECT_EQ(inv.lstInv->currentRow(), 1) << step.name;
+        EXPECT_EQ(inv.lblInvSelected->text(), QStringLiteral("<slot 2>")) << step.name;
+        EXPECT_EQ(pictureOf(), step.picture) << step.name;
+        EXPECT_EQ(panels.SelectedInvSlot, 2) << step.name;
+    }
 }
 
 TEST_F(InventoryPanelTest, DropOfCurrencyAsksForTheAmountInsteadOfSending) {
@@ -139,6 +174,7 @@ TEST_F(InventoryPanelTest, DropOfCurrencyAsksForTheAmountInsteadOfSending) {
         EXPECT_TRUE(sink.packets.isEmpty());
         Click(dialog->findChild<QWidget*>(QStringLiteral("cmdCancel")));
     });
+    ClickRow(inv.lstInv, 0);
     Click(inv.lblDropItem);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(sink.packets.isEmpty());

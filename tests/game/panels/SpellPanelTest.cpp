@@ -50,8 +50,23 @@ TEST_F(SpellPanelTest, SpellListPacketFillsAndShowsThePanel) {
     EXPECT_EQ(rows.mid(0, 7),
               (QStringList{"<free spells slot>", "2: Fireball", "<free spells slot>",
                            "<free spells slot>", "5: Heal", "<free spells slot>", "7: Heal"}));
-    EXPECT_EQ(spells.lstSpells->currentRow(), 0);
-    EXPECT_EQ(panels.SelectedSpellSlot, 0); // only a click selects
+    // Only a click selects, and no row shows as chosen before it.
+    EXPECT_EQ(spells.lstSpells->currentRow(), -1);
+    EXPECT_EQ(panels.SelectedSpellSlot, 0);
+}
+
+// A spell learnt while the panel is open: the panel shows the list as it
+// is now, the clicked slot still highlighted and named.
+TEST_F(SpellPanelTest, ALearntSpellShowsAtOnceAndTheSelectionStays) {
+    OpenAndPick(4);
+    ASSERT_EQ(panels.SelectedSpellSlot, 5);
+    Receive("51" S "3" S "14");
+    EXPECT_EQ(Rows(spells.lstSpells).mid(0, 5),
+              (QStringList{"<free spells slot>", "2: Fireball", "3: Fireball",
+                           "<free spells slot>", "5: Heal"}));
+    EXPECT_EQ(spells.lstSpells->currentRow(), 4);
+    EXPECT_EQ(spells.lblSpellSelected->text(), QStringLiteral("<slot 5>"));
+    EXPECT_EQ(panels.SelectedSpellSlot, 5);
 }
 
 TEST_F(SpellPanelTest, SpellButtonAsksForTheListOrHidesThePanel) {
