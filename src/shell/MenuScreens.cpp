@@ -2,8 +2,8 @@
 
 #include "AssetPaths.h"
 #include "ClickLabel.h"
-#include "data/Limits.h"
 #include "data/FixedText.h"
+#include "data/Limits.h"
 #include "data/Ports.h"
 
 #include <QComboBox>

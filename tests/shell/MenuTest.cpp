@@ -548,12 +548,22 @@ TEST_F(MenuTest, TheCaretStartsInThePasswordBoxWhenTheNameIsFilled) {
         QString nameTyped; // set before showing; empty: as the screen fills it
     };
     const Case cases[] = {
-        {"login, remembered name", w().mainMenu->lblLogin, w().login, w().login->txtName,
-         w().login->txtPassword, w().login->lblCancel, {}},
-        {"new account", w().mainMenu->lblNewAccount, w().newAccount, w().newAccount->txtName,
-         w().newAccount->txtPassword, w().newAccount->lblCancel, {}},
-        {"login, name typed and shown again", w().mainMenu->lblLogin, w().login,
-         w().login->txtName, w().login->txtPassword, w().login->lblCancel, "Bo"},
+        {"login, remembered name",
+         w().mainMenu->lblLogin,
+         w().login,
+         w().login->txtName,
+         w().login->txtPassword,
+         w().login->lblCancel,
+         {}},
+        {"new account",
+         w().mainMenu->lblNewAccount,
+         w().newAccount,
+         w().newAccount->txtName,
+         w().newAccount->txtPassword,
+         w().newAccount->lblCancel,
+         {}},
+        {"login, name typed and shown again", w().mainMenu->lblLogin, w().login, w().login->txtName,
+         w().login->txtPassword, w().login->lblCancel, "Bo"},
     };
     for (const Case& c : cases) {
         if (!c.nameTyped.isEmpty())

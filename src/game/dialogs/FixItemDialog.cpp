@@ -13,29 +13,31 @@ namespace tolvar {
 
 FixItemDialog::FixItemDialog(const GameState& state, Senders& senders,
                              const QString& backgroundFile, QWidget* parent)
-    : GameDialog(QStringLiteral("frmFixItem"), ApplicationTitle(), QSize(320, 170), backgroundFile,
+    : GameDialog(QStringLiteral("frmFixItem"), ApplicationTitle(), TRADE_SIZE, backgroundFile,
                  parent),
       senders_(senders) {
-    QLabel* title = AddLabel(QStringLiteral("Fix Item"), QRect(0, 8, 320, 20), "lblTitle");
+    const int w = TRADE_SIZE.width();
+    QLabel* title = AddLabel(QStringLiteral("Fix Item"), QRect(0, 8, w, 20), "lblTitle");
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSize(12);
     title->setFont(titleFont);
-    AddLabel(QStringLiteral("Please select the item you wish to fix."), QRect(12, 40, 296, 20),
+    AddLabel(QStringLiteral("Please select the item you wish to fix."), QRect(12, 40, w - 24, 20),
              "lblPrompt");
     AddLabel(QStringLiteral("Item"), QRect(12, 74, 40, 22), "lblItem");
 
     cmbItem = new QComboBox(this);
     cmbItem->setObjectName(QStringLiteral("cmbItem"));
     cmbItem->setEditable(false);
-    cmbItem->setGeometry(56, 74, 252, 22);
+    cmbItem->setGeometry(56, 74, w - 68, 22);
     for (int i = 1; i <= MAX_INV; ++i)
         cmbItem->addItem(RepairRowText(state, i));
     cmbItem->setCurrentIndex(0);
 
-    lblFix = AddLabelButton("lblFix", QStringLiteral("Fix Item"), QRect(40, 130, 100, 20));
-    lblCancel = AddLabelButton("lblCancel", QStringLiteral("Cancel"), QRect(180, 130, 100, 20));
+    // Where the trade dialog's buttons are, which this dialog covers.
+    lblFix = AddLabelButton("lblFix", QStringLiteral("Fix Item"), QRect(80, 208, 100, 20));
+    lblCancel = AddLabelButton("lblCancel", QStringLiteral("Cancel"), QRect(w - 180, 208, 100, 20));
     connect(lblFix, &PictureButton::clicked, this, &FixItemDialog::Fix);
     connect(lblCancel, &PictureButton::clicked, this, &QDialog::reject);
 }

@@ -34,14 +34,37 @@ void GameDialog::CentreOnScreen() {
 }
 
 void GameDialog::showEvent(QShowEvent* event) {
-    CentreOnScreen();
+    if (placeOver_)
+        move(placeOver_->pos());
+    else
+        CentreOnScreen();
     QDialog::showEvent(event);
+}
+
+QRect GameDialog::BackgroundSource(QSize picture, QSize dialog) {
+    // The menu picture carries the game's title in its upper band (the menu
+    // screens keep the same room free above their own titles). A dialog
+    // shows only the scenery below it, filled edge to edge, so that its own
+    // title is the only one and no slice of the lettering peeks out.
+    const int top = picture.height() * TITLE_BAND_PERCENT / 100;
+    const QRect scenery(0, top, picture.width(), picture.height() - top);
+    if (scenery.isEmpty() || dialog.isEmpty())
+        return {};
+    // Cut to the dialog's proportions: full height, centred across, or
+    // full width, from the bottom up.
+    QSize cut = dialog.scaled(scenery.size(), Qt::KeepAspectRatio);
+    cut = cut.boundedTo(scenery.size());
+    return QRect(scenery.left() + (scenery.width() - cut.width()) / 2,
+                 scenery.bottom() + 1 - cut.height(), cut.width(), cut.height());
 }
 
 void GameDialog::paintEvent(QPaintEvent* event) {
     if (!background_.isNull()) {
-        QPainter p(this);
-        p.drawPixmap(0, 0, background_);
+        const QRect source = BackgroundSource(background_.size(), size());
+        if (!source.isEmpty()) {
+            QPainter p(this);
+            p.drawPixmap(rect(), background_, source);
+        }
     }
     QDialog::paintEvent(event);
 }

@@ -24,6 +24,16 @@ public:
     // Moves the dialog to the middle of the screen it is on.
     void CentreOnScreen();
 
+    // The part of the background picture drawn over the whole dialog: the
+    // scenery below the picture's title band, cut to the dialog's shape.
+    static QRect BackgroundSource(QSize picture, QSize dialog);
+    static constexpr int TITLE_BAND_PERCENT = 30;
+    // The trade dialog and the repair dialog it opens share one size, so
+    // that the repair dialog covers it wholly.
+    static constexpr QSize TRADE_SIZE{400, 240};
+    // Opens exactly where `other` is (over it) instead of centred.
+    void PlaceOver(QWidget* other) { placeOver_ = other; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -35,6 +45,7 @@ protected:
 
 private:
     QPixmap background_;
+    QPointer<QWidget> placeOver_;
 };
 
 // Runs a dialog modal, then deletes it (unless its parent already did).

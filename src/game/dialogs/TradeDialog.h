@@ -22,8 +22,12 @@ public:
     PictureButton* lblCancel = nullptr;
 
     // Lines are added to what the list holds; the first row is selected
-    // when nothing is yet.
+    // when nothing is yet. A line wider than the list is shown cut with an
+    // ellipsis, whole in its tool tip.
     void AddOffers(const QStringList& lines);
+    // The width a row's text may take.
+    int RowTextWidth() const;
+    static constexpr int ROW_PADDING = 3;
     void SetFixItemVisible(bool visible);
 
     void Deal();

@@ -2,6 +2,8 @@
 
 #include "game/PictureButton.h"
 #include "game/dialogs/DropDialog.h"
+#include "game/dialogs/GameDialog.h"
+#include "game/dialogs/TradeDialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -163,29 +165,133 @@ TEST_F(DialogsTest, TrainingSendsTheRowPosition) {
               (QList<QByteArray>{"18" S "0" E, "18" S "1" E, "18" S "2" E, "18" S "3" E}));
 }
 
-TEST_F(DialogsTest, TradeRepairAndTrainingShowTheMenuPictureBehindThem) {
+// The menu picture carries the game's title in its upper band: behind a
+// dialog only the scenery below it shows, edge to edge, so the dialog's own
+// title is the only one.
+TEST_F(DialogsTest, TradeRepairAndTrainingShowOneCleanBackground) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Menu.bmp"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(QColor(200, 10, 10));
+    const QColor lettering(250, 200, 40), scenery(200, 10, 10);
+    QImage picture(501, 301, QImage::Format_RGB32);
+    picture.fill(scenery);
+    for (int y = 0; y < 301 * GameDialog::TITLE_BAND_PERCENT / 100; ++y)
+        for (int x = 0; x < 501; ++x)
+            picture.setPixelColor(x, y, lettering);
     ASSERT_TRUE(picture.save(file));
     game.dialogs().backgroundFile = file;
-    QColor corner;
+
+    struct Seen {
+        QColor corner;
+        QColor farCorner;
+        bool letteringSeen = true;
+    };
+    const auto look = [&](QWidget* dialog) {
+        const QImage shot = dialog->grab().toImage();
+        Seen seen{shot.pixelColor(2, 2), shot.pixelColor(shot.width() - 3, shot.height() - 3),
+                  false};
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == lettering)
+                    seen.letteringSeen = true;
+        return seen;
+    };
+    Seen training, trade, repair;
+    QRect tradePlace, repairPlace;
     WhenModal(QStringLiteral("frmTraining"), [&](QWidget* dialog) {
-        corner = dialog->grab().toImage().pixelColor(2, 2);
+        training = look(dialog);
         Click(Child(dialog, "lblCancel"));
     });
     game.dialogs().OpenTrainingDialog();
-    EXPECT_EQ(corner, QColor(200, 10, 10));
+    WhenModal(QStringLiteral("frmTrade"), [&](QWidget* tradeDialog) {
+        trade = look(tradeDialog);
+        tradeDialog->move(tradeDialog->pos() + QPoint(30, 20)); // the player moved it
+        tradePlace = tradeDialog->frameGeometry();
+        WhenModal(QStringLiteral("frmFixItem"), [&](QWidget* repairDialog) {
+            repair = look(repairDialog);
+            repairPlace = repairDialog->frameGeometry();
+            Click(Child(repairDialog, "lblCancel"));
+        });
+        Click(Child(tradeDialog, "lblFixItem"));
+        Click(Child(tradeDialog, "lblCancel"));
+    });
+    Receive("50" S "1" S "1" + Offers({{3, 2, 1, 50}}));
+    for (const auto& [name, seen] : {std::pair{"training", training}, std::pair{"trade", trade},
+                                     std::pair{"repair", repair}}) {
+        EXPECT_EQ(seen.corner, scenery) << name;
+        EXPECT_EQ(seen.farCorner, scenery) << name;
+        EXPECT_FALSE(seen.letteringSeen) << name;
+    }
+    // The repair dialog lies exactly over the trade dialog it came from.
+    EXPECT_EQ(repairPlace, tradePlace);
 
     // A missing picture leaves the plain background.
     game.dialogs().backgroundFile = dir.filePath(QStringLiteral("missing.bmp"));
     WhenModal(QStringLiteral("frmTraining"), [&](QWidget* dialog) {
-        corner = dialog->grab().toImage().pixelColor(2, 2);
+        training = look(dialog);
         Click(Child(dialog, "lblCancel"));
     });
     game.dialogs().OpenTrainingDialog();
-    EXPECT_NE(corner, QColor(200, 10, 10));
+    EXPECT_NE(training.corner, scenery);
+}
+
+TEST(DialogBackground, TheSceneryIsCutToTheDialogsShape) {
+    struct Case {
+        QSize picture, dialog;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // Wider than the dialog: full height below the band, centred across.
+        {{500, 300}, {300, 210}, QRect(100, 90, 300, 210)},
+        // Taller: full width, from the bottom up.
+        {{300, 300}, {300, 100}, QRect(0, 200, 300, 100)},
+        {{0, 0}, {300, 100}, QRect()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameDialog::BackgroundSource(c.picture, c.dialog), c.expected)
+            << c.picture.width() << "x" << c.picture.height();
+}
+
+// A line too wide for the list is cut with an ellipsis and shows whole in
+// its tool tip; a line that fits is left alone.
+TEST_F(DialogsTest, TradeRowsAreWholeOrElidedWithTheWholeTextInATip) {
+    SetItem(4, "Scroll of Healing", ITEM_TYPE_SPELL);
+    state.Shop[1].Name.set(QStringLiteral("Mystic Emporium"));
+    SetItem(5, "Mana Draught", ITEM_TYPE_POTIONADDMP);
+    SetItem(6, "Greater Mana Elixir", ITEM_TYPE_POTIONADDMP);
+    QList<std::pair<QString, QString>> rows; // shown text, tool tip
+    int room = 0;
+    QFontMetrics metrics(QFont{});
+    WhenModal(QStringLiteral("frmTrade"), [&](QWidget* dialog) {
+        auto* list = Child<QListWidget>(dialog, "lstTrade");
+        room = static_cast<TradeDialog*>(dialog)->RowTextWidth();
+        metrics = QFontMetrics(list->font());
+        for (int i = 0; i < list->count(); ++i)
+            rows.append({list->item(i)->text(), list->item(i)->toolTip()});
+        Click(Child(dialog, "lblCancel"));
+    });
+    Receive("50" S "1" S "0" + Offers({{1, 20, 4, 1}, {1, 5, 5, 1}, {6, 1, 4, 1}}));
+    const QStringList whole = {
+        "Give Mystic Emporium 20 Gold for 1 Scroll of Healing",
+        "Give Mystic Emporium 5 Gold for 1 Mana Draught",
+        "Give Mystic Emporium 1 Greater Mana Elixir for 1 Scroll of Healing"};
+    ASSERT_EQ(rows.size(), whole.size());
+    int elided = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto& [shown, tip] = rows[i];
+        EXPECT_LE(metrics.horizontalAdvance(shown), room) << i;
+        if (metrics.horizontalAdvance(whole[i]) <= room) {
+            EXPECT_EQ(shown, whole[i]) << i;
+            EXPECT_TRUE(tip.isEmpty()) << i;
+        } else {
+            ++elided;
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << i;
+            EXPECT_TRUE(whole[i].startsWith(shown.chopped(1))) << i;
+            EXPECT_EQ(tip, whole[i]) << i;
+        }
+    }
+    // The longest line does not fit, the shortest does.
+    EXPECT_GE(elided, 1);
+    EXPECT_LE(elided, 2);
 }
 
 struct DropCase {

@@ -62,8 +62,8 @@ TEST_F(SpellPanelTest, ALearntSpellShowsAtOnceAndTheSelectionStays) {
     ASSERT_EQ(panels.SelectedSpellSlot, 5);
     Receive("51" S "3" S "14");
     EXPECT_EQ(Rows(spells.lstSpells).mid(0, 5),
-              (QStringList{"<free spells slot>", "2: Fireball", "3: Fireball",
-                           "<free spells slot>", "5: Heal"}));
+              (QStringList{"<free spells slot>", "2: Fireball", "3: Fireball", "<free spells slot>",
+                           "5: Heal"}));
     EXPECT_EQ(spells.lstSpells->currentRow(), 4);
     EXPECT_EQ(spells.lblSpellSelected->text(), QStringLiteral("<slot 5>"));
     EXPECT_EQ(panels.SelectedSpellSlot, 5);
