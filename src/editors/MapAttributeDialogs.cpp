@@ -11,12 +11,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 #include <limits>
 
 namespace tolvar {
 
 namespace {
+
+// Between a picker bar and its number.
+constexpr int PICKER_GAP = 4;
 
 // The warp target map as typed; anything outside 1..MAX_MAPS is not a map.
 std::optional<std::int64_t> WarpMap(const QString& text) {
@@ -25,6 +31,53 @@ std::optional<std::int64_t> WarpMap(const QString& text) {
 
 QString ItemName(const GameState& state, int item) {
     return state.Item.inRange(item) ? state.Item[item].Name.trimmed() : QString();
+}
+
+// One step per notch of the wheel: turned away from the player it raises
+// the number, as Up and Page Up do (the bar's own wheel moves three steps
+// the other way).
+class WheelSteps : public QObject {
+public:
+    explicit WheelSteps(QScrollBar* bar) : QObject(bar), bar_(bar) {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != bar_ || event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        // A sideways wheel to the right counts as up (its delta is negative).
+        pending_ += delta.y() != 0 ? delta.y() : -delta.x();
+        const int steps = pending_ / 120;
+        pending_ -= steps * 120;
+        if (steps != 0)
+            bar_->setValue(bar_->value() + steps * bar_->singleStep());
+        event->accept();
+        return true;
+    }
+
+private:
+    QScrollBar* bar_;
+    int pending_ = 0;
+};
+
+// A bar the player picks a number with. It takes the focus on a click or
+// Tab, so that the arrow keys step it by one and the Page keys by
+// `pageStep`; the number beside it has room for `widest` in the dialog's
+// font and keeps clear of the bar.
+void MakePicker(QScrollBar* bar, QLabel* number, int pageStep, const QString& widest) {
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setInvertedControls(false);
+    bar->setPageStep(pageStep);
+    bar->setTracking(true);
+    new WheelSteps(bar);
+    const QFontMetrics metrics(number->font());
+    const QRect r = bar->geometry();
+    const int height = std::max(r.height(), metrics.height() + 2);
+    const int width = std::max(number->width(), metrics.horizontalAdvance(widest) + 6);
+    number->setGeometry(r.right() + 1 + PICKER_GAP, r.top() + (r.height() - height) / 2, width,
+                        height);
 }
 
 } // namespace
@@ -43,6 +96,8 @@ MapWarpDialog::MapWarpDialog(EditorState& editor, QWidget* parent)
     lblY = AddLabel(this, QStringLiteral("0"), 272, 64, 33, 17, "lblY");
     cmdOk = AddButton(this, "cmdOk", QStringLiteral("Ok"), 8, 96, 137, 25);
     cmdCancel = AddButton(this, "cmdCancel", QStringLiteral("Cancel"), 168, 96, 137, 25);
+    MakePicker(scrlX, lblX, 4, QString::number(MAX_MAPX));
+    MakePicker(scrlY, lblY, 4, QString::number(MAX_MAPX));
     ShowValueIn(scrlX, lblX);
     ShowValueIn(scrlY, lblY);
     connect(txtMap, &QLineEdit::textChanged, this, [this] { MapTextChanged(); });
@@ -83,6 +138,8 @@ MapItemDialog::MapItemDialog(EditorState& editor, const GameState& state, Previe
     lblValue = AddLabel(this, QStringLiteral("1"), 272, 64, 57, 17, "lblValue");
     cmdOk = AddButton(this, "cmdOk", QStringLiteral("Ok"), 8, 96, 153, 25);
     cmdCancel = AddButton(this, "cmdCancel", QStringLiteral("Cancel"), 176, 96, 153, 25);
+    MakePicker(scrlItem, lblItem, 10, QString::number(MAX_ITEMS));
+    MakePicker(scrlValue, lblValue, 10, QString::number(std::numeric_limits<std::int16_t>::max()));
 
     connect(scrlItem, &QScrollBar::valueChanged, this, [this] { ItemChanged(); });
     connect(scrlValue, &QScrollBar::valueChanged, this,
@@ -132,6 +189,7 @@ MapKeyDialog::MapKeyDialog(EditorState& editor, const GameState& state, Previews
     chkTake->setChecked(true);
     cmdOk = AddButton(this, "cmdOk", QStringLiteral("Ok"), 8, 112, 145, 25);
     cmdCancel = AddButton(this, "cmdCancel", QStringLiteral("Cancel"), 168, 112, 145, 25);
+    MakePicker(scrlItem, lblItem, 10, QString::number(MAX_ITEMS));
 
     connect(scrlItem, &QScrollBar::valueChanged, this, [this] { ItemChanged(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { Ok(); });
@@ -166,6 +224,8 @@ KeyOpenDialog::KeyOpenDialog(EditorState& editor, QWidget* parent)
     lblY = AddLabel(this, QStringLiteral("0"), 288, 48, 25, 17, "lblY");
     cmdOk = AddButton(this, "cmdOk", QStringLiteral("Ok"), 8, 72, 145, 17);
     cmdCancel = AddButton(this, "cmdCancel", QStringLiteral("Cancel"), 168, 72, 145, 17);
+    MakePicker(scrlX, lblX, 4, QString::number(MAX_MAPX));
+    MakePicker(scrlY, lblY, 4, QString::number(MAX_MAPX));
     ShowValueIn(scrlX, lblX);
     ShowValueIn(scrlY, lblY);
     connect(cmdOk, &QPushButton::clicked, this, [this] { Ok(); });

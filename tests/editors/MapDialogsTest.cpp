@@ -4,12 +4,16 @@
 #include "render/PictureBox.h"
 #include "render/Previews.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <tuple>
 
 // Last: it defines the S and E wire macros.
 #include "EditorsFixture.h"
@@ -143,6 +147,88 @@ TEST_F(MapDialogsTest, KeyOpenStoresTheDoor) {
     d.cmdOk->click();
     EXPECT_EQ(editor.EditorData1, 15);
     EXPECT_EQ(editor.EditorData2, 4);
+}
+
+// Every number bar of the four dialogs: the bar, the number beside it and
+// the largest number it shows.
+struct Picker {
+    const char* name;
+    QScrollBar* bar;
+    QLabel* number;
+    int largest;
+};
+
+// Picking item 21 with the keys, the Page keys or the wheel, as a player
+// does: the bar takes the focus, each key or notch moves it as labelled,
+// and the number shows whole, clear of the bar.
+TEST_F(MapDialogsTest, NumberBarsTakeKeysPageKeysAndTheWheel) {
+    w.state.Item[21].Name.set(QStringLiteral("Ruby"));
+    w.state.Item[22].Name.set(QStringLiteral("Opal"));
+    MapWarpDialog warp(editor);
+    MapItemDialog item(editor, w.state, previews);
+    MapKeyDialog key(editor, w.state, previews);
+    KeyOpenDialog open(editor);
+    const Picker pickers[] = {
+        {"warp x", warp.scrlX, warp.lblX, 15},      {"warp y", warp.scrlY, warp.lblY, 11},
+        {"item", item.scrlItem, item.lblItem, 255}, {"value", item.scrlValue, item.lblValue, 32767},
+        {"key", key.scrlItem, key.lblItem, 255},    {"open x", open.scrlX, open.lblX, 15},
+        {"open y", open.scrlY, open.lblY, 11},
+    };
+    for (const Picker& p : pickers) {
+        QScrollBar* bar = p.bar;
+        bar->setEnabled(true);
+        EXPECT_TRUE(bar->focusPolicy() & Qt::TabFocus) << p.name;
+        EXPECT_TRUE(bar->focusPolicy() & Qt::ClickFocus) << p.name;
+        const int page = bar->pageStep();
+        EXPECT_GT(page, 1) << p.name;
+        const int start = bar->minimum() + page + 1;
+        struct Press {
+            Qt::Key key;
+            int moved;
+        };
+        for (const Press& press : {Press{Qt::Key_Right, 1}, Press{Qt::Key_Up, 1},
+                                   Press{Qt::Key_Left, -1}, Press{Qt::Key_Down, -1},
+                                   Press{Qt::Key_PageUp, page}, Press{Qt::Key_PageDown, -page}}) {
+            bar->setValue(start);
+            QTest::keyClick(bar, press.key);
+            EXPECT_EQ(bar->value(), start + press.moved) << p.name << " key " << press.key;
+        }
+        // One notch away from the player raises the number by one, one
+        // towards lowers it.
+        for (const auto& [delta, moved] : {std::pair{120, 1}, std::pair{-120, -1}}) {
+            bar->setValue(start);
+            const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+            QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &wheel);
+            EXPECT_EQ(bar->value(), start + moved) << p.name << " wheel " << delta;
+        }
+        // The number has room for its largest value and keeps clear of the bar.
+        const QFontMetrics metrics(p.number->font());
+        EXPECT_GE(p.number->width(), metrics.horizontalAdvance(QString::number(p.largest)))
+            << p.name;
+        EXPECT_GE(p.number->height(), metrics.height()) << p.name;
+        EXPECT_FALSE(p.number->geometry().intersects(bar->geometry())) << p.name;
+        EXPECT_TRUE(p.number->parentWidget()->rect().contains(p.number->geometry())) << p.name;
+    }
+}
+
+// Dragging the bar names each item it passes.
+TEST_F(MapDialogsTest, TheItemNameFollowsTheBarWhileItIsDragged) {
+    w.state.Item[21].Name.set(QStringLiteral("Ruby"));
+    w.state.Item[22].Name.set(QStringLiteral("Opal"));
+    MapItemDialog item(editor, w.state, previews);
+    MapKeyDialog key(editor, w.state, previews);
+    for (auto [bar, name, number] : {std::tuple{item.scrlItem, item.lblName, item.lblItem},
+                                     std::tuple{key.scrlItem, key.lblName, key.lblItem}}) {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(21);
+        EXPECT_EQ(name->text(), QStringLiteral("Ruby"));
+        EXPECT_EQ(number->text(), QStringLiteral("21"));
+        bar->setSliderPosition(22);
+        EXPECT_EQ(name->text(), QStringLiteral("Opal"));
+        bar->setSliderDown(false);
+    }
 }
 
 class MapPropertiesTest : public MapDialogsTest {
