@@ -1,3 +1,4 @@
+#include "data/Ports.h"
 #include "shell/Client.h"
 #include "shell/ClientSettings.h"
 #include "shell/CommandLine.h"
@@ -39,17 +40,17 @@ int main(int argc, char* argv[]) {
     // screen is asked of the application itself, made at 1x; only a screen
     // that fits a larger factor pays for a second one (a second connection to
     // the window system, the font set read again).
-    bool fitToScreen = false;
+    // A factor from --scale holds for this run only; the setting stays as
+    // Options has it.
+    tolvar::ScaleInUse scale;
     {
         QSettings store;
         tolvar::ClientSettings settings(store);
-        const int scale = tolvar::ChooseScale(early.Options.Scale, settings.Scale(), [&] {
-            fitToScreen = true;
+        scale.Source = tolvar::SourceOfScale(early.Options.Scale, settings.Scale());
+        scale.Factor = tolvar::ChooseScale(early.Options.Scale, settings.Scale(), [] {
             return QSize(); // 1x, until the application below says more
         });
-        if (early.Options.Scale != 0)
-            settings.SetScale(scale);
-        tolvar::ApplyScale(scale);
+        tolvar::ApplyScale(scale.Factor);
     }
     // A copy: the first application takes the Qt options out of what it is
     // given, and a second one must still see them.
@@ -57,14 +58,15 @@ int main(int argc, char* argv[]) {
     firstArgs.push_back(nullptr);
     int firstCount = argc;
     auto app = std::make_unique<QApplication>(firstCount, firstArgs.data());
-    if (fitToScreen) {
-        const int scale = tolvar::ChooseScale(0, 0, [] { return tolvar::AvailableArea(); });
-        if (scale != tolvar::MIN_SCALE) {
+    if (scale.Source == tolvar::ScaleSource::FitScreen) {
+        scale.Factor = tolvar::ChooseScale(0, 0, [] { return tolvar::AvailableArea(); });
+        if (scale.Factor != tolvar::MIN_SCALE) {
             app.reset();
-            tolvar::ApplyScale(scale);
+            tolvar::ApplyScale(scale.Factor);
             app = std::make_unique<QApplication>(argc, argv);
         }
     }
+    tolvar::NoteScaleInUse(scale);
     // Closing a dialog or a menu window must not end the program; only the
     // shutdown routine does.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -81,6 +83,16 @@ int main(int argc, char* argv[]) {
         std::fflush(nullptr);
         std::_Exit(code);
     });
+    // A forced factor that does not fit is kept (it was asked for), but the
+    // player learns why the window is cut off and what fits.
+    if (scale.Source != tolvar::ScaleSource::FitScreen) {
+        const QString tooLarge =
+            tolvar::ScaleDoesNotFitMessage(scale.Factor, tolvar::AvailableArea() * scale.Factor);
+        if (!tooLarge.isEmpty()) {
+            std::fputs(qPrintable(tooLarge + QLatin1Char('\n')), stderr);
+            prompter.Inform(tooLarge, tolvar::ApplicationTitle());
+        }
+    }
     client.StartClient();
     return QApplication::exec();
 }

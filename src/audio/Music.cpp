@@ -121,7 +121,7 @@ void Music::InitSound() {
         if (known == drivers.end()) {
             qCWarning(lcAudio) << "no audio driver named" << name << "- this build has"
                                << drivers.join(QLatin1String(", "));
-            prompter_.Inform(QString::fromLatin1(NO_SOUND_DRIVER), ApplicationTitle());
+            TellNoSoundDriver(name);
             restartPiece();
             return;
         }
@@ -137,8 +137,18 @@ void Music::InitSound() {
     // Every driver gives the same answer when it finds no device to open.
     driver_ = fluid::new_fluid_audio_driver(fluidSettings_, synth_);
     if (!driver_)
-        prompter_.Inform(QString::fromLatin1(NO_SOUND_DRIVER), ApplicationTitle());
+        TellNoSoundDriver(name);
     restartPiece();
+}
+
+void Music::TellNoSoundDriver(const QString& driverSetting) {
+    // The sound device is opened again at every return to the main menu: the
+    // player hears of a missing one once per run, and again only for another
+    // driver chosen meanwhile.
+    if (noDriverToldFor_ && *noDriverToldFor_ == driverSetting)
+        return;
+    noDriverToldFor_ = driverSetting;
+    prompter_.Inform(QString::fromLatin1(NO_SOUND_DRIVER), ApplicationTitle());
 }
 
 void Music::PlayMusic(const QString& fileName) {

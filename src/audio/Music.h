@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QSettings;
 
@@ -107,6 +108,7 @@ private:
     bool StartPlayer(const QByteArray& data, bool standardMidi);
     void DeletePlayer();
     void CloseSoundDevice();
+    void TellNoSoundDriver(const QString& driverSetting);
     bool LoadPiece(const QString& fileName, QByteArray& data) const;
 
     QString musicFolder_;
@@ -121,6 +123,8 @@ private:
     fluid_player_t* player_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
     QString defaultDriver_;
+    // The driver setting the missing-driver message was shown for.
+    std::optional<QString> noDriverToldFor_;
     bool musicEnabled_ = false;
     bool renderOffline_ = false;
     bool musicOn_ = true;

@@ -86,8 +86,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
         QStringLiteral("N"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),
-        QStringLiteral("Show the client N times as large (1 to 4), and keep that for later "
-                       "starts (default: the largest that fits the screen)."),
+        QStringLiteral("Show the client N times as large (1 to 4) for this run only (default: "
+                       "the scale chosen in Options, or the largest that fits the screen)."),
         QStringLiteral("N"));
     parser.addOptions({help, version, server, dataDir, cacheDir, user, character, scale});
 

@@ -20,7 +20,7 @@ struct ClientOptions {
     QString Password;
     // 1..3: picks that line of the first character list; 0: none.
     int Character = 0;
-    // 1..4: the display scale, remembered for later starts; 0: not given.
+    // 1..4: the display scale for this run only; 0: not given.
     int Scale = 0;
 
     bool AutoLogin() const { return !User.isEmpty() && !Password.isEmpty(); }

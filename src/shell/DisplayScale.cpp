@@ -14,7 +14,54 @@ bool IsScale(int factor) {
     return factor >= MIN_SCALE && factor <= MAX_SCALE;
 }
 
+ScaleInUse g_scaleInUse;
+
 } // namespace
+
+ScaleSource SourceOfScale(int option, int setting) {
+    if (IsScale(option))
+        return ScaleSource::CommandLine;
+    if (IsScale(setting))
+        return ScaleSource::Setting;
+    return ScaleSource::FitScreen;
+}
+
+void NoteScaleInUse(ScaleInUse scale) {
+    g_scaleInUse = scale;
+}
+
+ScaleInUse CurrentScaleInUse() {
+    return g_scaleInUse;
+}
+
+QString DescribeScaleInUse(ScaleInUse scale) {
+    const QString factor = QStringLiteral("%1x").arg(scale.Factor);
+    switch (scale.Source) {
+    case ScaleSource::CommandLine:
+        return factor + QStringLiteral(", given with --scale for this run");
+    case ScaleSource::Setting:
+        return factor + QStringLiteral(", as chosen here");
+    case ScaleSource::FitScreen:
+        break;
+    }
+    return factor + QStringLiteral(", the largest that fits the screen");
+}
+
+QString ScaleDoesNotFitMessage(int factor, QSize area) {
+    const QSize window(GameWindow::WINDOW_WIDTH, GameWindow::WINDOW_HEIGHT);
+    const QSize shown = window * factor;
+    if (area.isEmpty() || (shown.width() <= area.width() && shown.height() <= area.height()))
+        return {};
+    return QStringLiteral("At %1x the game window is %2 x %3 pixels, larger than the screen's "
+                          "%4 x %5: part of it will be cut off. The largest scale that fits is "
+                          "%6x.")
+        .arg(factor)
+        .arg(shown.width())
+        .arg(shown.height())
+        .arg(area.width())
+        .arg(area.height())
+        .arg(FittingScale(area, window));
+}
 
 int FittingScale(QSize available, QSize window) {
     for (int factor = MAX_SCALE; factor > MIN_SCALE; --factor)

@@ -21,6 +21,27 @@ int FittingScale(QSize available, QSize window);
 // with the map editor open; `available` is asked only then.
 int ChooseScale(int option, int setting, const std::function<QSize()>& available);
 
+// Where the factor of this run came from.
+enum class ScaleSource { CommandLine, Setting, FitScreen };
+// --scale when it is 1..4, else the setting when it is 1..4, else the screen.
+ScaleSource SourceOfScale(int option, int setting);
+
+// The factor this run shows the client at and where it came from, for the
+// Options dialog to tell; set once the application object exists.
+struct ScaleInUse {
+    int Factor = MIN_SCALE;
+    ScaleSource Source = ScaleSource::FitScreen;
+};
+void NoteScaleInUse(ScaleInUse scale);
+ScaleInUse CurrentScaleInUse();
+// "2x, the largest that fits the screen", "3x, given with --scale for this
+// run" or "1x, as chosen here".
+QString DescribeScaleInUse(ScaleInUse scale);
+
+// Empty when the game window fits `area` (the screen's available area at
+// 1x) at `factor`; else says so and names the largest factor that fits.
+QString ScaleDoesNotFitMessage(int factor, QSize area);
+
 // The primary screen's available area in device-independent pixels, from
 // the application object; empty without a screen.
 QSize AvailableArea();

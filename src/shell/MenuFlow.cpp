@@ -185,6 +185,7 @@ void MenuFlow::OnMainMenuOptions() {
     const QString driver = settings_.AudioDriver();
     options_ = new SettingsDialog(settings_, Music::AudioDrivers(), prompter_, w_.mainMenu);
     options_->setAttribute(Qt::WA_DeleteOnClose);
+    options_->ShowServerInUse(ServerEntry{{}, link_.Host(), link_.Port()});
     connect(options_, &QDialog::accepted, this, [this, server, driver] {
         // A server given on the command line holds until another is chosen here.
         const ServerEntry chosen = settings_.CurrentServerEntry();

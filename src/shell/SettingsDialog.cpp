@@ -32,6 +32,8 @@ QPushButton* MakeButton(const QString& text, const QString& name, QWidget* paren
 }
 
 QString Describe(const ServerEntry& s) {
+    if (s.Name.isEmpty())
+        return QStringLiteral("%1:%2").arg(s.Host).arg(s.Port);
     return QStringLiteral("%1 (%2:%3)").arg(s.Name, s.Host).arg(s.Port);
 }
 
@@ -42,7 +44,7 @@ SettingsDialog::SettingsDialog(ClientSettings& settings, const QStringList& audi
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings), prompter_(prompter), servers_(settings.Servers()),
-      current_(settings.CurrentServer()) {
+      current_(settings.CurrentServer()), currentAtOpen_(current_) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(ApplicationTitle() + QStringLiteral(" Options"));
     auto* top = new QVBoxLayout(this);
@@ -139,6 +141,10 @@ SettingsDialog::SettingsDialog(ClientSettings& settings, const QStringList& audi
     auto* scaleNote = new QLabel(SCALE_NOTE, displayBox);
     scaleNote->setObjectName(QStringLiteral("lblScaleNote"));
     displayForm->addRow(scaleNote);
+    lblScaleInUse = new QLabel(
+        QStringLiteral("In use now: ") + DescribeScaleInUse(CurrentScaleInUse()), displayBox);
+    lblScaleInUse->setObjectName(QStringLiteral("lblScaleInUse"));
+    displayForm->addRow(lblScaleInUse);
     top->addWidget(displayBox);
 
     chkRememberName = new QCheckBox(QStringLiteral("Remember the account name"), this);
@@ -177,8 +183,25 @@ void SettingsDialog::ShowServers() {
         }
     }
     lstServers->setCurrentRow(std::min<int>(row, lstServers->count() - 1));
-    lblCurrent->setText(QStringLiteral("Log-ins go to: ") + Describe(servers_[current_]));
+    // A server given on the command line holds until another row is used.
+    const bool given = serverInUse_ && current_ == currentAtOpen_;
+    lblCurrent->setText(QStringLiteral("Log-ins go to: ") +
+                        (given ? Describe(*serverInUse_) + QStringLiteral(", given with --server")
+                               : Describe(servers_[current_])));
     OnServerPicked(lstServers->currentRow());
+}
+
+void SettingsDialog::ShowServerInUse(const ServerEntry& inUse) {
+    serverInUse_.reset();
+    const ServerEntry& chosen = servers_[currentAtOpen_];
+    if (inUse.Host != chosen.Host || inUse.Port != chosen.Port) {
+        serverInUse_ = inUse;
+        // A row of the list with the same address lends its name.
+        for (const ServerEntry& s : servers_)
+            if (s.Host == inUse.Host && s.Port == inUse.Port)
+                serverInUse_->Name = s.Name;
+    }
+    ShowServers();
 }
 
 void SettingsDialog::OnServerPicked(int row) {

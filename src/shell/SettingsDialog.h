@@ -51,6 +51,8 @@ public:
     QLabel* lblVolume = nullptr;
     QComboBox* cmbDriver = nullptr;
     QComboBox* cmbScale = nullptr;
+    // The factor this run shows, and where it came from.
+    QLabel* lblScaleInUse = nullptr;
     QCheckBox* chkRememberName = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -62,6 +64,10 @@ public:
     void OnChange();
     void OnRemove();
     void OnUse();
+    // The server this run's log-ins go to (the link's address): when it is
+    // not the chosen row (--server), "Log-ins go to" names it until another
+    // row is used.
+    void ShowServerInUse(const ServerEntry& inUse);
 
     // The words under the scale: a new factor needs a new start.
     inline static const QString SCALE_NOTE =
@@ -82,6 +88,8 @@ private:
     Prompter& prompter_;
     QList<ServerEntry> servers_;
     int current_ = 0;
+    int currentAtOpen_ = 0;
+    std::optional<ServerEntry> serverInUse_;
 };
 
 } // namespace tolvar

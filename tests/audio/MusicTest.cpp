@@ -288,6 +288,21 @@ TEST_F(MusicTest, UnknownDriverSaysNoSoundDriverOnce) {
     EXPECT_EQ(prompter.boxes.size(), 1);
 }
 
+// The main menu opens the sound device again at every return to it: the
+// missing driver is told once per run, and again only for another driver.
+TEST_F(MusicTest, NoSoundDriverIsToldOncePerRun) {
+    qputenv(SOUND_DRIVER_ENV, "no-such-driver");
+    for (int menu = 0; menu < 3; ++menu) {
+        music.InitMusic();
+        music.InitSound();
+    }
+    EXPECT_EQ(BoxTexts(), QStringList{NO_DRIVER});
+    qputenv(SOUND_DRIVER_ENV, "another-missing-one");
+    music.InitSound();
+    music.InitSound();
+    EXPECT_EQ(BoxTexts(), (QStringList{NO_DRIVER, NO_DRIVER}));
+}
+
 TEST_F(MusicTest, SoundWithoutSynthIsUnknownError) {
     qputenv(SOUND_DRIVER_ENV, "alsa");
     music.InitSound();

@@ -83,6 +83,39 @@ TEST(DisplayScale, ScaleOption) {
     }
 }
 
+TEST(DisplayScale, WhereTheFactorComesFrom) {
+    EXPECT_EQ(SourceOfScale(3, 2), ScaleSource::CommandLine);
+    EXPECT_EQ(SourceOfScale(0, 2), ScaleSource::Setting);
+    EXPECT_EQ(SourceOfScale(0, 0), ScaleSource::FitScreen);
+    EXPECT_EQ(SourceOfScale(0, 9), ScaleSource::FitScreen);
+}
+
+// A factor whose game window (672 x 533 at 1x) does not fit says so and
+// names the largest that does.
+TEST(DisplayScale, AFactorThatDoesNotFitSaysSo) {
+    struct Case {
+        int factor;
+        QSize area;
+        const char* message; // empty: fits
+    };
+    const Case cases[] = {
+        {3,
+         {2560, 1440},
+         "At 3x the game window is 2016 x 1599 pixels, larger than the screen's 2560 x 1440: "
+         "part of it will be cut off. The largest scale that fits is 2x."},
+        {2, {2560, 1440}, ""},
+        {2, {1344, 1066}, ""},
+        {2,
+         {1344, 1065},
+         "At 2x the game window is 1344 x 1066 pixels, larger than the screen's 1344 x 1065: "
+         "part of it will be cut off. The largest scale that fits is 1x."},
+        {4, {}, ""}, // no screen known: nothing to say
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleDoesNotFitMessage(c.factor, c.area), QString::fromLatin1(c.message))
+            << c.factor << "x on " << c.area.width() << "x" << c.area.height();
+}
+
 struct ScaledRig : World {
     Game game{state, view, clock, senders, log};
     GameWindow& w = game.window();

@@ -4,6 +4,7 @@
 #include "shell/ClickLabel.h"
 #include "shell/ClientSettings.h"
 #include "shell/DebugWindow.h"
+#include "shell/DisplayScale.h"
 #include "shell/MenuScreens.h"
 #include "shell/SettingsDialog.h"
 #include "support/WorldScript.h"
@@ -436,6 +437,16 @@ TEST_F(SettingsFlow, TheCommandLinesServerHoldsUntilAnotherIsChosen) {
     StartClient();
     SettingsDialog* d = OpenOptions();
     ASSERT_NE(d, nullptr);
+    // Options names the server log-ins really go to.
+    const QString given =
+        QStringLiteral("Log-ins go to: 127.0.0.1:%1, given with --server").arg(peer.port());
+    EXPECT_EQ(d->lblCurrent->text(), given);
+    d->lstServers->setCurrentRow(1);
+    QTest::mouseClick(d->cmdUse, Qt::LeftButton);
+    EXPECT_EQ(d->lblCurrent->text(), "Log-ins go to: Elsewhere (10.9.9.9:9409)");
+    d->lstServers->setCurrentRow(0);
+    QTest::mouseClick(d->cmdUse, Qt::LeftButton);
+    EXPECT_EQ(d->lblCurrent->text(), given);
     d->chkMusic->setChecked(false);
     d->scrlVolume->setValue(25);
     Ok(d);
@@ -451,6 +462,33 @@ TEST_F(SettingsFlow, TheCommandLinesServerHoldsUntilAnotherIsChosen) {
     Ok(d);
     EXPECT_EQ(client->link().Host(), "10.9.9.9");
     EXPECT_EQ(client->link().Port(), 9409);
+    d = OpenOptions();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->lblCurrent->text(), "Log-ins go to: Elsewhere (10.9.9.9:9409)");
+    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+}
+
+// Options says which factor this run shows and why.
+TEST_F(SettingsDialogTest, TheScaleInUseIsNamed) {
+    const ScaleInUse before = CurrentScaleInUse();
+    struct Case {
+        ScaleInUse scale;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{2, ScaleSource::FitScreen}, "In use now: 2x, the largest that fits the screen"},
+        {{3, ScaleSource::CommandLine}, "In use now: 3x, given with --scale for this run"},
+        {{1, ScaleSource::Setting}, "In use now: 1x, as chosen here"},
+    };
+    for (const Case& c : cases) {
+        NoteScaleInUse(c.scale);
+        Open();
+        EXPECT_EQ(dialog->lblScaleInUse->text(), c.shown);
+        // The setting itself is what the list shows.
+        EXPECT_EQ(dialog->cmbScale->currentText(), "Fit the screen");
+        dialog.reset();
+    }
+    NoteScaleInUse(before);
 }
 
 TEST_F(SettingsFlow, BadValuesAreNotedInTheDebugWindow) {
