@@ -27,8 +27,14 @@ void GameDialogs::ShowTrade(int shop, bool showFixItem, const QStringList& lines
     if (shop >= 1 && shop <= MAX_SHOPS) {
         int row = 0;
         for (const TradeItemRecord& offer : state_.Shop[shop].TradeItem)
-            if (offer.inUse() && row < trade_->lstTrade->count())
-                trade_->lstTrade->item(row++)->setToolTip(OfferToolTip(state_, offer));
+            if (offer.inUse() && row < trade_->lstTrade->count()) {
+                // An elided row's tip already holds the whole line: the
+                // offer's details follow it.
+                QListWidgetItem* item = trade_->lstTrade->item(row++);
+                const QString whole = item->toolTip();
+                const QString details = OfferToolTip(state_, offer);
+                item->setToolTip(whole.isEmpty() ? details : whole + QLatin1Char('\n') + details);
+            }
     }
     if (keepReceiving)
         keepReceiving();

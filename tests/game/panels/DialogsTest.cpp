@@ -251,8 +251,9 @@ TEST(DialogBackground, TheSceneryIsCutToTheDialogsShape) {
             << c.picture.width() << "x" << c.picture.height();
 }
 
-// A line too wide for the list is cut with an ellipsis and shows whole in
-// its tool tip; a line that fits is left alone.
+// A line too wide for the list is cut with an ellipsis and shows whole at
+// the head of its tool tip (the offer's details follow); a line that fits
+// is shown whole.
 TEST_F(DialogsTest, TradeRowsAreWholeOrElidedWithTheWholeTextInATip) {
     SetItem(4, "Scroll of Healing", ITEM_TYPE_SPELL);
     state.Shop[1].Name.set(QStringLiteral("Mystic Emporium"));
@@ -281,12 +282,12 @@ TEST_F(DialogsTest, TradeRowsAreWholeOrElidedWithTheWholeTextInATip) {
         EXPECT_LE(metrics.horizontalAdvance(shown), room) << i;
         if (metrics.horizontalAdvance(whole[i]) <= room) {
             EXPECT_EQ(shown, whole[i]) << i;
-            EXPECT_TRUE(tip.isEmpty()) << i;
+            EXPECT_FALSE(tip.startsWith(whole[i])) << i;
         } else {
             ++elided;
             EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << i;
             EXPECT_TRUE(whole[i].startsWith(shown.chopped(1))) << i;
-            EXPECT_EQ(tip, whole[i]) << i;
+            EXPECT_TRUE(tip.startsWith(whole[i] + QLatin1Char('\n'))) << i;
         }
     }
     // The longest line does not fit, the shortest does.
