@@ -80,8 +80,8 @@ public:
     ~Server() { Stop(); }
     bool Start() {
         process_.start(program + "/tolvar-server",
-                       {"--listen", QStringLiteral("127.0.0.1:%1").arg(port_), "--data", data_,
-                        "--assets", program});
+                       {"--listen", QStringLiteral("127.0.0.1:%1").arg(port_), "--tls-port", "0",
+                        "--data", data_, "--assets", program});
         return WaitUntil(
             [this] {
                 QTcpSocket s;

@@ -43,6 +43,12 @@ ScriptedClient::ScriptedClient(quint16 port, const QHostAddress& from, int conne
             connectTimeoutMs);
 }
 
+ScriptedClient::ScriptedClient(std::unique_ptr<QTcpSocket> connected)
+    : socket_(std::move(connected)) {
+    QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { collect(); });
+    collect();
+}
+
 bool ScriptedClient::isConnected() const {
     return socket_->state() == QAbstractSocket::ConnectedState;
 }

@@ -23,6 +23,8 @@ public:
     // /8, so one machine can act as many peers.
     explicit ScriptedClient(quint16 port, const QHostAddress& from = QHostAddress(),
                             int connectTimeoutMs = 5000);
+    // Takes a socket that is already connected (a TLS one, say).
+    explicit ScriptedClient(std::unique_ptr<QTcpSocket> connected);
     ScriptedClient(const ScriptedClient&) = delete;
     ScriptedClient& operator=(const ScriptedClient&) = delete;
 

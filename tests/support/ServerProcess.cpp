@@ -47,9 +47,12 @@ bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QStr
         *error = QStringLiteral("no free loopback port");
         return false;
     }
-    QStringList args = {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port_),
-                        QStringLiteral("--data"),   dataDir,
-                        QStringLiteral("--assets"), assetsDir};
+    // A TLS port of a fixed number would keep servers started side by side
+    // from starting.
+    QStringList args = {QStringLiteral("--listen"),   QStringLiteral("127.0.0.1:%1").arg(port_),
+                        QStringLiteral("--tls-port"), QStringLiteral("0"),
+                        QStringLiteral("--data"),     dataDir,
+                        QStringLiteral("--assets"),   assetsDir};
     if (!config_.isNull()) {
         const QString path = QDir::cleanPath(dataDir) + QStringLiteral(".ini");
         QFile ini(path);

@@ -62,8 +62,9 @@ TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
     const quint16 port = freePort();
     const QString data = dir.filePath(QStringLiteral("data"));
     QProcess server;
-    server.start(program(), {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--data", data,
-                             "--assets", dir.filePath(QStringLiteral("none"))});
+    server.start(program(),
+                 {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--tls-port", "0", "--data",
+                  data, "--assets", dir.filePath(QStringLiteral("none"))});
     ASSERT_TRUE(server.waitForStarted());
     std::unique_ptr<ScriptedClient> c;
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -125,8 +126,9 @@ TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
     EXPECT_EQ(run({"--data", data, "--grant", "alice", "5"}).code, 1);
 
     // Back again: the step was saved, and the new access shows.
-    server.start(program(), {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--data", data,
-                             "--assets", dir.filePath(QStringLiteral("none"))});
+    server.start(program(),
+                 {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--tls-port", "0", "--data",
+                  data, "--assets", dir.filePath(QStringLiteral("none"))});
     ASSERT_TRUE(server.waitForStarted());
     for (int attempt = 0; attempt < 50; ++attempt) {
         c = std::make_unique<ScriptedClient>(port);

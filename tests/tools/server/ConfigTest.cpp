@@ -130,6 +130,10 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
     EXPECT_TRUE(printed.mid(rules).contains(QStringLiteral("\nmaxLevel = 50\n")));
     EXPECT_EQ(printed.left(rules), QStringLiteral("[server]\n"
                                                   "listen = 127.0.0.1:9500\n"
+                                                  "plain = true\n"
+                                                  "tls_port = 9410\n"
+                                                  "tls_certificate = \n"
+                                                  "tls_key = \n"
                                                   "data = /srv/x\n"
                                                   "assets = /usr/share/tolvar\n"
                                                   "database = sqlite\n"
@@ -190,7 +194,7 @@ TEST(ServerConfig, HangUpReopensTheLogFile) {
     const QString log = dir.filePath("server.log");
     const QString path = write(dir, "tolvar.ini",
                                "[server]\nlisten = 127.0.0.1:" + QByteArray::number(port) +
-                                   "\n[log]\nfile = " + log.toUtf8() + "\n");
+                                   "\ntls_port = 0\n[log]\nfile = " + log.toUtf8() + "\n");
     QProcess server;
     server.start(serverProgram(), {"--config", path, "--data", dir.filePath("data"), "--assets",
                                    dir.filePath("none")});

@@ -111,6 +111,7 @@ protected:
         server.start(serverProgram(),
                      where() + QStringList{QStringLiteral("--listen"),
                                            QStringLiteral("127.0.0.1:%1").arg(port),
+                                           QStringLiteral("--tls-port"), QStringLiteral("0"),
                                            QStringLiteral("--assets"),
                                            db.dataDir() + QStringLiteral("/none"),
                                            QStringLiteral("--config"), config});

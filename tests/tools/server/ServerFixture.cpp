@@ -44,6 +44,8 @@ void ServerTest::restartServer() {
     options.limits.connectionsPerAddress = 1000;
     options.limits.loginAttemptsPerMinute = 100000;
     options.limits.outputFlushMs = 0;
+    if (configure)
+        configure(options);
     server_ = std::make_unique<GameServer>(options);
     server_->setRules(rules);
     server_->setClock(&clock);

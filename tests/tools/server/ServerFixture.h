@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 void ensureCoreApplication();
@@ -15,6 +16,9 @@ class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Changes the options each (re)start uses, before the server is made.
+    std::function<void(tolvar::server::ServerOptions&)> configure;
 
     // Restarts the server on the same data folder.
     void restartServer();

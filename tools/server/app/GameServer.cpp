@@ -37,12 +37,14 @@ GameServer::GameServer(ServerOptions options, QObject* parent)
       guard_(options_.limits.connectionsPerAddress, options_.limits.loginAttemptsPerMinute),
       digests_(options_.limits.digestThreads, options_.limits.digestQueue),
       output_(options_.limits.outputFlushMs) {
-    tcp_.accepted = [this](int descriptor) { onNewConnection(descriptor); };
+    tcp_.accepted = [this](int descriptor) { onNewConnection(descriptor, false); };
+    tlsTcp_.accepted = [this](int descriptor) { onNewConnection(descriptor, true); };
 }
 
 GameServer::~GameServer() {
     digests_.stop();
     tcp_.close();
+    tlsTcp_.close();
     saveAll();
     // Closed sessions still waiting for their deferred delete go too, while
     // the output flusher they know is alive.
@@ -125,22 +127,64 @@ bool GameServer::start(QString* error) {
         *error = QStringLiteral("cannot watch connections: %1").arg(qt_error_string(errno));
         return false;
     }
-    if (!tcp_.listen(options_.host, options_.port)) {
+    if (!options_.plain && !options_.tlsPort) {
+        *error = QStringLiteral("with the plain port closed, a TLS port is needed");
+        return false;
+    }
+    if (options_.plain && !tcp_.listen(options_.host, options_.port)) {
         *error = QStringLiteral("cannot listen on %1:%2: %3")
                      .arg(options_.host.toString())
                      .arg(options_.port)
                      .arg(tcp_.errorString());
         return false;
     }
+    if (options_.tlsPort && !listenTls(error))
+        return false;
     tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
     const Services services{options_,  rules_,  *clock_, *random_,   players_,     assets_,
                             *content_, *world_, *tick_,  *accounts_, *characters_, *contentStore_};
     rooms_ = std::make_unique<Rooms>(services, guard_, digests_);
     doorTimer_ = clock_->every(DOOR_CHECK_MS, [this] { rooms_->movement.closeExpiredDoors(); });
     gameTimer_ = clock_->every(rules_.tickMs, [this] { gameTick(); });
-    qCInfo(lcServer).noquote() << "listening on"
-                               << tcp_.serverAddress().toString() + u':' +
-                                      QString::number(tcp_.serverPort());
+    if (options_.plain)
+        qCInfo(lcServer).noquote()
+            << "listening on"
+            << tcp_.serverAddress().toString() + u':' + QString::number(tcp_.serverPort());
+    if (tls_)
+        qCInfo(lcServer).noquote()
+            << "listening for TLS on"
+            << tlsTcp_.serverAddress().toString() + u':' + QString::number(tlsTcp_.serverPort())
+            << "with the certificate" << tls_->certificateFile() << "SHA-256 fingerprint"
+            << certificateFingerprint(tls_->certificate());
+    return true;
+}
+
+bool GameServer::listenTls(QString* error) {
+    tls_ = std::make_unique<TlsContext>(options_.tlsCertificate, options_.tlsKey, options_.dataDir);
+    if (!tls_->load(error))
+        return false;
+    if (!tlsTcp_.listen(options_.host, *options_.tlsPort)) {
+        *error = QStringLiteral("cannot listen for TLS on %1:%2: %3")
+                     .arg(options_.host.toString())
+                     .arg(*options_.tlsPort)
+                     .arg(tlsTcp_.errorString());
+        return false;
+    }
+    return true;
+}
+
+QSslCertificate GameServer::tlsCertificate() const {
+    return tls_ ? tls_->certificate() : QSslCertificate();
+}
+
+bool GameServer::reloadTls(QString* error) {
+    if (!tls_)
+        return true;
+    if (!tls_->load(error))
+        return false;
+    qCInfo(lcServer).noquote() << "TLS certificate reread from" << tls_->certificateFile()
+                               << "SHA-256 fingerprint"
+                               << certificateFingerprint(tls_->certificate());
     return true;
 }
 
@@ -170,7 +214,7 @@ bool GameServer::grantAccess(const ServerOptions& options, const QString& accoun
     return ok;
 }
 
-void GameServer::onNewConnection(int descriptor) {
+void GameServer::onNewConnection(int descriptor, bool tls) {
     const qint64 now = clock_->now();
     const QHostAddress address = peerAddress(descriptor);
     const bool full = players_.connectionCount() >= options_.limits.maxConnections;
@@ -179,8 +223,13 @@ void GameServer::onNewConnection(int descriptor) {
             qCWarning(lcServer).noquote()
                 << (full ? "too many connections; refusing" : "too many connections from")
                 << address.toString() << "(further refusals this minute not logged)";
-        // Refused before it costs a session; the alert says why. A fresh
-        // socket has room for it.
+        // Refused before it costs a session, and a TLS one before its
+        // handshake: the plain alert would be garbage to it.
+        if (tls) {
+            ::close(descriptor);
+            return;
+        }
+        // The alert says why. A fresh socket has room for it.
         const QByteArray alert =
             PacketWriter(ServerMsg::Alert)
                 .add(full ? QStringLiteral("The server is full. Please try again later.")
@@ -195,8 +244,10 @@ void GameServer::onNewConnection(int descriptor) {
         ::close(descriptor);
         return;
     }
-    const Session* s = addSession(descriptor);
-    qCDebug(lcServer).noquote() << s->peer() << "connected";
+    Session* s = addSession(descriptor);
+    qCDebug(lcServer).noquote() << s->peer() << (tls ? "connected (TLS)" : "connected");
+    if (tls)
+        s->startTls(tls_->configuration());
 }
 
 void GameServer::loginExpired(quint64 id) {

@@ -8,6 +8,7 @@
 #include "net/PacketReader.h"
 #include "net/Session.h"
 #include "net/SocketListener.h"
+#include "net/TlsContext.h"
 #include "rules/GameRules.h"
 #include "rules/PlayRules.h"
 #include "storage/AccountStore.h"
@@ -42,6 +43,12 @@ public:
     // starts listening.
     bool start(QString* error);
     quint16 port() const { return tcp_.serverPort(); }
+    quint16 tlsPort() const { return tlsTcp_.serverPort(); }
+    // The TLS certificate in use (after start()); null without TLS.
+    QSslCertificate tlsCertificate() const;
+    // Reads the TLS certificate and key again (SIGHUP); on failure the ones
+    // in use stay. New connections get the new ones.
+    bool reloadTls(QString* error);
     int connectionCount() const { return players_.connectionCount(); }
     int digestsPending() const { return digests_.pending(); }
     // A connection without a socket, fed through Session::receive.
@@ -67,7 +74,8 @@ public:
     GameContent& content() { return *content_; }
 
 private:
-    void onNewConnection(int descriptor);
+    void onNewConnection(int descriptor, bool tls);
+    bool listenTls(QString* error);
     Session* addSession(int descriptor);
     void onPacket(Session* session, const QStringList& fields);
     void onSessionClosed(Session* session);
@@ -90,6 +98,8 @@ private:
     ServerOptions options_;
     QString connectionName_;
     SocketListener tcp_;
+    SocketListener tlsTcp_;
+    std::unique_ptr<TlsContext> tls_;
     ConnectionPoller poller_;
     AssetManifest assets_;
     std::unique_ptr<GameContent> content_;

@@ -76,6 +76,16 @@ Setting pathSetting(const QString& key, QString ServerOptions::*field) {
             [=](const ServerConfig& c) { return c.options.*field; }};
 }
 
+// A file name that may be left empty.
+Setting fileSetting(const QString& key, QString ServerOptions::*field) {
+    return {key,
+            [=](ServerConfig& c, const QString& v) {
+                c.options.*field = v.trimmed();
+                return true;
+            },
+            [=](const ServerConfig& c) { return c.options.*field; }};
+}
+
 // The groups and their settings, in the order --print-config shows them.
 const QList<std::pair<QString, QList<Setting>>>& groups() {
     static const QList<std::pair<QString, QList<Setting>>> all = {
@@ -88,6 +98,16 @@ const QList<std::pair<QString, QList<Setting>>>& groups() {
               [](const ServerConfig& c) {
                   return listenAddressText(c.options.host, c.options.port);
               }},
+             {QStringLiteral("plain"),
+              [](ServerConfig& c, const QString& v) { return readBool(v, &c.options.plain); },
+              [](const ServerConfig& c) {
+                  return c.options.plain ? QStringLiteral("true") : QStringLiteral("false");
+              }},
+             {QStringLiteral("tls_port"),
+              [](ServerConfig& c, const QString& v) { return readTlsPort(v, &c.options.tlsPort); },
+              [](const ServerConfig& c) { return QString::number(c.options.tlsPort.value_or(0)); }},
+             fileSetting(QStringLiteral("tls_certificate"), &ServerOptions::tlsCertificate),
+             fileSetting(QStringLiteral("tls_key"), &ServerOptions::tlsKey),
              pathSetting(QStringLiteral("data"), &ServerOptions::dataDir),
              pathSetting(QStringLiteral("assets"), &ServerOptions::assetsDir),
              {QStringLiteral("database"),
@@ -161,6 +181,14 @@ QString text(const QVariant& v) {
 }
 
 } // namespace
+
+bool readTlsPort(const QString& text, std::optional<quint16>* port) {
+    int value = 0;
+    if (!readInt(text, 0, 65535, &value))
+        return false;
+    *port = value == 0 ? std::nullopt : std::optional<quint16>(quint16(value));
+    return true;
+}
 
 bool parseListenAddress(const QString& text, QHostAddress* host, quint16* port) {
     const qsizetype colon = text.lastIndexOf(u':');

@@ -10,7 +10,12 @@ namespace tolvar::server {
 
 // Everything an operator sets: the server's options and how it logs.
 struct ServerConfig {
-    ServerOptions options;
+    // The program's defaults, which open the TLS port too.
+    ServerOptions options = [] {
+        ServerOptions o;
+        o.tlsPort = DEFAULT_TLS_PORT;
+        return o;
+    }();
     QString logFile;                           // empty: standard error
     QString logLevel = QStringLiteral("info"); // debug, info, warning or error
     GameRules rules;                           // the "rules" group
@@ -29,6 +34,8 @@ QString printServerConfig(const ServerConfig& config);
 // "HOST:PORT", where HOST may be "localhost" or an IPv4 or IPv6 address.
 bool parseListenAddress(const QString& text, QHostAddress* host, quint16* port);
 QString listenAddressText(const QHostAddress& host, quint16 port);
+// A TLS port, 1 to 65535, or 0 for none.
+bool readTlsPort(const QString& text, std::optional<quint16>* port);
 bool validLogLevel(const QString& level);
 
 } // namespace tolvar::server

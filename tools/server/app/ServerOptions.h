@@ -6,9 +6,13 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <optional>
+
 namespace tolvar::server {
 
 inline constexpr quint16 DEFAULT_PORT = 9409;
+// The program's TLS port unless told otherwise.
+inline constexpr quint16 DEFAULT_TLS_PORT = 9410;
 // Current password-storage guidance for PBKDF2-HMAC-SHA256.
 inline constexpr int DEFAULT_PASSWORD_ITERATIONS = 600000;
 
@@ -32,9 +36,17 @@ struct ServerLimits {
 struct ServerOptions {
     QHostAddress host = QHostAddress::LocalHost;
     quint16 port = DEFAULT_PORT; // 0: any free port (tests)
-    QString dataDir;             // maps, and the SQLite database
-    DatabaseUrl database;        // default: tolvar.db in dataDir
-    QString assetsDir;           // the folder holding gfx/manifest.json
+    bool plain = true;           // off: no plain port, TLS only
+    // The TLS port on the same host: none for no TLS, 0 for any free port
+    // (tests). The program's settings start at DEFAULT_TLS_PORT.
+    std::optional<quint16> tlsPort;
+    // PEM files (an ACME client's, say), reread on SIGHUP. Both empty: a
+    // self-signed pair in dataDir, made on the first start.
+    QString tlsCertificate;
+    QString tlsKey;
+    QString dataDir;      // maps, and the SQLite database
+    DatabaseUrl database; // default: tolvar.db in dataDir
+    QString assetsDir;    // the folder holding gfx/manifest.json
     int passwordIterations = DEFAULT_PASSWORD_ITERATIONS;
     int doorOpenMs = 10000; // how long an unlocked key door stays open
     // Revision of the maps of a newly built world; 0 picks one from the

@@ -4,6 +4,7 @@
 #include "ServerConfig.h"
 #include "ServerFolders.h"
 #include "ServerLog.h"
+#include "net/TlsContext.h"
 #include "storage/Database.h"
 #include "storage/DatabaseDump.h"
 
@@ -27,7 +28,7 @@ namespace {
 // Signals only write their number to a socket pair; the event loop reads it
 // and acts, outside the signal handler. SIGINT and SIGTERM end the loop
 // normally, so every player's place is saved; SIGHUP reopens the log file
-// after a rotation.
+// after a rotation and rereads the TLS certificate (a renewed one).
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int number) {
@@ -35,17 +36,21 @@ void onSignal(int number) {
     [[maybe_unused]] ssize_t n = ::write(signalPipe[0], &byte, 1);
 }
 
-void handleSignals(QCoreApplication& app) {
+void handleSignals(QCoreApplication& app, GameServer& server) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&server] {
         char byte = 0;
         if (::read(signalPipe[1], &byte, 1) != 1)
             return;
         if (byte == SIGHUP) {
             reopenLogFile();
             qCInfo(lcServer) << "log reopened";
+            QString error;
+            if (!server.reloadTls(&error))
+                qCWarning(lcServer).noquote()
+                    << error + QStringLiteral("; the TLS certificate in use stays");
         } else {
             qCInfo(lcServer) << "stopping";
             QCoreApplication::quit();
@@ -154,8 +159,18 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Read a file written by --export into the "
                                                  "database, which must be new, and exit."),
                                   QStringLiteral("FILE"));
-    parser.addOptions(
-        {config, printConfig, listen, data, assets, database, grant, exportTo, importFrom});
+    QCommandLineOption tlsPort(QStringLiteral("tls-port"),
+                               QStringLiteral("Port for TLS connections on the same address "
+                                              "(default 9410; 0 turns TLS off)."),
+                               QStringLiteral("PORT"));
+    QCommandLineOption noPlain(QStringLiteral("no-plain"),
+                               QStringLiteral("Close the plain port: TLS connections only."));
+    QCommandLineOption printFingerprint(
+        QStringLiteral("print-fingerprint"),
+        QStringLiteral("Print the SHA-256 fingerprint of the TLS certificate in use (making the "
+                       "self-signed one when there is none yet) and exit."));
+    parser.addOptions({config, printConfig, listen, tlsPort, noPlain, data, assets, database, grant,
+                       exportTo, importFrom, printFingerprint});
     parser.addPositionalArgument(QStringLiteral("LEVEL"),
                                  QStringLiteral("The access level for --grant."),
                                  QStringLiteral("[LEVEL]"));
@@ -190,6 +205,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "tolvar-server: --listen needs HOST:PORT, for example 127.0.0.1:9409\n");
         return 2;
+    }
+    if (parser.isSet(tlsPort) && !readTlsPort(parser.value(tlsPort), &options.tlsPort)) {
+        std::fprintf(stderr, "tolvar-server: --tls-port needs a port from 0 to 65535\n");
+        return 2;
+    }
+    if (parser.isSet(noPlain))
+        options.plain = false;
+    if (parser.isSet(printFingerprint)) {
+        TlsContext tls(options.tlsCertificate, options.tlsKey, options.dataDir);
+        QString error;
+        if (!tls.load(&error)) {
+            std::fprintf(stderr, "tolvar-server: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(certificateFingerprint(tls.certificate())));
+        return 0;
     }
     if (parser.isSet(printConfig)) {
         for (const QString& note : std::as_const(notes))
@@ -245,7 +276,7 @@ int main(int argc, char** argv) {
         qCCritical(lcServer).noquote() << error;
         return 1;
     }
-    handleSignals(app);
+    handleSignals(app, server);
     const int code = QCoreApplication::exec();
     qCInfo(lcServer).noquote() << "saved" << server.saveAll() << "players; stopped";
     return code;

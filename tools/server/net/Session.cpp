@@ -6,6 +6,8 @@
 #include "ConnectionPoller.h"
 #include "SocketListener.h"
 
+#include <QSslSocket>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -54,15 +56,51 @@ Session::Session(quint64 id, int descriptor, const ServerLimits& limits, OutputF
     }
 }
 
+bool Session::hasSocket() const {
+    return fd_ >= 0 || tls_;
+}
+
+void Session::startTls(const QSslConfiguration& configuration) {
+    if (fd_ < 0 || tls_)
+        return;
+    poller_->unwatch(fd_);
+    tls_ = new QSslSocket(this);
+    connect(tls_, &QSslSocket::readyRead, this, &Session::onTlsReadable);
+    connect(tls_, &QSslSocket::disconnected, this, &Session::lost);
+    connect(tls_, &QSslSocket::errorOccurred, this, &Session::onTlsError);
+    if (!tls_->setSocketDescriptor(fd_)) {
+        qCWarning(lcServer).noquote() << peer_ << "cannot take TLS; closing";
+        lost();
+        return;
+    }
+    fd_ = -1; // the socket's now
+    tls_->setSslConfiguration(configuration);
+    tls_->startServerEncryption();
+}
+
+void Session::onTlsReadable() {
+    if (tls_ && !closing_)
+        receive(tls_->readAll());
+}
+
+void Session::onTlsError() {
+    if (!tls_)
+        return;
+    if (tls_->error() != QAbstractSocket::RemoteHostClosedError)
+        qCDebug(lcServer).noquote() << peer_ << "TLS:" << tls_->errorString();
+    lost();
+}
+
 Session::~Session() {
     flusher_->forget(this);
     dropSocket();
 }
 
 void Session::send(const QByteArray& packet) {
-    if (closing_ || (fd_ < 0 && !inMemory_))
+    if (closing_ || (!hasSocket() && !inMemory_))
         return;
-    if (unsent_.size() + out_.size() > MAX_QUEUED_BYTES) {
+    const qint64 queued = unsent_.size() + out_.size() + (tls_ ? tls_->bytesToWrite() : 0);
+    if (queued > MAX_QUEUED_BYTES) {
         qCWarning(lcServer) << peer_ << "is not reading; dropping the connection";
         closing_ = true;
         out_.clear();
@@ -79,7 +117,9 @@ void Session::flush() {
     if (out_.isEmpty())
         return;
     flusher_->forget(this);
-    if (fd_ >= 0) {
+    if (tls_) {
+        tls_->write(out_);
+    } else if (fd_ >= 0) {
         if (unsent_.isEmpty())
             writeSome(out_);
         else
@@ -130,12 +170,27 @@ void Session::onWritable() {
 }
 
 void Session::close() {
-    if (closing_ || (fd_ < 0 && !inMemory_))
+    if (closing_ || (!hasSocket() && !inMemory_))
         return;
     flush();
     closing_ = true;
     if (inMemory_) {
         QMetaObject::invokeMethod(this, &Session::onDisconnected, Qt::QueuedConnection);
+        return;
+    }
+    if (tls_) {
+        // A handshake still running has nothing to deliver.
+        if (!tls_->isEncrypted()) {
+            finishClose();
+            return;
+        }
+        // Sends what is queued and the closing alert; disconnected() ends it.
+        tls_->disconnectFromHost();
+        if (tls_ && tls_->state() != QAbstractSocket::UnconnectedState)
+            QTimer::singleShot(CLOSE_GRACE_MS, this, [this] {
+                dropSocket();
+                onDisconnected();
+            });
         return;
     }
     if (unsent_.isEmpty() || fd_ < 0) {
@@ -164,6 +219,14 @@ void Session::lost() {
 }
 
 void Session::dropSocket() {
+    if (tls_) {
+        // Often called from one of the socket's own signals: it goes later.
+        tls_->disconnect(this);
+        tls_->abort();
+        tls_->deleteLater();
+        tls_ = nullptr;
+        return;
+    }
     if (fd_ < 0)
         return;
     poller_->unwatch(fd_);

@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QTimer>
 
+class QSslConfiguration;
+class QSslSocket;
+
 namespace tolvar::server {
 
 enum class Stage {
@@ -33,6 +36,12 @@ public:
     Session(quint64 id, int descriptor, const ServerLimits& limits, OutputFlusher* flusher,
             ConnectionPoller* poller, QObject* parent = nullptr);
     ~Session() override;
+
+    // Turns a fresh connection into a TLS one: the handshake runs within the
+    // log-in deadline, and the bytes go through a QSslSocket instead of the
+    // poller from then on.
+    void startTls(const QSslConfiguration& configuration);
+    bool isTls() const { return tls_ != nullptr; }
 
     quint64 id() const { return id_; }
     QString peer() const { return peer_; }
@@ -88,9 +97,13 @@ private:
     void lost();
     void dropSocket();
     void onDisconnected();
+    bool hasSocket() const;
+    void onTlsReadable();
+    void onTlsError();
 
     quint64 id_;
     int fd_;
+    QSslSocket* tls_ = nullptr; // a child; its own descriptor replaces fd_
     QString peer_;
     QHostAddress address_;
     PacketFramer framer_;
