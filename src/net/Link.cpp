@@ -18,11 +18,12 @@ bool Link::IsSocketIn(LinkSocket::State state) const {
     return socket_ ? socket_->CurrentState() == state : state == LinkSocket::State::Unconnected;
 }
 
-bool Link::InitLink(const QString& host, quint16 port) {
+bool Link::InitLink(const QString& host, quint16 port, bool secure) {
     if (!IsValidServerAddress(host))
         return false;
     host_ = host;
     port_ = port;
+    secure_ = secure;
     return true;
 }
 
@@ -90,19 +91,39 @@ bool Link::ConnectLink() {
     // A leftover piece of a packet from the last connection would otherwise
     // be glued to the first bytes of this one.
     cutter_.Clear();
-    socket_->ConnectToHost(host_, port_);
+    socket_->ConnectToHost(host_, port_, secure_);
     events_.ShowStatus(QStringLiteral("Connecting to server..."));
     for (;;) {
         // A refused connection drops back to unconnected at once; there is
         // nothing left to wait for then.
         if (IsLinkConnected() || IsSocketIn(LinkSocket::State::Unconnected) ||
+            IsSocketIn(LinkSocket::State::Unverified) ||
             TicksBetween(start, clock_.Now()) > CONNECT_WAIT_MS)
             break;
         QCoreApplication::processEvents();
         clock_.Sleep(20);
     }
-    if (!IsLinkConnected())
+    QString failure;
+    if (IsSocketIn(LinkSocket::State::Unverified)) {
+        // Nothing has been sent yet: the question comes first.
+        if (trust_ && trust_->TrustCertificate(host_, port_, socket_->PeerCertificateDigest()))
+            socket_->TrustPeer();
+        else
+            failure = QStringLiteral("the server's certificate is not trusted (%1)")
+                          .arg(socket_->ErrorText());
+    } else if (secure_ && !IsLinkConnected()) {
+        failure = socket_->ErrorText().isEmpty()
+                      ? QStringLiteral("no TLS connection within %1 ms").arg(CONNECT_WAIT_MS)
+                      : socket_->ErrorText();
+    }
+    if (!IsLinkConnected()) {
         socket_->Abort();
+        if (secure_ && trust_)
+            trust_->SecureLinkFailed(QStringLiteral("TLS connection to %1:%2 failed: %3")
+                                         .arg(host_)
+                                         .arg(port_)
+                                         .arg(failure.isEmpty() ? socket_->ErrorText() : failure));
+    }
     return IsLinkConnected();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Framing.h"
 #include "LinkSocket.h"
+#include "LinkTrust.h"
 #include "PacketSink.h"
 
 #include <QByteArray>
@@ -66,7 +67,11 @@ public:
     // Sets the server's address and port. False when the address is refused
     // by IsValidServerAddress; the caller then tells the user
     // "<address> does not appear as a valid IP address!" and shuts down.
-    bool InitLink(const QString& host, quint16 port);
+    // A secure link runs TLS under the packets.
+    bool InitLink(const QString& host, quint16 port, bool secure = false);
+    // Asked about certificates the system's authorities do not vouch for;
+    // without one, a secure link takes only those they do.
+    void SetTrust(LinkTrust* trust) { trust_ = trust; }
     static bool IsValidServerAddress(const QString& address);
 
     // Makes sure the link is connected, waiting at most CONNECT_WAIT_MS while
@@ -107,6 +112,7 @@ public:
 
     QString Host() const { return host_; }
     quint16 Port() const { return port_; }
+    bool IsSecure() const { return secure_; }
 
 private:
     friend class LinkInbound;
@@ -129,6 +135,8 @@ private:
     PacketCutter cutter_;
     QString host_ = DEFAULT_HOST;
     quint16 port_ = DEFAULT_PORT;
+    bool secure_ = false;
+    LinkTrust* trust_ = nullptr;
     bool dispatchPosted_ = false;
     int holds_ = 0;
     LinkEvents& events_;

@@ -20,12 +20,21 @@ public:
 // the program and the module, so neither needs symbols from the other.
 class LinkSocket {
 public:
-    enum class State { Unconnected, Connected, Busy };
+    // Unverified: a TLS link through its handshake whose certificate the
+    // system's authorities do not vouch for; it is Connected only once
+    // TrustPeer() is called.
+    enum class State { Unconnected, Connected, Busy, Unverified };
 
     virtual ~LinkSocket() = default;
-    virtual void ConnectToHost(const QString& host, quint16 port) = 0;
-    // Busy: looking the host up, connecting or closing.
+    // Plain TCP, or TLS when `secure`.
+    virtual void ConnectToHost(const QString& host, quint16 port, bool secure) = 0;
+    // Busy: looking the host up, connecting, in the TLS handshake or closing.
     virtual State CurrentState() const = 0;
+    // The SHA-256 digest of the peer's certificate; empty on a plain link.
+    virtual QByteArray PeerCertificateDigest() const = 0;
+    virtual void TrustPeer() = 0;
+    // Why the last connection failed or closed, in the socket's words.
+    virtual QString ErrorText() const = 0;
     virtual void Abort() = 0;
     virtual void Flush() = 0;
     virtual void DisconnectFromHost() = 0;

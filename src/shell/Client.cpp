@@ -52,8 +52,10 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
     : options_(options), prompter_(prompter), settings_(settings),
       exitProcess_(std::move(exitProcess)), clock_(PickClock(clock, systemClock_)),
       cache_(options.CacheDir, MapCache::WriteBehind), link_(clock_, *this),
+      trust_(settings_, prompter_, [this](const QString& line) { AppendDebugLine(line); }),
       senders_(link_, state_), context_{state_, *this, senders_, cache_, clock_},
       dispatcher_(context_) {
+    link_.SetTrust(&trust_);
     store_ = std::make_unique<SurfaceStore>(options_.DataDir, clock_);
     text_ = std::make_unique<TextOverlay>();
     renderer_ = std::make_unique<Renderer>(state_, view_, *store_, *text_, clock_);
@@ -239,10 +241,11 @@ void Client::StartClient() {
         return;
     for (const QString& note : settings_.CheckValues())
         debugWindow().AppendDebugLine(note);
-    const ServerEntry server = options_.UseSavedServer
-                                   ? settings_.CurrentServerEntry()
-                                   : ServerEntry{{}, options_.ServerHost, options_.ServerPort};
-    if (!link_.InitLink(server.Host, server.Port)) {
+    const ServerEntry server =
+        options_.UseSavedServer
+            ? settings_.CurrentServerEntry()
+            : ServerEntry{{}, options_.ServerHost, options_.ServerPort, options_.ServerSecure};
+    if (!link_.InitLink(server.Host, server.Port, server.Secure)) {
         prompter_.Inform(server.Host + QStringLiteral(" does not appear as a valid IP address!"),
                          ApplicationTitle());
         ShutdownClient();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlertQueue.h"
+#include "CertificateTrust.h"
 #include "ClientSettings.h"
 #include "CommandLine.h"
 #include "MenuFlow.h"
@@ -164,6 +165,7 @@ private:
     ViewState view_;
     MapCache cache_;
     Link link_;
+    CertificateTrust trust_;
     Senders senders_;
     HandlerContext context_;
     Dispatcher dispatcher_;

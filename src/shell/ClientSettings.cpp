@@ -5,6 +5,7 @@
 #include "net/Link.h"
 
 #include <QSettings>
+#include <QUrl>
 
 #include <algorithm>
 #include <optional>
@@ -20,6 +21,7 @@ const QString SCALE_KEY = QStringLiteral("display/scale");
 const QString SERVERS_KEY = QStringLiteral("servers");
 const QString CURRENT_SERVER_KEY = QStringLiteral("server/current");
 const QString MUSIC_ON_KEY = QStringLiteral("music/on");
+const QString CERTIFICATES_KEY = QStringLiteral("certificates");
 const QString VOLUME_KEY = QStringLiteral("music/volume");
 constexpr int DEFAULT_TIMEOUT_MS = 20000;
 constexpr int MAX_SERVER_NAME = 40;
@@ -149,6 +151,13 @@ QList<ServerEntry> ReadServers(const Reader& r, QList<int>* fileIndex = nullptr)
             if (!port)
                 continue;
             entry.Port = static_cast<quint16>(*port);
+        }
+        // A secure entry read as plain would send its password in clear.
+        if (store.contains(QStringLiteral("secure"))) {
+            const std::optional<bool> secure = r.Bool(QStringLiteral("secure"), instead);
+            if (!secure)
+                continue;
+            entry.Secure = *secure;
         }
         servers.append(entry);
         if (fileIndex)
@@ -295,9 +304,32 @@ void ClientSettings::SetServers(const QList<ServerEntry>& servers, int current) 
         store_.setValue(QStringLiteral("name"), servers[i].Name);
         store_.setValue(QStringLiteral("host"), servers[i].Host);
         store_.setValue(QStringLiteral("port"), servers[i].Port);
+        store_.setValue(QStringLiteral("secure"), servers[i].Secure);
     }
     store_.endArray();
     store_.setValue(CURRENT_SERVER_KEY, current > 0 && current < count ? current : 0);
+}
+
+namespace {
+// One key per host and port; a slash would open a group.
+QString FingerprintKey(const QString& host, quint16 port) {
+    return CERTIFICATES_KEY + QLatin1Char('/') +
+           QString::fromLatin1(QUrl::toPercentEncoding(
+               host.toLower() + QLatin1Char(':') + QString::number(port), ":"));
+}
+} // namespace
+
+QString ClientSettings::TrustedFingerprint(const QString& host, quint16 port) const {
+    return RawText(store_.value(FingerprintKey(host, port))).trimmed().toUpper();
+}
+
+void ClientSettings::SetTrustedFingerprint(const QString& host, quint16 port,
+                                           const QString& fingerprint) {
+    store_.setValue(FingerprintKey(host, port), fingerprint);
+}
+
+void ClientSettings::ForgetFingerprint(const QString& host, quint16 port) {
+    store_.remove(FingerprintKey(host, port));
 }
 
 bool ClientSettings::MusicOn() const {

@@ -15,6 +15,8 @@ struct ServerEntry {
     QString Name;
     QString Host;
     quint16 Port = 0;
+    // TLS under the packets.
+    bool Secure = false;
     bool operator==(const ServerEntry&) const = default;
 };
 
@@ -59,6 +61,12 @@ public:
     // Stores the list (its first entry, the local server, is left out) and
     // the index of the one in use.
     void SetServers(const QList<ServerEntry>& servers, int current);
+
+    // The SHA-256 fingerprint ("AB:CD:...") of the certificate trusted for
+    // that host and port on first use; empty when none is.
+    QString TrustedFingerprint(const QString& host, quint16 port) const;
+    void SetTrustedFingerprint(const QString& host, quint16 port, const QString& fingerprint);
+    void ForgetFingerprint(const QString& host, quint16 port);
 
     bool MusicOn() const;
     void SetMusicOn(bool on);

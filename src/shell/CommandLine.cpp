@@ -25,9 +25,22 @@ CommandLine Failure(const QString& message) {
     return c;
 }
 
-// HOST or HOST:PORT. A text after the last colon that is not all digits
-// belongs to the host ("http://host").
-bool ParseServer(const QString& text, QString& host, quint16& port, QString& error) {
+// The TLS port servers listen on unless told otherwise.
+constexpr quint16 DEFAULT_TLS_PORT = 9410;
+const QString TLS_SCHEME = QStringLiteral("tls://");
+
+// HOST or HOST:PORT, either after "tls://" for a secure link. A text after
+// the last colon that is not all digits belongs to the host ("http://host").
+bool ParseServer(QString text, QString& host, quint16& port, bool& secure, QString& error) {
+    secure = text.startsWith(TLS_SCHEME, Qt::CaseInsensitive);
+    if (secure) {
+        text = text.mid(TLS_SCHEME.size());
+        port = DEFAULT_TLS_PORT;
+        if (text.isEmpty()) {
+            error = QStringLiteral("--server: tls:// needs a host.");
+            return false;
+        }
+    }
     const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
     const QString tail = colon >= 0 ? text.mid(colon + 1) : QString();
     const bool hasPort =
@@ -65,7 +78,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
                                      QStringLiteral("Print the client's version (4.0.0)."));
     const QCommandLineOption server(
         QStringLiteral("server"),
-        QStringLiteral("The game server for this run (default: the one chosen in Options)."),
+        QStringLiteral("The game server for this run (default: the one chosen in Options); "
+                       "tls://HOST[:PORT] for a secure connection (port 9410 unless given)."),
         QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption dataDir(
         QStringLiteral("data-dir"),
@@ -118,7 +132,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& progra
     o.UseSavedServer = !parser.isSet(server);
     if (parser.isSet(server)) {
         QString error;
-        if (!ParseServer(parser.value(server), o.ServerHost, o.ServerPort, error))
+        if (!ParseServer(parser.value(server), o.ServerHost, o.ServerPort, o.ServerSecure, error))
             return Failure(error);
     }
     const ProgramFolders folders = DefaultFolders(programDir);

@@ -9,6 +9,8 @@ namespace tolvar {
 struct ClientOptions {
     QString ServerHost = QStringLiteral("127.0.0.1");
     quint16 ServerPort = 9409;
+    // --server tls://...: TLS under the packets.
+    bool ServerSecure = false;
     // No --server: log-ins go to the settings' current server instead.
     bool UseSavedServer = false;
     QString DataDir;  // holds gfx/ and music/

@@ -185,13 +185,14 @@ void MenuFlow::OnMainMenuOptions() {
     const QString driver = settings_.AudioDriver();
     options_ = new SettingsDialog(settings_, Music::AudioDrivers(), prompter_, w_.mainMenu);
     options_->setAttribute(Qt::WA_DeleteOnClose);
-    options_->ShowServerInUse(ServerEntry{{}, link_.Host(), link_.Port()});
+    options_->ShowServerInUse(ServerEntry{{}, link_.Host(), link_.Port(), link_.IsSecure()});
     connect(options_, &QDialog::accepted, this, [this, server, driver] {
         // A server given on the command line holds until another is chosen here.
         const ServerEntry chosen = settings_.CurrentServerEntry();
-        if (chosen.Host != server.Host || chosen.Port != server.Port) {
+        if (chosen.Host != server.Host || chosen.Port != server.Port ||
+            chosen.Secure != server.Secure) {
             link_.CloseLink();
-            link_.InitLink(chosen.Host, chosen.Port);
+            link_.InitLink(chosen.Host, chosen.Port, chosen.Secure);
         }
         if (audioSettingsChanged)
             audioSettingsChanged(settings_.AudioDriver() != driver);

@@ -32,10 +32,15 @@ QPushButton* MakeButton(const QString& text, const QString& name, QWidget* paren
 }
 
 QString Describe(const ServerEntry& s) {
+    const QString address = (s.Secure ? QStringLiteral("tls://") : QString()) + s.Host +
+                            QLatin1Char(':') + QString::number(s.Port);
     if (s.Name.isEmpty())
-        return QStringLiteral("%1:%2").arg(s.Host).arg(s.Port);
-    return QStringLiteral("%1 (%2:%3)").arg(s.Name, s.Host).arg(s.Port);
+        return address;
+    return QStringLiteral("%1 (%2)").arg(s.Name, address);
 }
+
+// The TLS port servers listen on unless told otherwise.
+constexpr int DEFAULT_TLS_PORT = 9410;
 
 } // namespace
 
@@ -58,8 +63,11 @@ SettingsDialog::SettingsDialog(ClientSettings& settings, const QStringList& audi
     serverGrid->addWidget(lstServers, 0, 0, 3, 1);
     cmdUse = MakeButton(QStringLiteral("Use"), QStringLiteral("cmdUse"), serverBox);
     cmdRemove = MakeButton(QStringLiteral("Remove"), QStringLiteral("cmdRemove"), serverBox);
+    cmdForget =
+        MakeButton(QStringLiteral("Forget certificate"), QStringLiteral("cmdForget"), serverBox);
     serverGrid->addWidget(cmdUse, 0, 1);
     serverGrid->addWidget(cmdRemove, 1, 1);
+    serverGrid->addWidget(cmdForget, 2, 1, Qt::AlignTop);
     auto* entryForm = new QFormLayout;
     txtServerName = new QLineEdit(serverBox);
     txtServerName->setObjectName(QStringLiteral("txtServerName"));
@@ -74,6 +82,10 @@ SettingsDialog::SettingsDialog(ClientSettings& settings, const QStringList& audi
     entryForm->addRow(QStringLiteral("Name"), txtServerName);
     entryForm->addRow(QStringLiteral("Host"), txtServerHost);
     entryForm->addRow(QStringLiteral("Port"), txtServerPort);
+    chkSecure = new QCheckBox(QStringLiteral("Secure connection (TLS)"), serverBox);
+    chkSecure->setObjectName(QStringLiteral("chkSecure"));
+    chkSecure->setChecked(true);
+    entryForm->addRow(chkSecure);
     serverGrid->addLayout(entryForm, 3, 0);
     auto* entryButtons = new QVBoxLayout;
     cmdAdd = MakeButton(QStringLiteral("Add"), QStringLiteral("cmdAdd"), serverBox);
@@ -166,6 +178,8 @@ SettingsDialog::SettingsDialog(ClientSettings& settings, const QStringList& audi
     connect(cmdChange, &QPushButton::clicked, this, &SettingsDialog::OnChange);
     connect(cmdRemove, &QPushButton::clicked, this, &SettingsDialog::OnRemove);
     connect(cmdUse, &QPushButton::clicked, this, &SettingsDialog::OnUse);
+    connect(cmdForget, &QPushButton::clicked, this, &SettingsDialog::OnForget);
+    connect(txtServerHost, &QLineEdit::textEdited, this, &SettingsDialog::OnHostEdited);
     ShowServers();
     lstServers->setCurrentRow(current_);
 }
@@ -194,11 +208,11 @@ void SettingsDialog::ShowServers() {
 void SettingsDialog::ShowServerInUse(const ServerEntry& inUse) {
     serverInUse_.reset();
     const ServerEntry& chosen = servers_[currentAtOpen_];
-    if (inUse.Host != chosen.Host || inUse.Port != chosen.Port) {
+    if (inUse.Host != chosen.Host || inUse.Port != chosen.Port || inUse.Secure != chosen.Secure) {
         serverInUse_ = inUse;
         // A row of the list with the same address lends its name.
         for (const ServerEntry& s : servers_)
-            if (s.Host == inUse.Host && s.Port == inUse.Port)
+            if (s.Host == inUse.Host && s.Port == inUse.Port && s.Secure == inUse.Secure)
                 serverInUse_->Name = s.Name;
     }
     ShowServers();
@@ -210,16 +224,46 @@ void SettingsDialog::OnServerPicked(int row) {
     cmdChange->setEnabled(own);
     cmdRemove->setEnabled(own);
     cmdUse->setEnabled(row >= 0 && row != current_);
+    cmdForget->setEnabled(HasTrustedCertificate(row));
     if (row < 0)
         return;
     txtServerName->setText(servers_[row].Name);
     txtServerHost->setText(servers_[row].Host);
     txtServerPort->setValue(servers_[row].Port);
+    chkSecure->setChecked(servers_[row].Secure);
+}
+
+// The local server's boxes are only where a new entry starts, and new
+// entries are secure.
+void SettingsDialog::OnHostEdited() {
+    if (lstServers->currentRow() != 0 || chkSecure->isChecked())
+        return;
+    chkSecure->setChecked(true);
+    if (txtServerPort->value() == Link::DEFAULT_PORT)
+        txtServerPort->setValue(DEFAULT_TLS_PORT);
+}
+
+bool SettingsDialog::HasTrustedCertificate(int row) const {
+    if (row < 0 || row >= servers_.size())
+        return false;
+    const ServerEntry& s = servers_[row];
+    const bool forgotten = std::any_of(forgotten_.begin(), forgotten_.end(), [&](const auto& f) {
+        return f.Host == s.Host && f.Port == s.Port;
+    });
+    return !forgotten && !settings_.TrustedFingerprint(s.Host, s.Port).isEmpty();
+}
+
+void SettingsDialog::OnForget() {
+    const int row = lstServers->currentRow();
+    if (!HasTrustedCertificate(row))
+        return;
+    forgotten_.append(servers_[row]);
+    cmdForget->setEnabled(false);
 }
 
 std::optional<ServerEntry> SettingsDialog::EnteredServer() {
     ServerEntry entry{txtServerName->text().trimmed(), txtServerHost->text().trimmed(),
-                      static_cast<quint16>(txtServerPort->value())};
+                      static_cast<quint16>(txtServerPort->value()), chkSecure->isChecked()};
     if (entry.Name.isEmpty())
         entry.Name = entry.Host;
     const QString problem = ClientSettings::ServerProblem(entry);
@@ -276,6 +320,8 @@ void SettingsDialog::OnUse() {
 
 void SettingsDialog::accept() {
     settings_.SetServers(servers_, current_);
+    for (const ServerEntry& s : std::as_const(forgotten_))
+        settings_.ForgetFingerprint(s.Host, s.Port);
     settings_.SetMusicOn(chkMusic->isChecked());
     settings_.SetMusicVolume(scrlVolume->value());
     settings_.SetAudioDriver(cmbDriver->currentData().toString());

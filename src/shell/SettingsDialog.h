@@ -28,7 +28,9 @@ class Prompter;
 // A server is edited in the boxes under the list: picking a row fills
 // them, "Add" appends what they hold, "Change" replaces the picked row with
 // it. The local server, the first row, can be used but neither changed nor
-// removed.
+// removed; it is plain, since loopback traffic never leaves the machine.
+// A new entry is secure (TLS) unless the box is cleared, and a certificate
+// trusted on first use can be forgotten here.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
     QLineEdit* txtServerName = nullptr;
     QLineEdit* txtServerHost = nullptr;
     QSpinBox* txtServerPort = nullptr;
+    QCheckBox* chkSecure = nullptr;
+    QPushButton* cmdForget = nullptr;
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdChange = nullptr;
     QPushButton* cmdRemove = nullptr;
@@ -68,6 +72,8 @@ public:
     // not the chosen row (--server), "Log-ins go to" names it until another
     // row is used.
     void ShowServerInUse(const ServerEntry& inUse);
+    // Forgets the trusted certificate of the picked server (on OK).
+    void OnForget();
 
     // The words under the scale: a new factor needs a new start.
     inline static const QString SCALE_NOTE =
@@ -81,6 +87,8 @@ protected:
 private:
     void ShowServers();
     void OnServerPicked(int row);
+    void OnHostEdited();
+    bool HasTrustedCertificate(int row) const;
     // The boxes' server when it is usable; else says why and gives nothing.
     std::optional<ServerEntry> EnteredServer();
 
@@ -90,6 +98,7 @@ private:
     int current_ = 0;
     int currentAtOpen_ = 0;
     std::optional<ServerEntry> serverInUse_;
+    QList<ServerEntry> forgotten_; // their certificates, on OK
 };
 
 } // namespace tolvar

@@ -12,6 +12,7 @@ struct ServerCase {
     bool ok;
     const char* host;
     int port;
+    bool secure = false;
 };
 
 void PrintTo(const ServerCase& c, std::ostream* os) {
@@ -32,6 +33,7 @@ TEST_P(ServerOption, SplitsHostAndPort) {
     ASSERT_EQ(cmd.Action, CommandLineAction::Run) << cmd.Message.toStdString();
     EXPECT_EQ(cmd.Options.ServerHost, QString::fromUtf8(c.host));
     EXPECT_EQ(cmd.Options.ServerPort, c.port);
+    EXPECT_EQ(cmd.Options.ServerSecure, c.secure);
     EXPECT_FALSE(cmd.Options.UseSavedServer);
 }
 
@@ -39,18 +41,22 @@ TEST_P(ServerOption, SplitsHostAndPort) {
 // the built-in one when the client starts ("300.1.1.1" is refused there).
 INSTANTIATE_TEST_SUITE_P(
     Table, ServerOption,
-    ::testing::Values(ServerCase{"10.0.0.2", true, "10.0.0.2", 9409},
-                      ServerCase{"10.0.0.2:7000", true, "10.0.0.2", 7000},
-                      ServerCase{"localhost:1", true, "localhost", 1},
-                      ServerCase{"localhost:65535", true, "localhost", 65535},
-                      ServerCase{"http://game.example.org", true, "http://game.example.org", 9409},
-                      ServerCase{"http://game.example.org:9500", true, "http://game.example.org",
-                                 9500},
-                      ServerCase{"300.1.1.1", true, "300.1.1.1", 9409},
-                      ServerCase{"Localhost", true, "Localhost", 9409},
-                      ServerCase{"10.0.0.2:", false, "", 0}, ServerCase{"10.0.0.2:0", false, "", 0},
-                      ServerCase{"10.0.0.2:65536", false, "", 0},
-                      ServerCase{"10.0.0.2:99999999999", false, "", 0}));
+    ::testing::Values(
+        ServerCase{"10.0.0.2", true, "10.0.0.2", 9409},
+        ServerCase{"10.0.0.2:7000", true, "10.0.0.2", 7000},
+        ServerCase{"localhost:1", true, "localhost", 1},
+        ServerCase{"localhost:65535", true, "localhost", 65535},
+        ServerCase{"http://game.example.org", true, "http://game.example.org", 9409},
+        ServerCase{"http://game.example.org:9500", true, "http://game.example.org", 9500},
+        ServerCase{"300.1.1.1", true, "300.1.1.1", 9409},
+        ServerCase{"Localhost", true, "Localhost", 9409}, ServerCase{"10.0.0.2:", false, "", 0},
+        ServerCase{"10.0.0.2:0", false, "", 0}, ServerCase{"10.0.0.2:65536", false, "", 0},
+        ServerCase{"10.0.0.2:99999999999", false, "", 0},
+        // TLS, on its own port unless one is given.
+        ServerCase{"tls://10.0.0.2", true, "10.0.0.2", 9410, true},
+        ServerCase{"TLS://localhost:7000", true, "localhost", 7000, true},
+        ServerCase{"tls://http://game.example.org", true, "http://game.example.org", 9410, true},
+        ServerCase{"tls://", false, "", 0}, ServerCase{"tls://10.0.0.2:0", false, "", 0}));
 
 TEST(CommandLine, Defaults) {
     const CommandLine cmd = ParseCommandLine({"tolvar"}, "/prog", {});

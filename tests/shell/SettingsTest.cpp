@@ -85,12 +85,12 @@ TEST_F(SettingsFile, UsableValuesAreReadWithoutANote) {
                       "[audio]\ndriver=pulseaudio\n"
                       "[server]\ncurrent=2\n"
                       "[servers]\n1\\name=Home\n1\\host=192.168.1.5\n1\\port=9500\n"
-                      "2\\host=localhost\nsize=2\n");
+                      "2\\host=localhost\n2\\secure=true\nsize=2\n");
     QSettings store(Path(), QSettings::IniFormat);
     const ClientSettings s(store);
     Values want;
     want.scale = 3;
-    want.servers = {LOCAL, {"Home", "192.168.1.5", 9500}, {"localhost", "localhost", 9409}};
+    want.servers = {LOCAL, {"Home", "192.168.1.5", 9500}, {"localhost", "localhost", 9409, true}};
     want.current = 2;
     want.musicOn = false;
     want.volume = 40;
@@ -140,6 +140,12 @@ TEST_F(SettingsFile, EachBadValueIsIgnoredWithANote) {
         },
         {"[servers]\n1\\host=300.1.2.3\nsize=1\n", {"servers/1/host = \"300.1.2.3\""}},
         {"[servers]\n1\\name=No host\nsize=1\n", {"servers/1/host = \"\""}},
+        // Read as plain, a secure entry would send its password in clear.
+        {
+            "[servers]\n1\\host=10.0.0.2\n1\\secure=perhaps\nsize=1\n",
+            {"settings: servers/1/secure = \"perhaps\" is not true or false; the entry is left "
+             "out."},
+        },
         // An entry left out never sends a log-in to its neighbour.
         {"[server]\ncurrent=1\n[servers]\n1\\host=1.2.3\n2\\name=Home\n2\\host=10.0.0.2\nsize=2\n",
          {"servers/1/host = \"1.2.3\"",
@@ -335,6 +341,42 @@ TEST_F(SettingsDialogTest, AddChangeRemoveAndUse) {
     EXPECT_EQ(settings->Servers(), QList<ServerEntry>{LOCAL});
 }
 
+TEST_F(SettingsDialogTest, NewEntriesAreSecureAndATrustedCertificateCanBeForgotten) {
+    SettingsDialog& d = *dialog;
+    // The local server is plain; another host typed over it starts a secure
+    // entry on the TLS port.
+    EXPECT_FALSE(d.chkSecure->isChecked());
+    EXPECT_FALSE(d.cmdForget->isEnabled());
+    d.txtServerName->setText("Guild");
+    d.txtServerHost->selectAll();
+    QTest::keyClicks(d.txtServerHost, "10.0.0.7");
+    EXPECT_TRUE(d.chkSecure->isChecked());
+    EXPECT_EQ(d.txtServerPort->value(), 9410);
+    QTest::mouseClick(d.cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(Rows(),
+              (QStringList{"*Local server (127.0.0.1:9409)", "Guild (tls://10.0.0.7:9410)"}));
+    // An own entry may be made plain.
+    d.chkSecure->setChecked(false);
+    QTest::mouseClick(d.cmdChange, Qt::LeftButton);
+    EXPECT_EQ(Rows().value(1), "Guild (10.0.0.7:9410)");
+    d.chkSecure->setChecked(true);
+    QTest::mouseClick(d.cmdChange, Qt::LeftButton);
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(settings->Servers().value(1), (ServerEntry{"Guild", "10.0.0.7", 9410, true}));
+
+    settings->SetTrustedFingerprint("10.0.0.7", 9410, "AB:CD");
+    for (const bool ok : {false, true}) {
+        Open();
+        dialog->lstServers->setCurrentRow(1);
+        ASSERT_TRUE(dialog->cmdForget->isEnabled());
+        QTest::mouseClick(dialog->cmdForget, Qt::LeftButton);
+        EXPECT_FALSE(dialog->cmdForget->isEnabled());
+        QTest::mouseClick(ok ? dialog->cmdOK : dialog->cmdCancel, Qt::LeftButton);
+        // Cancel keeps it, OK forgets it.
+        EXPECT_EQ(settings->TrustedFingerprint("10.0.0.7", 9410), ok ? "" : "AB:CD");
+    }
+}
+
 TEST_F(SettingsDialogTest, OKWritesEverySetting) {
     settings->SetLastLoginName("alice");
     Open();
@@ -366,6 +408,7 @@ TEST_F(SettingsDialogTest, OKWritesEverySetting) {
                                 "[music]\non=false\nvolume=30\n\n"
                                 "[server]\ncurrent=1\n\n"
                                 "[servers]\n1\\host=192.168.1.5\n1\\name=Home\n1\\port=9500\n"
+                                "1\\secure=false\n"
                                 "size=1\n");
     // Opened again, it shows what was kept.
     Open();
