@@ -148,6 +148,12 @@ const QList<std::pair<QString, QList<Setting>>>& groups() {
              intSetting(QStringLiteral("flood_kick_after"), &ServerLimits::floodKickAfter, 1,
                         1000000),
              intSetting(QStringLiteral("output_flush_ms"), &ServerLimits::outputFlushMs, 0, 1000),
+             intSetting(QStringLiteral("account_failures_before_lock"),
+                        &ServerLimits::accountFailuresBeforeLock, 1, 1000),
+             intSetting(QStringLiteral("account_lock_ms"), &ServerLimits::accountLockMs, 1,
+                        86400000),
+             intSetting(QStringLiteral("account_lock_max_ms"), &ServerLimits::accountLockMaxMs, 1,
+                        86400000),
          }},
         {QStringLiteral("log"),
          {

@@ -31,6 +31,12 @@ struct ServerLimits {
     int floodKickAfter = 60;    // packets dropped, less one per second, before a kick
     int faultsBeforeClose = 10; // malformed or out-of-place packets of a connection
     int outputFlushMs = 20;     // output of a connection is gathered this long at most
+    // Failed log-ins in a row for one account name before it is locked, and
+    // how long: the first lock, doubled with each later failure up to the
+    // longest.
+    int accountFailuresBeforeLock = 5;
+    int accountLockMs = 30000;
+    int accountLockMaxMs = 900000;
 };
 
 struct ServerOptions {

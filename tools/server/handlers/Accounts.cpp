@@ -116,7 +116,7 @@ void Accounts::handleCreateAccount(Session* s, PacketReader& r) {
 void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_TYPED_TEXT).trimmed();
     const QString password = r.text(MAX_TYPED_TEXT).trimmed();
-    if (!checked(s, r))
+    if (!checked(s, r) || !admitPasswordCheck(s, name))
         return;
     const std::optional<Account> account = accounts_->find(name);
     const PasswordDigest stored =
@@ -128,8 +128,9 @@ void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
         [password, stored, derive = options_.deriveKey] {
             return verifyPassword(password, stored, derive) ? QByteArray("1") : QByteArray();
         },
-        [this, id](Session* s, const QByteArray& ok) {
+        [this, id, name](Session* s, const QByteArray& ok) {
             if (id == 0 || ok.isEmpty()) {
+                countFailure(s, name);
                 if (++s->failedLogins >= MAX_FAILED_LOGINS) {
                     disconnectWithAlert(s, QStringLiteral("Too many failed attempts."));
                     return;
@@ -137,6 +138,7 @@ void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
                 sendAlert(s, QStringLiteral("Wrong account name or password."));
                 return;
             }
+            throttle_.succeeded(name);
             for (Session* other : players_.sessions()) {
                 if (other->accountId == id) {
                     sendAlert(s, QStringLiteral("That account is logged in right now."));
@@ -167,6 +169,8 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
                          .arg(VERSION_REVISION));
         return;
     }
+    if (!admitPasswordCheck(s, name))
+        return;
     const std::optional<Account> account = accounts_->find(name);
     // An unknown name costs the same digest as a known one, so the answer's
     // timing does not tell which names exist.
@@ -187,10 +191,11 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
                 *fresh = hashPassword(password, iterations, derive);
             return QByteArray("1");
         },
-        [this, id, fresh](Session* s, const QByteArray& ok) {
+        [this, id, fresh, name](Session* s, const QByteArray& ok) {
             const std::optional<Account> account = id ? accounts_->findById(id) : std::nullopt;
             if (!account || ok.isEmpty()) {
                 qCInfo(lcServer).noquote() << s->peer() << "failed log-in";
+                countFailure(s, name);
                 if (++s->failedLogins >= MAX_FAILED_LOGINS) {
                     disconnectWithAlert(s, QStringLiteral("Too many failed log-ins."));
                     return;
@@ -198,6 +203,7 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
                 sendAlert(s, QStringLiteral("Wrong account name or password."));
                 return;
             }
+            throttle_.succeeded(name);
             if (accounts_->isBanned(account->name)) {
                 sendAlert(s, QStringLiteral("This account is banned from the server."));
                 return;
@@ -225,6 +231,23 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
             qCInfo(lcServer).noquote() << s->peer() << "logged in as" << account->name;
             sendCharacterList(s);
         });
+}
+
+bool Accounts::admitPasswordCheck(Session* s, const QString& name) {
+    if (throttle_.lockedFor(name) == 0)
+        return true;
+    // The password is not checked: the answer is the same whether or not it
+    // is right.
+    sendAlert(s, QStringLiteral("Too many failed log-ins for this account. Please try again "
+                                "later."));
+    return false;
+}
+
+void Accounts::countFailure(Session* s, const QString& name) {
+    if (throttle_.failed(name))
+        qCWarning(lcServer).noquote() << "account name" << name.left(40) << "locked for"
+                                      << (throttle_.lockedFor(name) + 999) / 1000
+                                      << "s after failed log-ins, the last from" << s->peer();
 }
 
 void Accounts::sendCharacterList(Session* s) {

@@ -4,6 +4,7 @@
 #include "Movement.h"
 #include "Party.h"
 #include "PlayState.h"
+#include "net/AccountThrottle.h"
 #include "net/ConnectionGuard.h"
 #include "storage/DigestQueue.h"
 
@@ -19,7 +20,10 @@ public:
     Accounts(const Services& sv, ConnectionGuard& guard, DigestQueue& digests, PlayState& play,
              Chat& chat, Movement& movement, Party& party)
         : Room(sv), guard_(guard), digests_(digests), play_(play), chat_(chat), movement_(movement),
-          party_(party) {}
+          party_(party),
+          throttle_({sv.options.limits.accountFailuresBeforeLock, sv.options.limits.accountLockMs,
+                     sv.options.limits.accountLockMaxMs},
+                    sv.clock) {}
 
     void handleCreateAccount(Session* s, PacketReader& r);
     void handleDeleteAccount(Session* s, PacketReader& r);
@@ -43,6 +47,10 @@ private:
     // entering the game gets them.
     const QByteArray& contentPackets();
     void enterGame(Session* s, const CharacterRecord& record);
+    // The password checks of a name stop while it is locked: false, with
+    // the answer sent, then.
+    bool admitPasswordCheck(Session* s, const QString& name);
+    void countFailure(Session* s, const QString& name);
 
     ConnectionGuard& guard_;
     DigestQueue& digests_;
@@ -50,6 +58,7 @@ private:
     Chat& chat_;
     Movement& movement_;
     Party& party_;
+    AccountThrottle throttle_;
     QByteArray contentPackets_; // built on first use after each change
     quint64 contentPacketsRevision_ = 0;
 };
