@@ -23,10 +23,6 @@ QString ProgramDir() {
     return QStringLiteral(TOLVAR_TEST_PROGRAM_DIR);
 }
 
-bool Any(const QByteArray&) {
-    return true;
-}
-
 ScriptedClient::Match Exactly(const QByteArray& packet) {
     return [packet](const QByteArray& p) { return p == packet; };
 }
@@ -47,38 +43,38 @@ TEST(ClientAgainstServer, LogsInEntersAndCachesTheServersMap) {
         ASSERT_TRUE(setup.isConnected());
         setup.send("2\x01"
                    "alice\x01secret\x02");
-        ASSERT_EQ(setup.nextMatching(Any, SERVER_ANSWER_MS),
+        ASSERT_EQ(setup.next(SERVER_ANSWER_MS),
                   QByteArray("1\x01Your account has been created. You can log in now."));
         setup.send("4\x01"
                    "alice\x01secret\x01"
                    "4\x01"
                    "0\x01"
                    "0\x02");
-        ASSERT_EQ(packetNumber(setup.nextMatching(Any, SERVER_ANSWER_MS).value_or("")), 2);
+        ASSERT_EQ(packetNumber(setup.next(SERVER_ANSWER_MS).value_or("")), 2);
         setup.send("5\x01"
                    "Arn\x01"
                    "0\x01"
                    "1\x01"
                    "1\x02");
-        ASSERT_EQ(packetNumber(setup.nextMatching(Any, SERVER_ANSWER_MS).value_or("")), 2);
+        ASSERT_EQ(packetNumber(setup.next(SERVER_ANSWER_MS).value_or("")), 2);
     }
 
     ScriptedClient watcher(server.port());
     ASSERT_TRUE(watcher.isConnected());
     watcher.send("2\x01"
                  "bob\x01secret\x02");
-    ASSERT_TRUE(watcher.nextMatching(Any, SERVER_ANSWER_MS));
+    ASSERT_TRUE(watcher.next(SERVER_ANSWER_MS));
     watcher.send("4\x01"
                  "bob\x01secret\x01"
                  "4\x01"
                  "0\x01"
                  "0\x02");
-    ASSERT_EQ(packetNumber(watcher.nextMatching(Any, SERVER_ANSWER_MS).value_or("")), 2);
+    ASSERT_EQ(packetNumber(watcher.next(SERVER_ANSWER_MS).value_or("")), 2);
     watcher.send("5\x01Mira\x01"
                  "0\x01"
                  "2\x01"
                  "1\x02");
-    ASSERT_EQ(packetNumber(watcher.nextMatching(Any, SERVER_ANSWER_MS).value_or("")), 2);
+    ASSERT_EQ(packetNumber(watcher.next(SERVER_ANSWER_MS).value_or("")), 2);
     watcher.send("7\x01"
                  "1\x02");
     ASSERT_TRUE(watcher.nextOf(22, nullptr, SERVER_ANSWER_MS));

@@ -280,20 +280,28 @@ const CorruptFile CORRUPT_FILES[] = {
     {"ShopPastTheTable", [](QByteArray& f, QByteArray&) { f[40] = 51; }, true},
 };
 
-class CorruptCachedMap : public CachedMapCheck,
-                         public ::testing::WithParamInterface<CorruptFile> {};
+// The client's own file of map 7, written from the map data, then changed
+// by the case.
+class ChangedCachedMap : public CachedMapCheck, public ::testing::WithParamInterface<CorruptFile> {
+protected:
+    void ChangeOwnFile() {
+        dispatcher.DispatchServerPacket(TownMapData());
+        ASSERT_EQ(Check(), "27" E);
+        QByteArray file = Read("map7.map");
+        QByteArray sum = Read("map7.sum");
+        GetParam().damage(file, sum);
+        if (GetParam().resum)
+            sum = DigestOf(7, file);
+        Write("map7.map", file);
+        Write("map7.sum", sum);
+    }
+};
+
+class CorruptCachedMap : public ChangedCachedMap {};
 
 TEST_P(CorruptCachedMap, IsAskedForAgainAndReplaced) {
-    dispatcher.DispatchServerPacket(TownMapData());
-    ASSERT_EQ(Check(), "27" E);
-    QByteArray file = Read("map7.map");
-    QByteArray sum = Read("map7.sum");
-    GetParam().damage(file, sum);
-    if (GetParam().resum)
-        sum = DigestOf(7, file);
-    Write("map7.map", file);
-    Write("map7.sum", sum);
-
+    ChangeOwnFile();
+    ASSERT_FALSE(HasFatalFailure());
     state.Map.Name.set(QStringLiteral("Before"));
     EXPECT_EQ(Check(), "27" S "y" E);
     EXPECT_EQ(state.Map.Name.trimmed(), QString()); // emptied, nothing loaded
@@ -341,18 +349,11 @@ const CorruptFile SENDABLE_FILES[] = {
     {"BootRowOffTheMap", [](QByteArray& f, QByteArray&) { f[39] = 12; }, true},
 };
 
-class SendableCachedMap : public CachedMapCheck,
-                          public ::testing::WithParamInterface<CorruptFile> {};
+class SendableCachedMap : public ChangedCachedMap {};
 
 TEST_P(SendableCachedMap, IsTakenBackAtTheNextCheck) {
-    dispatcher.DispatchServerPacket(TownMapData());
-    ASSERT_EQ(Check(), "27" E);
-    QByteArray file = Read("map7.map");
-    QByteArray sum = Read("map7.sum");
-    GetParam().damage(file, sum);
-    Write("map7.map", file);
-    Write("map7.sum", DigestOf(7, file));
-
+    ChangeOwnFile();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Check(), "27" E);
     EXPECT_EQ(state.Map.Name.trimmed(), QStringLiteral("Town"));
 }

@@ -19,6 +19,7 @@
 #include "shell/SettingsDialog.h"
 #include "shell/StatusWindow.h"
 #include "support/ScriptedPeer.h"
+#include "support/ServerProcess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +28,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -67,46 +66,11 @@ void Type(QLineEdit* box, const QString& text) {
     QTest::keyClicks(box, text);
 }
 
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+// Made staff while the server is stopped.
+bool Grant(const QString& data, const QString& account, int level) {
+    return QProcess::execute(program + "/tolvar-server",
+                             {"--data", data, "--grant", account, QString::number(level)}) == 0;
 }
-
-// The local server on a port of its own, with a data folder of its own.
-class Server {
-public:
-    Server(const QString& data, quint16 port) : data_(data), port_(port) {}
-    ~Server() { Stop(); }
-    bool Start() {
-        process_.start(program + "/tolvar-server",
-                       {"--listen", QStringLiteral("127.0.0.1:%1").arg(port_), "--tls-port", "0",
-                        "--data", data_, "--assets", program});
-        return WaitUntil(
-            [this] {
-                QTcpSocket s;
-                s.connectToHost(QHostAddress::LocalHost, port_);
-                return s.waitForConnected(100);
-            },
-            20000);
-    }
-    void Stop() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(10000))
-            process_.kill();
-    }
-    bool Grant(const QString& account, int level) {
-        return QProcess::execute(program + "/tolvar-server", {"--data", data_, "--grant", account,
-                                                              QString::number(level)}) == 0;
-    }
-
-private:
-    QString data_;
-    quint16 port_;
-    QProcess process_;
-};
 
 } // namespace
 
@@ -127,16 +91,17 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
 
     QTemporaryDir dir;
-    const quint16 port = FreePort();
-    Server server(dir.filePath("server"), port);
-    if (!server.Start()) {
-        Fail("the server did not start");
+    const QString data = dir.filePath("server");
+    tolvar::testing::ServerProcess server(program + "/tolvar-server");
+    QString error;
+    if (!server.Start(data, program, &error)) {
+        Fail(qPrintable(error));
         return 1;
     }
     QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
     tolvar::testing::TestPrompter prompter;
     tolvar::ClientOptions options;
-    options.ServerPort = port;
+    options.ServerPort = server.port();
     options.DataDir = program;
     options.CacheDir = dir.filePath("cache");
     tolvar::Client client(options, prompter, settings, [](int) {});
@@ -161,9 +126,10 @@ int main(int argc, char** argv) {
     Click(w.newAccount->lblConnect);
     if (!WaitUntil([&] { return !prompter.boxes.isEmpty(); }, 20000))
         Fail("no answer to the new account");
-    WaitUntil([&] { return !client.link().IsLinkConnected(); });
     server.Stop();
-    if (!server.Grant("alice", 4) || !server.Start())
+    // The client sees its link closed before the server is back.
+    WaitUntil([&] { return !client.link().IsLinkConnected(); });
+    if (!Grant(data, "alice", 4) || !server.Start(data, program, &error))
         Fail("the account was not made staff");
 
     Click(w.mainMenu->lblLogin);
@@ -243,8 +209,11 @@ int main(int argc, char** argv) {
     });
     script.start();
     Click(w.chars->lblUseCharacter);
-    if (!WaitUntil([&] { return current == steps.size() && w.mainMenu->isVisible(); }, 60000))
+    if (!WaitUntil([&] { return current == steps.size() && w.mainMenu->isVisible(); }, 60000)) {
         Fail("the game did not play through");
+        std::fprintf(stderr, "step %zu; the server's log:\n%s\n", current + 1,
+                     qPrintable(server.Log()));
+    }
     script.stop();
     server.Stop();
     return failures == 0 ? 0 : 1;

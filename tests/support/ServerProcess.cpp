@@ -42,7 +42,9 @@ bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QStr
         *error = program_ + QStringLiteral(" is not built");
         return false;
     }
-    port_ = FreeLoopbackPort();
+    stoppedCleanly_ = false;
+    if (port_ == 0)
+        port_ = FreeLoopbackPort();
     if (port_ == 0) {
         *error = QStringLiteral("no free loopback port");
         return false;

@@ -33,6 +33,8 @@ public:
     // Starts the server and waits until it accepts connections. On failure
     // says why in error (with what the server logged). The extra arguments
     // follow the listen address and the folders (a --database URL, say).
+    // The first start takes a free port; a start after Stop listens on the
+    // same one, so a client keeps finding the server.
     bool Start(const QString& dataDir, const QString& assetsDir, QString* error,
                const QStringList& extraArgs = {});
     void Stop();
