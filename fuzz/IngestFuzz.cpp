@@ -4,10 +4,10 @@
 #include "data/GameState.h"
 #include "data/MapCache.h"
 #include "net/Dispatcher.h"
-#include "net/Framing.h"
 #include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
+#include "protocol/PacketCutter.h"
 
 #include <algorithm>
 #include <optional>
@@ -50,19 +50,23 @@ struct Receiver {
     HandlerContext ctx{state, host, senders, *cache, clock};
     Dispatcher dispatcher{ctx};
     PacketCutter cutter;
-    const PacketCutter::Dispatch dispatch = [this](const PacketText& packet) {
-        dispatcher.DispatchServerPacket(packet);
-    };
+
+    // As the link hands packets on (Link::ReceiveLinkData).
+    void DispatchComplete() {
+        QByteArray keep;
+        QByteArrayView packet;
+        while (cutter.Next(packet, keep))
+            dispatcher.Dispatch(packet);
+    }
 };
 
 void Feed(Receiver& r, const std::uint8_t* data, std::size_t size) {
     PacketCutter& cutter = r.cutter;
-    const PacketCutter::Dispatch& dispatch = r.dispatch;
 
     const char* bytes = reinterpret_cast<const char*>(data);
     if (size < 2) {
         cutter.Append(QByteArrayView(bytes, static_cast<qsizetype>(size)));
-        cutter.DispatchComplete(dispatch);
+        r.DispatchComplete();
         return;
     }
     const unsigned shift = data[0] & 0x0F;
@@ -77,16 +81,16 @@ void Feed(Receiver& r, const std::uint8_t* data, std::size_t size) {
 
     std::size_t pos = 2;
     while (pos < size) {
-        const std::uint32_t r = next();
-        std::size_t length = shift == 0 ? size - pos : r % ((1u << shift) + 1);
+        const std::uint32_t roll = next();
+        std::size_t length = shift == 0 ? size - pos : roll % ((1u << shift) + 1);
         length = std::min(length, size - pos);
         cutter.Append(QByteArrayView(bytes + pos, static_cast<qsizetype>(length)));
         pos += length;
         // Sometimes several reads pile up before the queued dispatch runs.
-        if ((r >> 28) != 0)
-            cutter.DispatchComplete(dispatch);
+        if ((roll >> 28) != 0)
+            r.DispatchComplete();
     }
-    cutter.DispatchComplete(dispatch);
+    r.DispatchComplete();
 }
 
 } // namespace

@@ -6,15 +6,16 @@
 //
 // After the usual table it prints ns/byte for each case, the ratio of ingest
 // to scan, how the time grows from 1x to 10x input, and the cost of the
-// framing alone (cutting and splitting, no handlers).
+// framing alone (cutting and finding every field, no handlers).
 #include "data/Clock.h"
 #include "data/GameState.h"
 #include "data/MapCache.h"
 #include "net/Dispatcher.h"
-#include "net/Framing.h"
 #include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
+#include "protocol/FieldReader.h"
+#include "protocol/PacketCutter.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -113,6 +114,8 @@ struct Receiver {
     ManualClock clock;
     HandlerContext ctx{state, host, senders, cache, clock};
     Dispatcher dispatcher{ctx};
+    // Called as the link calls it.
+    PacketDispatch& dispatch = dispatcher;
     PacketCutter cutter;
     int posts = 0;
 };
@@ -130,16 +133,18 @@ void Ingest(benchmark::State& st, const Case* c) {
     Receiver r(c->cacheDir);
     for (auto _ : st) {
         r.cutter.Append(c->bytes);
-        // As the link hands packets to the client: the check before each
-        // whether bytes wait behind it, then the dispatcher, inline.
+        // As the link hands packets on (Link::ReceiveLinkData): the check
+        // before each whether bytes wait behind it, then the dispatcher.
         bool posted = false;
-        r.cutter.DispatchComplete([&r, &posted](const PacketText& packet) {
+        QByteArray keep;
+        QByteArrayView packet;
+        while (r.cutter.Next(packet, keep)) {
             if (r.cutter.HasBytes() && !posted) {
                 posted = true;
                 ++r.posts;
             }
-            r.dispatcher.DispatchServerPacket(packet);
-        });
+            r.dispatch.DispatchServerPacket(packet);
+        }
     }
     benchmark::DoNotOptimize(r.posts);
     if (!r.cutter.Pending().isEmpty())
@@ -147,17 +152,20 @@ void Ingest(benchmark::State& st, const Case* c) {
     st.SetBytesProcessed(st.iterations() * c->bytes.size());
 }
 
-// The framing alone: cutting and field splitting, no handlers.
+// The framing alone: cutting and finding every field, no handlers.
 void Cut(benchmark::State& st, const Case* c) {
     PacketCutter cutter;
-    FieldSplitter splitter;
     std::size_t total = 0;
-    const PacketCutter::Dispatch split = [&](const PacketText& p) {
-        total += splitter.Split(p.text).size();
-    };
     for (auto _ : st) {
         cutter.Append(c->bytes);
-        cutter.DispatchComplete(split);
+        QByteArray keep;
+        QByteArrayView packet;
+        while (cutter.Next(packet, keep)) {
+            FieldReader fields(packet);
+            QByteArrayView field;
+            for (int n = 1; fields.Field(n, field); ++n)
+                total += static_cast<std::size_t>(field.size());
+        }
     }
     benchmark::DoNotOptimize(total);
     st.SetBytesProcessed(st.iterations() * c->bytes.size());

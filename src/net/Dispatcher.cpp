@@ -1,111 +1,120 @@
 #include "Dispatcher.h"
 
-#include "FieldReader.h"
-#include "Framing.h"
 #include "data/GameState.h"
-#include "data/WireText.h"
 #include "handlers/Handlers.h"
+#include "protocol/WireText.h"
 
 namespace tolvar {
 
 namespace {
 
-// clang-format off
-constexpr PacketRoute SERVER_PACKETS[SERVER_MSG_COUNT] = {
-    {1,  HandleAlert},
-    {2,  HandleCharacterList},
-    {3,  HandleLoginAccepted},
-    {4,  HandleNewCharacterClasses},
-    {5,  HandleClassList},
-    {6,  HandleJoinGame},
-    {7,  HandlePlayerInventory},
-    {8,  HandlePlayerInventorySlot},
-    {9,  HandlePlayerWornEquipment},
-    {10, HandlePlayerHp},
-    {11, HandlePlayerMp},
-    {12, HandlePlayerSp},
-    {13, HandlePlayerStats},
-    {14, HandlePlayerData},
-    {15, HandlePlayerMove},
-    {16, HandleNpcMove},
-    {17, HandlePlayerDir},
-    {18, HandleNpcDir},
-    {19, HandlePlayerPosition},
-    {20, HandlePlayerAttack},
-    {21, HandleNpcAttack},
-    {22, HandleCheckForMap},
-    {23, HandleMapData},
-    {24, HandleMapItemList},
-    {25, HandleMapNpcList},
-    {26, HandleMapDone},
-    {27, HandleChatText},
-    {28, HandleChatText},
-    {29, HandleChatText},
-    {30, HandleChatText},
-    {31, HandleChatText},
-    {32, HandleSpawnMapItem},
-    {33, HandleItemEditorIndex},
-    {34, HandleUpdateItem},
-    {35, HandleEditItem},
-    {36, HandleRefreshEditorIndex},
-    {37, HandleSpawnMapNpc},
-    {38, HandleMapNpcDead},
-    {39, HandleNpcEditorIndex},
-    {40, HandleUpdateNpc},
-    {41, HandleEditNpc},
-    {42, HandleMapKeyState},
-    {43, HandleEditMap},
-    {44, HandleShopEditorIndex},
-    {45, HandleUpdateShop},
-    {46, HandleEditShop},
-    {47, HandleSpellEditorIndex},
-    {48, HandleUpdateSpell},
-    {49, HandleEditSpell},
-    {50, HandleShopTrade},
-    {51, HandleSpellList},
-    {52, HandlePlayerLeft},
-    {53, HandleHighIndex},
-    {54, HandleSpellAnimation},
-    {55, HandleMapKeyOpen},
+constexpr PacketRoute SERVER_PACKETS[] = {
+    {ServerMsg::Alert, HandleAlert},
+    {ServerMsg::CharacterList, HandleCharacterList},
+    {ServerMsg::LoginAccepted, HandleLoginAccepted},
+    {ServerMsg::NewCharacterClasses, HandleNewCharacterClasses},
+    {ServerMsg::ClassList, HandleClassList},
+    {ServerMsg::JoinGame, HandleJoinGame},
+    {ServerMsg::PlayerInventory, HandlePlayerInventory},
+    {ServerMsg::PlayerInventorySlot, HandlePlayerInventorySlot},
+    {ServerMsg::PlayerWornEquipment, HandlePlayerWornEquipment},
+    {ServerMsg::PlayerHp, HandlePlayerHp},
+    {ServerMsg::PlayerMp, HandlePlayerMp},
+    {ServerMsg::PlayerSp, HandlePlayerSp},
+    {ServerMsg::PlayerStats, HandlePlayerStats},
+    {ServerMsg::PlayerData, HandlePlayerData},
+    {ServerMsg::PlayerMove, HandlePlayerMove},
+    {ServerMsg::NpcMove, HandleNpcMove},
+    {ServerMsg::PlayerDir, HandlePlayerDir},
+    {ServerMsg::NpcDir, HandleNpcDir},
+    {ServerMsg::PlayerPosition, HandlePlayerPosition},
+    {ServerMsg::PlayerAttack, HandlePlayerAttack},
+    {ServerMsg::NpcAttack, HandleNpcAttack},
+    {ServerMsg::CheckForMap, HandleCheckForMap},
+    {ServerMsg::MapData, HandleMapData},
+    {ServerMsg::MapItemList, HandleMapItemList},
+    {ServerMsg::MapNpcList, HandleMapNpcList},
+    {ServerMsg::MapDone, HandleMapDone},
+    {ServerMsg::ChatText27, HandleChatText},
+    {ServerMsg::ChatText28, HandleChatText},
+    {ServerMsg::ChatText29, HandleChatText},
+    {ServerMsg::ChatText30, HandleChatText},
+    {ServerMsg::ChatText31, HandleChatText},
+    {ServerMsg::SpawnMapItem, HandleSpawnMapItem},
+    {ServerMsg::ItemEditorIndex, HandleItemEditorIndex},
+    {ServerMsg::UpdateItem, HandleUpdateItem},
+    {ServerMsg::EditItem, HandleEditItem},
+    {ServerMsg::RefreshEditorIndex, HandleRefreshEditorIndex},
+    {ServerMsg::SpawnMapNpc, HandleSpawnMapNpc},
+    {ServerMsg::MapNpcDead, HandleMapNpcDead},
+    {ServerMsg::NpcEditorIndex, HandleNpcEditorIndex},
+    {ServerMsg::UpdateNpc, HandleUpdateNpc},
+    {ServerMsg::EditNpc, HandleEditNpc},
+    {ServerMsg::MapKeyState, HandleMapKeyState},
+    {ServerMsg::EditMap, HandleEditMap},
+    {ServerMsg::ShopEditorIndex, HandleShopEditorIndex},
+    {ServerMsg::UpdateShop, HandleUpdateShop},
+    {ServerMsg::EditShop, HandleEditShop},
+    {ServerMsg::SpellEditorIndex, HandleSpellEditorIndex},
+    {ServerMsg::UpdateSpell, HandleUpdateSpell},
+    {ServerMsg::EditSpell, HandleEditSpell},
+    {ServerMsg::ShopTrade, HandleShopTrade},
+    {ServerMsg::SpellList, HandleSpellList},
+    {ServerMsg::PlayerLeft, HandlePlayerLeft},
+    {ServerMsg::HighIndex, HandleHighIndex},
+    {ServerMsg::SpellAnimation, HandleSpellAnimation},
+    {ServerMsg::MapKeyOpen, HandleMapKeyOpen},
 };
-// clang-format on
+
+// Row k is packet k + 1: the dispatcher finds a handler by its number.
+constexpr bool InNumberOrder() {
+    int expected = 1;
+    for (const PacketRoute& row : SERVER_PACKETS)
+        if (static_cast<int>(row.number) != expected++)
+            return false;
+    return expected == SERVER_MSG_COUNT + 1;
+}
+static_assert(InNumberOrder(), "one row per server packet, in number order");
 
 } // namespace
 
-const PacketRoute* ServerPacketTable() {
+std::span<const PacketRoute> ServerPacketTable() {
     return SERVER_PACKETS;
 }
 
-Dispatcher::Dispatcher(HandlerContext& ctx) : ctx_(ctx), debugMode_(ctx.state.PacketDebugMode) {
-    for (const PacketRoute& route : SERVER_PACKETS)
-        table_[route.number] = route.handler;
+Dispatcher::Dispatcher(HandlerContext& ctx) : ctx_(ctx) {}
+
+int Dispatcher::PacketNumber(QByteArrayView element0) {
+    // The same as comparing with "1" .. "55" as text: no sign, no blanks, no
+    // leading zero.
+    if (element0.isEmpty() || element0.size() > 2 || element0[0] == '0')
+        return 0;
+    int number = 0;
+    for (const char c : element0) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number <= SERVER_MSG_COUNT ? number : 0;
 }
 
-void Dispatcher::noteProcessed(QByteArrayView element0) {
-    ctx_.host.AppendDebugLine(QStringLiteral("((( Processed Packet ") +
-                              FromWireText(element0.data(), element0.size()) +
-                              QStringLiteral(" )))"));
-}
-
-void Dispatcher::noteDropped(int number) {
-    ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
-}
-
-void Dispatcher::dispatchLong(const PacketText& packet) {
-    // A handler may run the event loop and with it this dispatcher again;
-    // each depth keeps its own fields. A short packet needs no splitter.
-    const auto level = static_cast<std::size_t>(depth_);
-    if (level > 0 && level > nested_.size())
-        nested_.emplace_back();
-    FieldSplitter& splitter = level == 0 ? splitter_ : nested_[level - 1];
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(depth_);
-
-    FieldReader reader(packet, splitter);
-    dispatch(reader);
+Dispatcher::Outcome Dispatcher::Dispatch(QByteArrayView packet) {
+    FieldReader reader(packet);
+    const QByteArrayView element0 = reader.Element0();
+    const bool debug = ctx_.state.PacketDebugMode;
+    if (debug)
+        ctx_.host.AppendDebugLine(QStringLiteral("((( Processed Packet ") +
+                                  FromWireText(element0.data(), element0.size()) +
+                                  QStringLiteral(" )))"));
+    const int number = PacketNumber(element0);
+    if (number == 0)
+        return Outcome::Ignored;
+    if (SERVER_PACKETS[number - 1].handler(ctx_, reader))
+        return Outcome::Handled;
+    if (debug)
+        ctx_.host.AppendDebugLine(
+            QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
+    return Outcome::Malformed;
 }
 
 } // namespace tolvar

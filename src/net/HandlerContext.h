@@ -2,8 +2,6 @@
 
 #include "HandlerHost.h"
 
-#include <QString>
-
 namespace tolvar {
 
 struct GameState;
@@ -18,9 +16,6 @@ struct HandlerContext {
     Senders& senders;
     MapCache& cache;
     Clock& clock;
-    // The storage of the last chat line, used again for the next one while
-    // nothing else holds it (one line in six of a busy map's traffic).
-    QString chatText = {};
 };
 
 } // namespace tolvar

@@ -9,8 +9,9 @@
 
 namespace tolvar {
 
-Link::Link(Clock& clock, LinkEvents& events, QObject* parent)
-    : QObject(parent), clock_(clock), socketModule_(DefaultLinkSocketModule()), events_(events) {}
+Link::Link(Clock& clock, LinkEvents& events, PacketDispatch& dispatch, QObject* parent)
+    : QObject(parent), clock_(clock), socketModule_(DefaultLinkSocketModule()), events_(events),
+      dispatch_(dispatch) {}
 
 Link::~Link() = default;
 
@@ -176,8 +177,14 @@ void Link::ReceiveLinkData() {
         postReceive();
         return;
     }
-    LinkInbound inbound(*this);
-    events_.DispatchServerPackets(inbound);
+    // `keep` holds the bytes of the packet being handled while a loop
+    // inside its handler receives and cuts more (PacketCutter::Next).
+    QByteArray keep;
+    QByteArrayView packet;
+    while (cutter_.Next(packet, keep)) {
+        beforePacket();
+        dispatch_.DispatchServerPacket(packet);
+    }
 }
 
 bool IsPlayerPresent(const GameState& state, int index) {

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "Framing.h"
 #include "LinkSocket.h"
 #include "LinkTrust.h"
+#include "PacketDispatch.h"
 #include "PacketSink.h"
+
+#include "protocol/PacketCutter.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,24 +16,7 @@
 namespace tolvar {
 
 class Clock;
-class Link;
 struct GameState;
-
-// The packets the link has received, lent to LinkEvents to take in order.
-class LinkInbound {
-public:
-    // Calls dispatch(const PacketText&) for every received packet, in order,
-    // without its terminator; never empty. Each text points into the inbound
-    // buffer and is valid during its dispatch only. Inline, so that the loop
-    // and the dispatch compile as one: the steady small packets cost little
-    // more than the call into them would.
-    template <typename F> void TakeEach(F&& dispatch);
-
-private:
-    friend class Link;
-    explicit LinkInbound(Link& link) : link_(link) {}
-    Link& link_;
-};
 
 // What the link tells the client above it.
 class LinkEvents {
@@ -39,15 +24,12 @@ public:
     virtual ~LinkEvents() = default;
     // Shows a status text and yields once (ShowStatus).
     virtual void ShowStatus(const QString& text) = 0;
-    // Bytes have arrived: take the packets among them with
-    // inbound.TakeEach.
-    virtual void DispatchServerPackets(LinkInbound& inbound) = 0;
 };
 
 // The one TCP connection to the game server. Bytes are cut into packets by a
-// PacketCutter and handed, one at a time and in order, to LinkEvents
-// through LinkInbound::TakeEach. The socket comes from the socket module,
-// loaded on the first ConnectLink.
+// PacketCutter (protocol/) and handed, one at a time and in order, to the
+// packet dispatch. The socket comes from the socket module, loaded on the
+// first ConnectLink.
 //
 // readyRead only appends to the buffer and queues ReceiveLinkData: the socket
 // does not signal readyRead again while a slot connected to it runs, and
@@ -61,7 +43,7 @@ public:
     // How long ConnectLink waits for the connection, in milliseconds.
     static constexpr int CONNECT_WAIT_MS = 3500;
 
-    Link(Clock& clock, LinkEvents& events, QObject* parent = nullptr);
+    Link(Clock& clock, LinkEvents& events, PacketDispatch& dispatch, QObject* parent = nullptr);
     ~Link() override;
 
     // Sets the server's address and port. False when the address is refused
@@ -108,14 +90,13 @@ public:
     private:
         Link& link_;
     };
-    const QByteArray& InboundBuffer() const { return cutter_.Pending(); }
+    QByteArrayView InboundBuffer() const { return cutter_.Pending(); }
 
     QString Host() const { return host_; }
     quint16 Port() const { return port_; }
     bool IsSecure() const { return secure_; }
 
 private:
-    friend class LinkInbound;
     void SocketReadyRead() override;
     // Before each packet is handed on: a handler may open an event loop of
     // its own (the game loop, a message box) and stay in it, and the socket
@@ -140,14 +121,8 @@ private:
     bool dispatchPosted_ = false;
     int holds_ = 0;
     LinkEvents& events_;
+    PacketDispatch& dispatch_;
 };
-
-template <typename F> void LinkInbound::TakeEach(F&& dispatch) {
-    link_.cutter_.DispatchComplete([this, &dispatch](const PacketText& packet) {
-        link_.beforePacket();
-        dispatch(packet);
-    });
-}
 
 // True when that player slot holds a player (its name is not empty). False
 // for a slot outside the player table.

@@ -1,8 +1,8 @@
 #include "Senders.h"
 
-#include "Framing.h"
 #include "PacketSink.h"
 #include "data/GameState.h"
+#include "protocol/PacketWriter.h"
 #include "protocol/RecordFields.h"
 
 namespace tolvar {

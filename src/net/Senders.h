@@ -11,9 +11,9 @@ struct GameState;
 
 // One sender per client packet, named Send + the packet's name. Arguments
 // come in the packet's field order. Senders check no values (the features
-// that call them do); every text field has codes 1 and 2 removed so that it
-// cannot break the framing. The save and map senders read the record from
-// the game state.
+// that call them do); in every text field codes 1 and 2 become "?" so that
+// it cannot break the framing (protocol/PacketWriter.h). The save and map
+// senders read the record from the game state.
 class Senders {
 public:
     Senders(PacketSink& sink, GameState& state);

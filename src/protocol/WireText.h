@@ -11,7 +11,5 @@ namespace tolvar {
 QByteArray ToWireText(const QString& text);
 QString FromWireText(const QByteArray& bytes);
 QString FromWireText(const char* data, qsizetype size);
-// The same into `text`, whose storage is kept when nothing else shares it.
-void FromWireTextInto(const char* data, qsizetype size, QString& text);
 
 } // namespace tolvar

@@ -51,7 +51,7 @@ Client::Client(const ClientOptions& options, Prompter& prompter, QSettings& sett
                ExitProcess exitProcess, Clock* clock)
     : options_(options), prompter_(prompter), settings_(settings),
       exitProcess_(std::move(exitProcess)), clock_(PickClock(clock, systemClock_)),
-      cache_(options.CacheDir, MapCache::WriteBehind), link_(clock_, *this),
+      cache_(options.CacheDir, MapCache::WriteBehind), link_(clock_, *this, dispatcher_),
       trust_(settings_, prompter_, [this](const QString& line) { AppendDebugLine(line); }),
       senders_(link_, state_), context_{state_, *this, senders_, cache_, clock_},
       dispatcher_(context_) {
@@ -435,11 +435,6 @@ void Client::ShowTrade(int shop, bool showFixItem, const QStringList& lines) {
 
 void Client::RefreshSpellList(const QStringList& lines) {
     game().panels().RefreshSpellList(lines);
-}
-
-void Client::DispatchServerPackets(LinkInbound& inbound) {
-    inbound.TakeEach(
-        [this](const PacketText& packet) { dispatcher_.DispatchServerPacket(packet); });
 }
 
 void Client::BackToMenu() {

@@ -122,7 +122,6 @@ private:
     // that loop.
     void KeepReceiving();
     void BackToMenu();
-    void DispatchServerPackets(LinkInbound& inbound) override;
 
     // What the packet handlers ask for.
     // The alert's message box; never more than one open (AlertQueue).

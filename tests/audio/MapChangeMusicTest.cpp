@@ -3,12 +3,12 @@
 #include "data/Clock.h"
 #include "data/GameState.h"
 #include "data/MapCache.h"
-#include "net/FieldReader.h"
 #include "net/HandlerContext.h"
 #include "net/HookHost.h"
 #include "net/PacketSink.h"
 #include "net/Senders.h"
 #include "net/handlers/Handlers.h"
+#include "protocol/FieldReader.h"
 
 #include <fluidsynth.h>
 
@@ -41,8 +41,7 @@ protected:
     // Arrives on a map with this music number.
     void EnterMap(int musicNumber) {
         state.Map.Music = static_cast<std::uint8_t>(musicNumber);
-        const QList<QByteArrayView> fields{QByteArrayView("26")};
-        FieldReader reader(fields);
+        FieldReader reader(QByteArrayView("26"));
         ASSERT_TRUE(HandleMapDone(ctx, reader));
     }
 

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +44,7 @@ MapRecord SampleMap() {
 }
 
 // A map whose every value is possible, for the cache, which refuses others.
+// The file format itself is tested in tests/protocol.
 MapRecord PossibleMap() {
     MapRecord m = SampleMap();
     m.Up = 1;
@@ -59,62 +59,7 @@ MapRecord PossibleMap() {
     return m;
 }
 
-std::int16_t I16At(const QByteArray& b, int offset) {
-    return qFromLittleEndian<std::int16_t>(b.constData() + offset);
-}
-
 } // namespace
-
-TEST(MapFile, LayoutMatchesTheFixedOffsets) {
-    const QByteArray b = EncodeMapFile(SampleMap());
-    ASSERT_EQ(b.size(), 2926);
-    EXPECT_EQ(b.left(20), QByteArray("Town                "));
-    EXPECT_EQ(b.mid(20, 4), QByteArray("\x04\x03\x02\x01", 4));
-    EXPECT_EQ(static_cast<std::uint8_t>(b[24]), 1);
-    EXPECT_EQ(I16At(b, 25), 2);
-    EXPECT_EQ(I16At(b, 27), -1);
-    EXPECT_EQ(I16At(b, 29), 3);
-    EXPECT_EQ(I16At(b, 31), 4);
-    EXPECT_EQ(I16At(b, 33), 5);
-    EXPECT_EQ(static_cast<std::uint8_t>(b[35]), 6);
-    EXPECT_EQ(I16At(b, 36), 7);
-    EXPECT_EQ(static_cast<std::uint8_t>(b[38]), 8);
-    EXPECT_EQ(static_cast<std::uint8_t>(b[39]), 9);
-    EXPECT_EQ(static_cast<std::uint8_t>(b[40]), 10);
-    // Tiles row by row: column 3, row 2 starts at 41 + 15 * 35.
-    const int t = 566;
-    EXPECT_EQ(I16At(b, t), 302);
-    EXPECT_EQ(I16At(b, t + 2), -3);
-    EXPECT_EQ(I16At(b, t + 4), 2);
-    EXPECT_EQ(I16At(b, t + 6), 5);
-    EXPECT_EQ(static_cast<std::uint8_t>(b[t + 8]), 5);
-    EXPECT_EQ(I16At(b, t + 9), 6);
-    EXPECT_EQ(I16At(b, t + 11), -300);
-    EXPECT_EQ(I16At(b, t + 13), 32767);
-    // Column 1 of row 0 comes right after column 0.
-    EXPECT_EQ(I16At(b, 41 + 15), 100);
-    EXPECT_EQ(b.mid(2921), QByteArray("\x0b\x16\x21\x2c\x37", 5));
-}
-
-TEST(MapFile, RoundTripKeepsEveryField) {
-    const MapRecord original = SampleMap();
-    MapRecord back;
-    ASSERT_TRUE(DecodeMapFile(EncodeMapFile(original), back));
-    EXPECT_EQ(EncodeMapFile(back), EncodeMapFile(original));
-    EXPECT_EQ(back.Name.raw(), QStringLiteral("Town                "));
-    EXPECT_EQ(back.Tile(15, 11), original.Tile(15, 11));
-    EXPECT_EQ(back.Npc[5], 55);
-}
-
-TEST(MapFile, WrongSizeIsRefusedAndLeavesTheMapAlone) {
-    MapRecord m = SampleMap();
-    const QByteArray good = EncodeMapFile(m);
-    for (const QByteArray& bad : {QByteArray(), good.left(2925), good + 'x'}) {
-        MapRecord target = m;
-        EXPECT_FALSE(DecodeMapFile(bad, target));
-        EXPECT_EQ(EncodeMapFile(target), good);
-    }
-}
 
 TEST(MapCache, SavesIntoMapsFolderCreatingItAndOverwritesInFull) {
     QTemporaryDir dir;

@@ -2,9 +2,9 @@
 #include "editors/ItemEditor.h"
 #include "editors/MapEditor.h"
 #include "game/GameWindow.h"
-#include "net/FieldReader.h"
 #include "net/HandlerContext.h"
 #include "net/handlers/Handlers.h"
+#include "protocol/FieldReader.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,11 +20,8 @@ namespace {
 class HandlerFlowTest : public ::testing::Test {
 protected:
     bool Dispatch(bool (*handler)(HandlerContext&, FieldReader&), const QByteArray& packet) {
-        const QList<QByteArray> parts = EditorsWorld::Fields(packet);
-        QList<QByteArrayView> views;
-        for (const QByteArray& p : parts)
-            views << QByteArrayView(p);
-        FieldReader reader(views);
+        const QByteArray text = packet.endsWith('\x02') ? packet.chopped(1) : packet;
+        FieldReader reader(text);
         return handler(ctx, reader);
     }
     EditorsWorld w;

@@ -155,10 +155,12 @@ TEST_F(DispatcherFixture, MalformedPacketIsNotedInDebugMode) {
 
 TEST(DispatcherTable, HoldsEveryServerPacketOnce) {
     std::set<int> numbers;
-    const PacketRoute* table = ServerPacketTable();
-    for (int i = 0; i < SERVER_MSG_COUNT; ++i) {
-        EXPECT_NE(table[i].handler, nullptr) << table[i].number;
-        numbers.insert(table[i].number);
+    const std::span<const PacketRoute> table = ServerPacketTable();
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(SERVER_MSG_COUNT));
+    for (const PacketRoute& row : table) {
+        const int number = static_cast<int>(row.number);
+        EXPECT_NE(row.handler, nullptr) << number;
+        numbers.insert(number);
     }
     EXPECT_EQ(numbers.size(), 55u);
     EXPECT_EQ(*numbers.begin(), 1);

@@ -69,18 +69,16 @@ const AddressRow ADDRESS_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Link, AddressCheck, ::testing::ValuesIn(ADDRESS_ROWS));
 
-// Notes what the link reports.
-struct RecordingEvents : LinkEvents {
+// Notes what the link reports and the packets it hands on.
+struct RecordingEvents : LinkEvents, PacketDispatch {
     void ShowStatus(const QString& text) override {
         statuses.append(text);
         QCoreApplication::processEvents();
     }
-    void DispatchServerPackets(LinkInbound& inbound) override {
-        inbound.TakeEach([this](const PacketText& packet) {
-            received.append(packet.text.toByteArray());
-            if (onPacket)
-                onPacket(packet.text);
-        });
+    void DispatchServerPacket(QByteArrayView packet) override {
+        received.append(packet.toByteArray());
+        if (onPacket)
+            onPacket(packet);
     }
     QStringList statuses;
     QList<QByteArray> received;
@@ -91,7 +89,7 @@ TEST(LinkInit, RefusesAnInvalidAddressAndKeepsTheOldOne) {
     EnsureCoreApplication();
     SystemClock clock;
     RecordingEvents events;
-    Link link(clock, events);
+    Link link(clock, events, events);
     EXPECT_EQ(link.Host(), "127.0.0.1");
     EXPECT_EQ(link.Port(), 9409);
     EXPECT_FALSE(link.InitLink("1.2.3", 1234));
@@ -143,7 +141,7 @@ protected:
     QStringList& statuses = events.statuses;
     QList<QByteArray>& received = events.received;
     std::function<void(QByteArrayView)>& onPacket = events.onPacket;
-    Link link{clock, events};
+    Link link{clock, events, events};
     QTcpServer server;
 };
 

@@ -1,7 +1,6 @@
 #include "net/Senders.h"
 #include "data/Enums.h"
 #include "data/GameState.h"
-#include "net/Framing.h"
 #include "net/PacketSink.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +109,11 @@ const SenderRow SENDER_ROWS[] = {
     {"QuitGame", [](Senders& s) { s.SendQuitGame(); }, Wire("62" E)},
     // Negative numbers keep their sign.
     {"NegativeNumber", [](Senders& s) { s.SendDropItem(-1, -2147483647 - 1); }, Wire("29" S "-1" S "-2147483648" E)},
-    // Codes 1 and 2 would end the field or the packet at the server.
-    {"SeparatorsRemovedFromChat", [](Senders& s) { s.SendSayMessage("a\x01" "b\x02" "c"); }, Wire("8" S "abc" E)},
-    {"SeparatorsRemovedFromNames", [](Senders& s) { s.SendLogin("a\x02", "\x01p"); }, Wire("4" S "a" S "p" S "4" S "0" S "0" E)},
-    {"SeparatorsRemovedFromBothTexts", [](Senders& s) { s.SendPlayerMessage("B\x01o", "\x02"); }, Wire("13" S "Bo" S E)},
+    // Codes 1 and 2 would end the field or the packet at the server: they
+    // become "?", and the other characters keep their places.
+    {"SeparatorsReplacedInChat", [](Senders& s) { s.SendSayMessage("a\x01" "b\x02" "c"); }, Wire("8" S "a?b?c" E)},
+    {"SeparatorsReplacedInNames", [](Senders& s) { s.SendLogin("a\x02", "\x01p"); }, Wire("4" S "a?" S "?p" S "4" S "0" S "0" E)},
+    {"SeparatorsReplacedInBothTexts", [](Senders& s) { s.SendPlayerMessage("B\x01o", "\x02"); }, Wire("13" S "B?o" S "?" E)},
     // An empty text is an empty field, not a missing one.
     {"EmptyText", [](Senders& s) { s.SendSayMessage(""); }, Wire("8" S E)},
     // Wire text is one byte per character; what has no byte becomes "?".

@@ -1,34 +1,33 @@
 #pragma once
 
 #include "data/Limits.h"
-#include "net/FieldReader.h"
+#include "protocol/FieldReader.h"
 
 namespace tolvar::fields {
 
 // Field reads shared by the handlers: each marks the reader failed when the
-// value cannot be used where it is going. Inline, as the reads are: the
-// steady small packets are mostly these reads.
+// value cannot be used where it is going.
 
-[[gnu::always_inline]] inline int PlayerIndex(FieldReader& f, int n) {
+inline int PlayerIndex(FieldReader& f, int n) {
     return f.Index(n, 1, MAX_PLAYERS);
 }
-[[gnu::always_inline]] inline int MapNpcIndex(FieldReader& f, int n) {
+inline int MapNpcIndex(FieldReader& f, int n) {
     return f.Index(n, 1, MAX_MAP_NPCS);
 }
-[[gnu::always_inline]] inline int MapItemIndex(FieldReader& f, int n) {
+inline int MapItemIndex(FieldReader& f, int n) {
     return f.Index(n, 1, MAX_MAP_ITEMS);
 }
 
 // Positions are tile coordinates: the movement code looks tiles up by them.
-[[gnu::always_inline]] inline int TileX(FieldReader& f, int n) {
+inline int TileX(FieldReader& f, int n) {
     return f.Index(n, 0, MAX_MAPX);
 }
-[[gnu::always_inline]] inline int TileY(FieldReader& f, int n) {
+inline int TileY(FieldReader& f, int n) {
     return f.Index(n, 0, MAX_MAPY);
 }
 
 // A facing outside the four directions would leave a mover stepping for ever.
-[[gnu::always_inline]] inline int Dir(FieldReader& f, int n) {
+inline int Dir(FieldReader& f, int n) {
     return f.Index(n, 0, 3);
 }
 

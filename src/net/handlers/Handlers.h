@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/FieldReader.h"
 #include "net/HandlerContext.h"
+#include "protocol/FieldReader.h"
 
 namespace tolvar {
 

@@ -94,13 +94,10 @@ bool HandleJoinGame(HandlerContext& ctx, FieldReader&) {
 }
 
 bool HandleChatText(HandlerContext& ctx, FieldReader& f) {
-    f.TextInto(1, ctx.chatText);
+    const QString text = f.Text(1);
     const int colour = f.I16(2);
     if (!f.ok())
         return false;
-    // A copy for the host: a line handled inside its call writes storage of
-    // its own and leaves this one as it was.
-    const QString text = ctx.chatText;
     ctx.host.AppendChat(text, colour);
     return true;
 }

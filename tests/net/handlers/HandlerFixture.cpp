@@ -2,8 +2,6 @@
 
 namespace tolvar::test {
 
-Packet::Packet(QByteArray text) : text_(std::move(text)), reader_(text_, splitter_) {}
-
 QByteArray Join(std::initializer_list<QByteArray> parts) {
     QByteArray out;
     bool first = true;
@@ -200,8 +198,14 @@ HandlerTest::HandlerTest() {
 }
 
 bool HandlerTest::Run(Handler handler, const QByteArray& packetText) {
-    Packet p(packetText);
-    return handler(ctx, p.reader());
+    const int number = Dispatcher::PacketNumber(FieldReader(packetText).Element0());
+    if (number == 0) {
+        ADD_FAILURE() << "not a server packet: " << packetText.left(16).toHex().constData();
+        return false;
+    }
+    EXPECT_EQ(ServerPacketTable()[static_cast<std::size_t>(number) - 1].handler, handler)
+        << "the table gives packet " << number << " another handler";
+    return dispatcher.Dispatch(packetText) == Dispatcher::Outcome::Handled;
 }
 
 } // namespace tolvar::test

@@ -3,8 +3,7 @@
 #include "data/Clock.h"
 #include "data/GameState.h"
 #include "data/MapCache.h"
-#include "net/FieldReader.h"
-#include "net/Framing.h"
+#include "net/Dispatcher.h"
 #include "net/HandlerContext.h"
 #include "net/HookHost.h"
 #include "net/PacketSink.h"
@@ -23,19 +22,6 @@
 namespace tolvar::test {
 
 using Handler = bool (*)(HandlerContext&, FieldReader&);
-
-// One packet as the server writes it, without its terminator, read the
-// way the dispatcher reads it: "10\x01" "200\x01" "250".
-class Packet {
-public:
-    explicit Packet(QByteArray text);
-    FieldReader& reader() { return reader_; }
-
-private:
-    QByteArray text_;
-    FieldSplitter splitter_;
-    FieldReader reader_;
-};
 
 // Joins fields with code 1, for packets too long to write out by hand.
 QByteArray Join(std::initializer_list<QByteArray> parts);
@@ -71,6 +57,10 @@ class HandlerTest : public ::testing::Test {
 protected:
     HandlerTest();
 
+    // Hands one packet as the server writes it, without its terminator
+    // ("10\x01" "200\x01" "250"), to the dispatcher, as the link does;
+    // true when `handler`, which the table must name for its number, took
+    // it as well formed. A wrong row in the table fails here.
     bool Run(Handler handler, const QByteArray& packetText);
 
     GameState state;
@@ -81,6 +71,7 @@ protected:
     MapCache cache{dir.path()};
     ManualClock clock{1000};
     HandlerContext ctx{state, rec.host, senders, cache, clock};
+    Dispatcher dispatcher{ctx};
 };
 
 } // namespace tolvar::test

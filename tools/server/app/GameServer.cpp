@@ -4,6 +4,7 @@
 #include "ServerLog.h"
 #include "net/PacketWriter.h"
 #include "protocol/RecordFields.h"
+#include "protocol/WireText.h"
 #include "storage/Database.h"
 #include "world/StarterContent.h"
 #include "world/WorldBuilder.h"
@@ -298,8 +299,8 @@ bool GameServer::paced(Session* s, RequestPacer& pacer, qint64 now) {
     return false;
 }
 
-void GameServer::onPacket(Session* s, const QStringList& fields) {
-    PacketReader r(fields);
+void GameServer::onPacket(Session* s, FieldReader& packet) {
+    PacketReader r(packet);
     const int number = r.packetNumber();
     const qint64 now = clock_->now();
     if (!paced(s, s->requestPace, now) || (isChat(number) && !paced(s, s->chatPace, now)))
@@ -310,7 +311,8 @@ void GameServer::onPacket(Session* s, const QStringList& fields) {
     }
     const Route* route = rooms_ ? findRoute(number) : nullptr;
     if (!route) {
-        s->fault(QStringLiteral("unknown packet number \"%1\"").arg(fields.value(0).left(16)));
+        const QString element0 = FromWireText(packet.Element0().toByteArray());
+        s->fault(QStringLiteral("unknown packet number \"%1\"").arg(element0.left(16)));
         return;
     }
     if (s->stage != route->stage) {

@@ -77,7 +77,7 @@ private:
     void onNewConnection(int descriptor, bool tls);
     bool listenTls(QString* error);
     Session* addSession(int descriptor);
-    void onPacket(Session* session, const QStringList& fields);
+    void onPacket(Session* session, FieldReader& packet);
     void onSessionClosed(Session* session);
     bool paced(Session* s, RequestPacer& pacer, qint64 now);
     void gameTick();

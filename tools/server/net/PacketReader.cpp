@@ -1,45 +1,26 @@
 #include "PacketReader.h"
 
+#include "protocol/WireText.h"
+
 namespace tolvar::server {
 
-bool parseDecimal(const QString& text, qint64* value) {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    bool negative = false;
-    if (n > 0 && text.at(0) == QLatin1Char('-')) {
-        negative = true;
-        i = 1;
-    }
-    // 18 digits always fit 64 bits; wider numbers are out of every range here.
-    if (i == n || n - i > 18)
-        return false;
-    qint64 v = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        v = v * 10 + (c - u'0');
-    }
-    *value = negative ? -v : v;
-    return true;
-}
-
 int PacketReader::packetNumber() const {
-    qint64 v = 0;
-    if (fields_.isEmpty() || !parseDecimal(fields_.first(), &v) || v < 0 || v > 1000)
+    long long v = 0;
+    if (!ParseDecimal(fields_.Element0(), v) || v < 0 || v > 1000)
         return -1;
     return int(v);
 }
 
-const QString* PacketReader::take() {
+bool PacketReader::take(QByteArrayView& field) {
     if (!ok())
-        return nullptr;
-    if (next_ >= fields_.size()) {
+        return false;
+    if (!fields_.Field(next_, field)) {
         ++next_; // names the missing field
         fail(QStringLiteral("too few fields"));
-        return nullptr;
+        return false;
     }
-    return &fields_.at(next_++);
+    ++next_;
+    return true;
 }
 
 void PacketReader::fail(const QString& why) {
@@ -48,11 +29,11 @@ void PacketReader::fail(const QString& why) {
 }
 
 qint64 PacketReader::integer(qint64 min, qint64 max) {
-    const QString* field = take();
-    if (!field)
+    QByteArrayView field;
+    if (!take(field))
         return min;
-    qint64 v = 0;
-    if (!parseDecimal(*field, &v)) {
+    long long v = 0;
+    if (!ParseDecimal(field, v)) {
         fail(QStringLiteral("not an integer"));
         return min;
     }
@@ -64,24 +45,26 @@ qint64 PacketReader::integer(qint64 min, qint64 max) {
 }
 
 QString PacketReader::text(int maxLength) {
-    const QString* field = take();
-    if (!field)
+    QByteArrayView field;
+    if (!take(field))
         return {};
-    if (field->size() > maxLength) {
+    // One character per byte (protocol/WireText.h).
+    if (field.size() > maxLength) {
         fail(QStringLiteral("text longer than %1").arg(maxLength));
         return {};
     }
-    for (QChar c : *field) {
-        if (c.unicode() < 32 || c.unicode() == 127) {
+    for (const char c : field) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127) {
             fail(QStringLiteral("control character in text"));
             return {};
         }
     }
-    return *field;
+    return FromWireText(field.data(), field.size());
 }
 
 bool PacketReader::finish() {
-    if (ok() && next_ != fields_.size())
+    if (ok() && next_ - 1 != fieldCount())
         fail(QStringLiteral("%1 fields, expected %2").arg(fieldCount()).arg(next_ - 1));
     return ok();
 }

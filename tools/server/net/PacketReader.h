@@ -1,22 +1,24 @@
 #pragma once
 
+#include "protocol/FieldReader.h"
 #include "protocol/FixedText.h"
 #include "protocol/Limits.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace tolvar::server {
 
-// Reads the fields of one client packet in order and checks each one. The
-// first failure sticks: later reads return defaults, and ok() stays false,
-// so a handler reads everything first and acts only when finish() is true.
+// Reads the fields of one client packet in order, on the shared field
+// reader, and checks each one. The first failure sticks: later reads return
+// defaults, and ok() stays false, so a handler reads everything first and
+// acts only when finish() is true. error() says which field failed and why.
 class PacketReader {
 public:
-    explicit PacketReader(const QStringList& fields) : fields_(fields) {}
+    explicit PacketReader(FieldReader& fields) : fields_(fields) {}
 
+    // The packet number, or -1 when element 0 is not one.
     int packetNumber() const;
-    int fieldCount() const { return int(fields_.size()) - 1; }
+    int fieldCount() const { return fields_.count(); }
 
     // A decimal integer in [min, max]: optional '-', digits, nothing else.
     qint64 integer(qint64 min, qint64 max);
@@ -29,10 +31,10 @@ public:
     const QString& error() const { return error_; }
 
 private:
-    const QString* take();
+    bool take(QByteArrayView& field);
     void fail(const QString& why);
 
-    const QStringList& fields_;
+    FieldReader& fields_;
     int next_ = 1;
     QString error_;
 };
@@ -49,8 +51,5 @@ struct RecordFieldReader {
         text.set(r.text(MAX_PACKET_LENGTH).trimmed());
     }
 };
-
-// Parses plain decimal integer text; nothing on anything else.
-bool parseDecimal(const QString& text, qint64* value);
 
 } // namespace tolvar::server

@@ -265,12 +265,13 @@ void Session::onReadable() {
 void Session::receive(const QByteArray& bytes) {
     if (closing_)
         return;
-    if (framer_.append(bytes) == PacketFramer::Status::Overlong) {
+    cutter_.Append(bytes);
+    if (cutter_.DroppedCount() > 0) {
         qCWarning(lcServer).noquote() << peer_ << "sent an over-long packet; closing";
         close();
         return;
     }
-    if (framer_.buffered() > MAX_BUFFERED_BYTES) {
+    if (cutter_.Pending().size() > MAX_BUFFERED_BYTES) {
         qCWarning(lcServer).noquote() << peer_ << "floods the server; closing";
         close();
         return;
@@ -282,22 +283,25 @@ void Session::receive(const QByteArray& bytes) {
 // would cost the event loop a second pass (and a wake-up) for each. A
 // handler may close this session; Qt's socket allows that from its own
 // signal, and the loop stops at the close. The flag keeps a nested call
-// from taking packets out of order.
+// from taking packets out of order. The cutter drops an over-long packet;
+// the connection is closed there, before anything behind it is handled.
 void Session::processBuffered() {
     if (processing_)
         return;
     processing_ = true;
+    QByteArray keep; // the bytes of the packet being handled (PacketCutter::Next)
+    QByteArrayView packet;
     while (!closing_) {
-        bool overlong = false;
-        std::optional<QStringList> fields = framer_.next(&overlong);
-        if (overlong) {
+        const bool more = cutter_.Next(packet, keep);
+        if (cutter_.DroppedCount() > 0) {
             qCWarning(lcServer).noquote() << peer_ << "sent an over-long packet; closing";
             close();
             break;
         }
-        if (!fields)
+        if (!more)
             break;
-        emit packetReceived(this, *fields);
+        FieldReader fields(packet);
+        emit packetReceived(this, fields);
     }
     processing_ = false;
 }

@@ -2,7 +2,8 @@
 
 #include "OutputFlusher.h"
 #include "RequestPacer.h"
-#include "WireCodec.h"
+#include "protocol/FieldReader.h"
+#include "protocol/PacketCutter.h"
 #include "storage/CharacterStore.h"
 
 #include <QHostAddress>
@@ -85,7 +86,9 @@ public:
     RequestPacer chatPace;
 
 signals:
-    void packetReceived(tolvar::server::Session* session, const QStringList& fields);
+    // One packet at a time, read on the shared field reader; handled before
+    // the next is cut.
+    void packetReceived(tolvar::server::Session* session, tolvar::FieldReader& packet);
     void closed(tolvar::server::Session* session);
 
 private:
@@ -106,7 +109,7 @@ private:
     QSslSocket* tls_ = nullptr; // a child; its own descriptor replaces fd_
     QString peer_;
     QHostAddress address_;
-    PacketFramer framer_;
+    PacketCutter cutter_;
     QByteArray out_;    // gathered this pass
     QByteArray unsent_; // flushed, but the kernel had no room for it yet
     OutputFlusher* flusher_;
