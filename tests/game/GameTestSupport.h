@@ -33,6 +33,12 @@ inline void EnsureApplication() {
     new QApplication(argc, argv);
 }
 
+// The first base of a rig of widgets: the application exists before any
+// widget does.
+struct WithApplication {
+    WithApplication() { EnsureApplication(); }
+};
+
 class RecordingSink : public PacketSink {
 public:
     void SendPacket(const QByteArray& packet) override { packets.append(packet); }

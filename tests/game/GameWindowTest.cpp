@@ -22,11 +22,6 @@ using namespace tolvar::testing;
 
 namespace {
 
-// Comes first among the bases: the application must exist before any widget.
-struct WithApplication {
-    WithApplication() { EnsureApplication(); }
-};
-
 struct WindowRig : WithApplication, World {
     Game game{state, view, clock, senders, log};
     GameWindow& w = game.window();

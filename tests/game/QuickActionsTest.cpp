@@ -31,10 +31,6 @@ using namespace tolvar::testing;
 
 namespace {
 
-struct WithApplication {
-    WithApplication() { EnsureApplication(); }
-};
-
 struct QuickRig : WithApplication, World {
     Game game{state, view, clock, senders, log};
     GameWindow& w = game.window();

@@ -39,11 +39,6 @@ public:
     QStringList boxes;
 };
 
-// Comes first among the bases: the application must exist before any widget.
-struct WithApplication {
-    WithApplication() { EnsureApplication(); }
-};
-
 // The game with its window, panels and dialogs, and a dispatcher that feeds
 // server packets through the real handlers into them.
 struct PanelRig : WithApplication, World {
