@@ -118,7 +118,7 @@ QByteArrayList ServerTest::untilHandled(ScriptedClient& c) {
     c.send("51\x02");
     QByteArrayList before;
     while (std::optional<QByteArray> p = c.next()) {
-        if (p->startsWith("27\x01There "))
+        if (p->startsWith("27\x01There ") && p->contains(" online"))
             return before;
         before.append(*p);
     }
@@ -178,4 +178,49 @@ void TwoPlayersTest::start(int aliceAccess) {
     enterGame(*b, 1);
     a->drain();
     b->drain();
+}
+
+// A map upload as the editor sends it: every tile cobblestone, one tile blocked.
+QByteArray mapUploadPacket(int fieldsToDrop) {
+    QByteArray p = "26\x01"
+                   "Edited Town\x01"
+                   "1\x01"
+                   "2\x01"
+                   "0\x01"
+                   "0\x01"
+                   "0\x01"
+                   "2\x01"
+                   "1\x01"
+                   "1\x01"
+                   "9\x01"
+                   "6\x01"
+                   "1";
+    for (int i = 0; i < 192; ++i)
+        p += i == 5 ? "\x01"
+                      "1\x01"
+                      "0\x01"
+                      "0\x01"
+                      "0\x01"
+                      "1\x01"
+                      "0\x01"
+                      "0\x01"
+                      "0"
+                    : "\x01"
+                      "1\x01"
+                      "0\x01"
+                      "0\x01"
+                      "0\x01"
+                      "0\x01"
+                      "0\x01"
+                      "0\x01"
+                      "0";
+    p += "\x01"
+         "1\x01"
+         "0\x01"
+         "0\x01"
+         "0\x01"
+         "0";
+    for (int i = 0; i < fieldsToDrop; ++i)
+        p.truncate(p.lastIndexOf('\x01'));
+    return p + "\x02";
 }

@@ -11,6 +11,9 @@
 
 void ensureCoreApplication();
 
+// A map upload as the editor sends it, less the last fields given.
+QByteArray mapUploadPacket(int fieldsToDrop = 0);
+
 // A server running in-process on a free port with its own data folder.
 class ServerTest : public ::testing::Test {
 protected:

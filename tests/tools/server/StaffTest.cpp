@@ -7,51 +7,6 @@
 
 namespace {
 
-// A map upload as the editor sends it: every tile cobblestone, one tile blocked.
-QByteArray uploadPacket(int fieldsToDrop = 0) {
-    QByteArray p = "26\x01"
-                   "Edited Town\x01"
-                   "1\x01"
-                   "2\x01"
-                   "0\x01"
-                   "0\x01"
-                   "0\x01"
-                   "2\x01"
-                   "1\x01"
-                   "1\x01"
-                   "9\x01"
-                   "6\x01"
-                   "1";
-    for (int i = 0; i < 192; ++i)
-        p += i == 5 ? "\x01"
-                      "1\x01"
-                      "0\x01"
-                      "0\x01"
-                      "0\x01"
-                      "1\x01"
-                      "0\x01"
-                      "0\x01"
-                      "0"
-                    : "\x01"
-                      "1\x01"
-                      "0\x01"
-                      "0\x01"
-                      "0\x01"
-                      "0\x01"
-                      "0\x01"
-                      "0\x01"
-                      "0";
-    p += "\x01"
-         "1\x01"
-         "0\x01"
-         "0\x01"
-         "0\x01"
-         "0";
-    for (int i = 0; i < fieldsToDrop; ++i)
-        p.truncate(p.lastIndexOf('\x01'));
-    return p + "\x02";
-}
-
 using Staff = TwoPlayersTest;
 
 TEST_F(Staff, OrdinaryPlayersAreRefusedEveryStaffCommand) {
@@ -76,7 +31,7 @@ TEST_F(Staff, OrdinaryPlayersAreRefusedEveryStaffCommand) {
         "4\x02",
         "52\x01hi\x02",
         "37\x02",
-        uploadPacket(),
+        mapUploadPacket(),
     };
     for (const QByteArray& command : commands) {
         a->send(command);
@@ -102,8 +57,8 @@ TEST_F(Staff, MapEditorUploadRaisesTheRevisionAndResendsTheMap) {
     start(2);
     a->send("36\x02");
     EXPECT_EQ(a->next(), QByteArray("43"));
-    a->send(uploadPacket(1)); // one field short: dropped
-    a->send(uploadPacket());
+    a->send(mapUploadPacket(1)); // one field short: dropped
+    a->send(mapUploadPacket());
     EXPECT_TRUE(a->waitFor(QByteArray("22\x01"
                                       "1\x01"
                                       "2")));
