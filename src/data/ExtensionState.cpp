@@ -8,17 +8,6 @@ namespace tolvar {
 
 namespace {
 
-struct WordFeature {
-    const char* word;
-    std::uint32_t feature;
-};
-constexpr WordFeature kWords[] = {
-    {"health", FEATURE_HEALTH},
-    {"damage", FEATURE_DAMAGE},
-    {"target", FEATURE_TARGET},
-    {"itemdetails", FEATURE_ITEMDETAILS},
-};
-
 // The tile next to (x, y) in direction dir.
 bool Faces(int x, int y, int dir, int tx, int ty) {
     switch (dir) {
@@ -36,20 +25,6 @@ bool Faces(int x, int y, int dir, int tx, int ty) {
 }
 
 } // namespace
-
-std::uint32_t FeatureOfWord(const QString& word) {
-    for (const WordFeature& w : kWords)
-        if (word == QLatin1String(w.word))
-            return w.feature;
-    return 0;
-}
-
-QString WordOfFeature(std::uint32_t feature) {
-    for (const WordFeature& w : kWords)
-        if (feature == w.feature)
-            return QString::fromLatin1(w.word);
-    return {};
-}
 
 void ExtensionState::ClearConnection() {
     Answered = false;

@@ -2,6 +2,7 @@
 
 #include "Limits.h"
 #include "Records.h"
+#include "protocol/Extensions.h"
 
 #include <QString>
 
@@ -12,22 +13,8 @@ namespace tolvar {
 
 struct GameState;
 
-// The words of the feature handshake: what a server offers and what the
-// client takes up. Each names a group of packets beyond the original
-// catalogue (docs/protocol-extensions.md).
-enum Feature : std::uint32_t {
-    FEATURE_HEALTH = 1u << 0,      // NpcHealth, PlayerHealth
-    FEATURE_DAMAGE = 1u << 1,      // Damage
-    FEATURE_TARGET = 1u << 2,      // Target
-    FEATURE_ITEMDETAILS = 1u << 3, // ItemDetails
-};
-inline constexpr std::uint32_t CLIENT_FEATURES =
-    FEATURE_HEALTH | FEATURE_DAMAGE | FEATURE_TARGET | FEATURE_ITEMDETAILS;
-
-// The feature a word names, or 0 for a word the client does not know.
-std::uint32_t FeatureOfWord(const QString& word);
-// The word of one feature bit; empty for anything else.
-QString WordOfFeature(std::uint32_t feature);
+// What the client takes up of a server's offer.
+inline constexpr std::uint32_t CLIENT_FEATURES = ALL_FEATURES;
 
 // Who a damage number is about, which sets its colour.
 enum class HitSource : std::uint8_t { Own, Taken, Other };
@@ -105,12 +92,5 @@ struct ExtensionState {
 private:
     void UseHealthMap(int map);
 };
-
-inline constexpr int TARGET_NONE = 0;
-inline constexpr int TARGET_PLAYER = 1;
-inline constexpr int TARGET_NPC = 2;
-inline constexpr int TARGET_ITEM = 3;
-inline constexpr int DAMAGE_ON_NPC = 1;
-inline constexpr int DAMAGE_ON_PLAYER = 2;
 
 } // namespace tolvar

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // Runs the event loop until the condition holds, waking as soon as any event
@@ -27,8 +29,9 @@ bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 } // namespace
 
-ScriptedClient::ScriptedClient(quint16 port, const QHostAddress& from, int connectTimeoutMs)
-    : socket_(std::make_unique<QTcpSocket>()) {
+ScriptedClient::ScriptedClient(quint16 port, const QHostAddress& from, int connectTimeoutMs,
+                               bool keepOffer)
+    : keepOffer_(keepOffer), socket_(std::make_unique<QTcpSocket>()) {
     QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { collect(); });
     if (!from.isNull())
         socket_->bind(from);
@@ -43,8 +46,8 @@ ScriptedClient::ScriptedClient(quint16 port, const QHostAddress& from, int conne
             connectTimeoutMs);
 }
 
-ScriptedClient::ScriptedClient(std::unique_ptr<QTcpSocket> connected)
-    : socket_(std::move(connected)) {
+ScriptedClient::ScriptedClient(std::unique_ptr<QTcpSocket> connected, bool keepOffer)
+    : keepOffer_(keepOffer), socket_(std::move(connected)) {
     QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { collect(); });
     collect();
 }
@@ -61,8 +64,14 @@ void ScriptedClient::send(const QByteArray& raw) {
 void ScriptedClient::collect() {
     pending_ += socket_->readAll();
     qsizetype start = 0;
-    for (qsizetype end; (end = pending_.indexOf('\x02', start)) >= 0; start = end + 1)
-        packets_.append(pending_.mid(start, end - start));
+    for (qsizetype end; (end = pending_.indexOf('\x02', start)) >= 0; start = end + 1) {
+        QByteArray packet = pending_.mid(start, end - start);
+        if (std::exchange(firstPacket_, false) && !keepOffer_ && packetNumber(packet) == 56) {
+            offer_ = std::move(packet);
+            continue;
+        }
+        packets_.append(std::move(packet));
+    }
     pending_.remove(0, start);
 }
 

@@ -21,10 +21,14 @@ public:
     // connection or its refusal, at most connectTimeoutMs (0: no wait). A
     // `from` address binds the local end: the loopback network has a whole
     // /8, so one machine can act as many peers.
+    //
+    // Unless `keepOffer`, the feature offer (packet 56) a server opens each
+    // connection with is taken aside, so the client reads what a client
+    // that ignores it, as the original one does, always read; offer() has it.
     explicit ScriptedClient(quint16 port, const QHostAddress& from = QHostAddress(),
-                            int connectTimeoutMs = 5000);
+                            int connectTimeoutMs = 5000, bool keepOffer = false);
     // Takes a socket that is already connected (a TLS one, say).
-    explicit ScriptedClient(std::unique_ptr<QTcpSocket> connected);
+    explicit ScriptedClient(std::unique_ptr<QTcpSocket> connected, bool keepOffer = false);
     ScriptedClient(const ScriptedClient&) = delete;
     ScriptedClient& operator=(const ScriptedClient&) = delete;
 
@@ -53,6 +57,9 @@ public:
     int forgetArrived();
     bool waitClosed(int timeoutMs = 5000);
 
+    // The feature offer taken aside; empty before it came, or with keepOffer.
+    const QByteArray& offer() const { return offer_; }
+
     // Every packet received since the last forgetArrived, read or not.
     const QByteArrayList& packets() const { return packets_; }
     QTcpSocket& socket() { return *socket_; }
@@ -63,6 +70,9 @@ private:
     QByteArray pending_;
     QByteArrayList packets_;
     qsizetype read_ = 0;
+    bool keepOffer_ = false;
+    bool firstPacket_ = true;
+    QByteArray offer_;
     // Last, so that it goes first: its signals reach a whole object.
     std::unique_ptr<QTcpSocket> socket_;
 };

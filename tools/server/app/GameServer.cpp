@@ -142,9 +142,12 @@ bool GameServer::start(QString* error) {
     if (options_.tlsPort && !listenTls(error))
         return false;
     tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
-    const Services services{options_,  rules_,  *clock_, *random_,   players_,     assets_,
-                            *content_, *world_, *tick_,  *accounts_, *characters_, *contentStore_};
+    extensions_ = std::make_unique<Extensions>(players_, *world_, *content_);
+    const Services services{options_,  rules_,  *clock_, *random_,   players_,
+                            assets_,   *content_, *world_, *tick_,   *accounts_,
+                            *characters_, *contentStore_, *extensions_};
     rooms_ = std::make_unique<Rooms>(services, guard_, digests_);
+    extensions_->maxHpOf = [this](const Session* s) { return rooms_->play.maxVitalsOf(s).hp; };
     doorTimer_ = clock_->every(DOOR_CHECK_MS, [this] { rooms_->movement.closeExpiredDoors(); });
     gameTimer_ = clock_->every(rules_.tickMs, [this] { gameTick(); });
     if (options_.plain)
@@ -273,6 +276,9 @@ Session* GameServer::addSession(int descriptor) {
     }
     connect(s, &Session::packetReceived, this, &GameServer::onPacket);
     connect(s, &Session::closed, this, &GameServer::onSessionClosed);
+    // The offer goes first; a client that does not know it passes it over.
+    if (extensions_)
+        extensions_->offer(s);
     return s;
 }
 
@@ -309,6 +315,11 @@ void GameServer::onPacket(Session* s, FieldReader& packet) {
         s->fault(QStringLiteral("packet %1 while a log-in is being checked").arg(number));
         return;
     }
+    // The handshake's answer belongs to no stage: it follows the offer.
+    if (number == int(ExtensionMsg::ClientFeatures) && extensions_) {
+        extensions_->handleClientFeatures(s, r);
+        return;
+    }
     const Route* route = rooms_ ? findRoute(number) : nullptr;
     if (!route) {
         const QString element0 = FromWireText(packet.Element0().toByteArray());
@@ -327,6 +338,7 @@ void GameServer::onPacket(Session* s, FieldReader& packet) {
         return;
     }
     route->handler(*rooms_, s, r);
+    extensions_->sweep();
 }
 
 void GameServer::onSessionClosed(Session* s) {
@@ -337,6 +349,10 @@ void GameServer::onSessionClosed(Session* s) {
     guard_.release(s->address(), clock_->now());
     if (s->stage == Stage::InGame && rooms_)
         rooms_->accounts.leaveGame(s);
+    if (extensions_) {
+        extensions_->forget(s);
+        extensions_->sweep();
+    }
     if (s->accountId != 0)
         qCInfo(lcServer).noquote() << s->peer() << "disconnected";
     else
@@ -355,6 +371,7 @@ void GameServer::gameTick() {
             inPlay[count++] = {i, &s->character};
     }
     tick_->run(clock_->now(), std::span(inPlay.data(), count));
+    extensions_->sweep();
 }
 
 void GameServer::toMap(int map, const QByteArray& packet) {

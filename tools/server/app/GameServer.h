@@ -108,6 +108,7 @@ private:
     std::unique_ptr<CharacterStore> characters_;
     std::unique_ptr<ContentStore> contentStore_;
     std::unique_ptr<GameTick> tick_;
+    std::unique_ptr<Extensions> extensions_;
     Players players_;
     ConnectionGuard guard_;
     DigestQueue digests_;

@@ -387,6 +387,7 @@ void Accounts::enterGame(Session* s, const CharacterRecord& record) {
     play_.sendVitals(s);
     play_.sendStats(s);
     s->send(contentPackets());
+    extensions_.sendItemDetails(s);
     s->send(PacketWriter(ServerMsg::JoinGame).bytes());
 
     players_.sendToAll(players_.highIndexPacket());

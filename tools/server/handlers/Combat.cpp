@@ -54,6 +54,8 @@ void Combat::handleSearchTile(Session* s, PacketReader& r) {
         }
     }
     if (const int slot = world_->itemAt(c.map, x, y)) {
+        // Named, and marked on the map; spells pass an item over.
+        c.target = {TARGET_ITEM, slot};
         const MapItemRecord& lying = world_->state(c.map)->items[slot - 1].item;
         if (const ItemRecord* item = content_->item(lying.Num))
             sendChat(
@@ -132,11 +134,13 @@ void Combat::attackNpc(Session* s, int slot, MapNpc& npc) {
     npc.provoked = true;
     if (rollMiss(rules_, random_)) {
         sendChat(s, QStringLiteral("You miss the %1.").arg(name), colour::Grey);
+        extensions_.damage(c.map, DAMAGE_ON_NPC, slot, 0);
         return;
     }
     const int damage = rollDamage(rules_, attackPower(rules_, *content_, c),
                                   rec->Def / rules_.defPerArmour, random_);
     wearOut(s, EQUIPMENT_WEAPON);
+    extensions_.damage(c.map, DAMAGE_ON_NPC, slot, damage);
     npc.hp -= damage;
     if (npc.hp > 0) {
         sendChat(s, QStringLiteral("You hit the %1 for %2.").arg(name).arg(damage), colour::White);
@@ -199,6 +203,7 @@ void Combat::attackPlayer(Session* s, Session* target) {
     if (rollMiss(rules_, random_)) {
         sendChat(s, QStringLiteral("You miss %1.").arg(v.name), colour::Grey);
         sendChat(target, QStringLiteral("%1 misses you.").arg(c.name), colour::Grey);
+        extensions_.damage(c.map, DAMAGE_ON_PLAYER, target->playerIndex, 0);
         return;
     }
     const int damage = rollDamage(rules_, attackPower(rules_, *content_, c),
@@ -225,6 +230,7 @@ void Combat::hitPlayer(Session* s, int damage, const QString& by, bool byPlayer)
         return;
     c.timers.fightUntil = now() + qint64(rules_.fightSecs) * 1000;
     c.hp = std::max(0, c.hp - damage);
+    extensions_.damage(c.map, DAMAGE_ON_PLAYER, s->playerIndex, damage);
     for (int e : {EQUIPMENT_ARMOR, EQUIPMENT_HELMET, EQUIPMENT_SHIELD})
         wearOut(s, e);
     s->send(PacketWriter(ServerMsg::PlayerHp).add(play_.maxVitalsOf(s).hp).add(c.hp).bytes());

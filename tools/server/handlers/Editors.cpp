@@ -181,6 +181,8 @@ template <typename R> void Editors::storeRecord(Session* s, int number, const R&
     qCInfo(lcServer).noquote() << s->character.name << (record.Name.isBlank() ? "deleted" : "saved")
                                << Editor<R>::word << number << record.Name.trimmed();
     players_.sendToAll(Editor<R>::summary(number, record));
+    if constexpr (std::is_same_v<R, ItemRecord>)
+        extensions_.itemSaved(number, record);
     const QByteArray refresh = PacketWriter(ServerMsg::RefreshEditorIndex).bytes();
     for (auto it = indexOpen_.begin(); it != indexOpen_.end();) {
         Session* staff = players_.session(it.key());

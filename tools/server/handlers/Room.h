@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Extensions.h"
 #include "Players.h"
 #include "app/ServerOptions.h"
 #include "rules/Clock.h"
@@ -31,6 +32,7 @@ struct Services {
     AccountStore& accounts;
     CharacterStore& characters;
     ContentStore& contentStore;
+    Extensions& extensions;
 };
 
 // A room of the server: a group of handlers and the state only they use,
@@ -41,7 +43,7 @@ protected:
         : options_(sv.options), rules_(sv.rules), clock_(sv.clock), random_(sv.random),
           players_(sv.players), assets_(sv.assets), content_(&sv.content), world_(&sv.world),
           tick_(&sv.tick), accounts_(&sv.accounts), characters_(&sv.characters),
-          contentStore_(&sv.contentStore) {}
+          contentStore_(&sv.contentStore), extensions_(sv.extensions) {}
 
     qint64 now() const { return clock_.now(); }
 
@@ -57,6 +59,7 @@ protected:
     AccountStore* accounts_;
     CharacterStore* characters_;
     ContentStore* contentStore_;
+    Extensions& extensions_;
 };
 
 } // namespace tolvar::server

@@ -172,6 +172,7 @@ void Spells::handleCastSpell(Session* s, PacketReader& r) {
         c.timers.fightUntil = t + qint64(rules_.fightSecs) * 1000;
         npc->target = s->playerIndex;
         npc->provoked = true;
+        extensions_.damage(c.map, DAMAGE_ON_NPC, k, power);
         npc->hp -= power;
         if (npc->hp > 0) {
             sendChat(s, QStringLiteral("Your %1 hits the %2 for %3.").arg(name, npcName).arg(power),

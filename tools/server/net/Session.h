@@ -80,6 +80,9 @@ public:
     // a save writes only what changed; none when that is not known.
     std::optional<CharacterRecord> stored;
     int pendingMapChecks = 0;
+    // The feature words this connection took up (docs/protocol-extensions.md).
+    std::uint32_t features = 0;
+    bool featuresAnswered = false;
     int accessRefusals = 0; // only the first few are logged
     // Every packet, and chat lines on top of that.
     RequestPacer requestPace;
