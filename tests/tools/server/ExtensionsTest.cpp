@@ -7,8 +7,6 @@
 
 #include "world/World.h"
 
-#include <QElapsedTimer>
-
 using namespace tolvar;
 using namespace tolvar::server;
 
@@ -76,18 +74,6 @@ protected:
         return c;
     }
 
-    // Everything that arrives within the time.
-    static QByteArrayList collect(ScriptedClient& c, int ms) {
-        QByteArrayList packets;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            if (std::optional<QByteArray> p =
-                    c.next(int(std::max<qint64>(1, ms - clock.elapsed()))))
-                packets.append(*p);
-        return packets;
-    }
-
     static bool has(const QByteArrayList& packets, const QByteArray& packet) {
         return packets.contains(packet);
     }
@@ -104,10 +90,12 @@ protected:
 TEST_F(ExtensionsTest, EveryConnectionIsOfferedTheWordsFirst) {
     auto c = connect();
     EXPECT_EQ(c->next(), kOffer);
-    EXPECT_TRUE(c->quietFor(100));
-    // An answer before anything else changes nothing the client sees.
+    // The answer is not answered: the account's answer comes next.
     c->send("63\x01health\x02");
-    EXPECT_TRUE(c->quietFor(100));
+    createAccount(*c, "alice", "secret");
+    // The offer is made to every connection, the last one too.
+    auto d = connect();
+    EXPECT_EQ(d->next(), kOffer);
 }
 
 TEST_F(ExtensionsTest, NothingBeyondTheCatalogueWithoutAnAnswer) {
@@ -118,9 +106,11 @@ TEST_F(ExtensionsTest, NothingBeyondTheCatalogueWithoutAnAnswer) {
             "5\x01"
             "5\x02");
     a->send("17\x02");
-    seen += collect(*a, 300);
+    seen += untilHandled(*a);
+    clock.advance(250); // the slime strikes back, and the attacker's pace has passed
+    seen += untilHandled(*a);
     a->send("17\x02");
-    seen += collect(*a, 300);
+    seen += untilHandled(*a);
     ASSERT_TRUE(has(seen, "38\x01"
                           "1"))
         << "the slime died";
@@ -136,17 +126,20 @@ TEST_F(ExtensionsTest, EachPacketGoesOnlyToThoseWhoNamedItsWord) {
     const QByteArray ib = QByteArray::number(index["Mira"]);
 
     // Arriving, Bob had the slime's and both players' health.
-    QByteArrayList bSaw = collect(*b, 150);
+    QByteArrayList bSaw = untilHandled(*b);
     EXPECT_TRUE(has(bSaw, "57\x01"
                           "1\x01"
                           "100"));
-    EXPECT_TRUE(has(bSaw, "58\x01" + ia + "\x01"
-                                          "100"));
-    EXPECT_TRUE(has(bSaw, "58\x01" + ib + "\x01"
-                                          "100"));
-    QByteArrayList aSaw = collect(*a, 50);
-    EXPECT_TRUE(has(aSaw, "58\x01" + ib + "\x01"
-                                          "100"))
+    EXPECT_TRUE(has(bSaw, "58\x01" + ia +
+                              "\x01"
+                              "100"));
+    EXPECT_TRUE(has(bSaw, "58\x01" + ib +
+                              "\x01"
+                              "100"));
+    QByteArrayList aSaw = untilHandled(*a);
+    EXPECT_TRUE(has(aSaw, "58\x01" + ib +
+                              "\x01"
+                              "100"))
         << "Arn sees Bob arrive";
 
     // Arn looks at the slime: his target.
@@ -158,8 +151,8 @@ TEST_F(ExtensionsTest, EachPacketGoesOnlyToThoseWhoNamedItsWord) {
                            "1"));
     // A hit: the number to Arn, the health to both.
     a->send("17\x02");
-    aSaw = collect(*a, 150);
-    bSaw = collect(*b, 150);
+    aSaw = untilHandled(*a);
+    bSaw = untilHandled(*b);
     EXPECT_TRUE(has(aSaw, "59\x01"
                           "1\x01"
                           "1\x01"
@@ -172,12 +165,14 @@ TEST_F(ExtensionsTest, EachPacketGoesOnlyToThoseWhoNamedItsWord) {
                           "50"));
     EXPECT_EQ(count(bSaw, 59), 0) << "Bob did not take up damage";
     // The slime strikes back: Arn's health to both, the hit to Arn.
-    aSaw += collect(*a, 400);
-    bSaw += collect(*b, 100);
+    clock.advance(250);
+    aSaw += untilHandled(*a);
+    bSaw += untilHandled(*b);
     EXPECT_TRUE(has(aSaw, "59\x01"
                           "2\x01" +
-                              ia + "\x01"
-                                   "1"));
+                              ia +
+                              "\x01"
+                              "1"));
     EXPECT_GE(count(bSaw, 58), 1);
 
     // The kill: the target is gone.
@@ -185,7 +180,7 @@ TEST_F(ExtensionsTest, EachPacketGoesOnlyToThoseWhoNamedItsWord) {
     EXPECT_TRUE(a->waitFor("60\x01"
                            "0\x01"
                            "0"));
-    for (const QByteArray& p : bSaw + collect(*b, 100)) {
+    for (const QByteArray& p : bSaw + untilHandled(*b)) {
         EXPECT_NE(packetNumber(p), 60) << p.toStdString();
         EXPECT_NE(packetNumber(p), 61) << p.toStdString();
     }
@@ -211,10 +206,9 @@ TEST_F(ExtensionsTest, ItemDetailsAtEntryAndAfterASave) {
     for (int n = 1; n <= MAX_ITEMS; ++n)
         if (const ItemRecord* item = server_->content().item(n)) {
             ++defined;
-            const QByteArray row = "61\x01" + QByteArray::number(n) + '\x01' +
-                                   QByteArray::number(item->Data1) + '\x01' +
-                                   QByteArray::number(item->Data2) + '\x01' +
-                                   QByteArray::number(item->Data3);
+            const QByteArray row =
+                "61\x01" + QByteArray::number(n) + '\x01' + QByteArray::number(item->Data1) +
+                '\x01' + QByteArray::number(item->Data2) + '\x01' + QByteArray::number(item->Data3);
             EXPECT_TRUE(has(before, row)) << row.toStdString();
         }
     for (const QByteArray& p : before)
@@ -247,7 +241,7 @@ TEST_F(ExtensionsTest, ItemDetailsAtEntryAndAfterASave) {
                            "500\x01"
                            "4\x01"
                            "0"));
-    for (const QByteArray& p : collect(*b, 150))
+    for (const QByteArray& p : untilHandled(*b))
         EXPECT_LE(packetNumber(p), 55) << p.toStdString();
 }
 

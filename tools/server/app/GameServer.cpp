@@ -143,8 +143,8 @@ bool GameServer::start(QString* error) {
         return false;
     tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
     extensions_ = std::make_unique<Extensions>(players_, *world_, *content_);
-    const Services services{options_,  rules_,  *clock_, *random_,   players_,
-                            assets_,   *content_, *world_, *tick_,   *accounts_,
+    const Services services{options_,     rules_,         *clock_,     *random_, players_,
+                            assets_,      *content_,      *world_,     *tick_,   *accounts_,
                             *characters_, *contentStore_, *extensions_};
     rooms_ = std::make_unique<Rooms>(services, guard_, digests_);
     extensions_->maxHpOf = [this](const Session* s) { return rooms_->play.maxVitalsOf(s).hp; };

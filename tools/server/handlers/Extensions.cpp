@@ -102,8 +102,8 @@ void Extensions::arrive(Session* s, Seen& seen) {
             s->send(healthPacket(ExtensionMsg::NpcHealth, k + 1, npcPercent(npcs[k])));
     for (Session* other : players_.playersOn(map))
         if (settled(other))
-            s->send(healthPacket(ExtensionMsg::PlayerHealth, other->playerIndex,
-                                 playerPercent(other)));
+            s->send(
+                healthPacket(ExtensionMsg::PlayerHealth, other->playerIndex, playerPercent(other)));
 }
 
 void Extensions::followTarget(Session* s, Seen& seen) {
@@ -121,8 +121,7 @@ void Extensions::followTarget(Session* s, Seen& seen) {
             kind = TARGET_NONE;
     } else if (kind == TARGET_ITEM) {
         const MapState* state = world_.state(c.map);
-        if (!state || index < 1 || index > MAX_MAP_ITEMS ||
-            state->items[index - 1].item.Num == 0)
+        if (!state || index < 1 || index > MAX_MAP_ITEMS || state->items[index - 1].item.Num == 0)
             kind = TARGET_NONE;
     } else {
         kind = TARGET_NONE;
@@ -191,8 +190,9 @@ void Extensions::sweep() {
 void Extensions::damage(int map, int kind, int index, int amount) {
     if (answered_ == 0)
         return;
-    sendToMap(map, FEATURE_DAMAGE,
-              extension(ExtensionMsg::Damage).add(kind).add(index).add(std::max(0, amount)).bytes());
+    sendToMap(
+        map, FEATURE_DAMAGE,
+        extension(ExtensionMsg::Damage).add(kind).add(index).add(std::max(0, amount)).bytes());
 }
 
 QByteArray Extensions::itemDetailsPacket(int number, const ItemRecord& item) {

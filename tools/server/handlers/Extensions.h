@@ -56,7 +56,7 @@ public:
 
 private:
     struct Seen {
-        int map = 0;   // the map whose state this connection has had
+        int map = 0; // the map whose state this connection has had
         int targetKind = TARGET_NONE;
         int targetIndex = 0;
     };
