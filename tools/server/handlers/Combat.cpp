@@ -5,6 +5,7 @@
 #include "ContentPackets.h"
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
+#include "rules/Experience.h"
 #include "rules/MovementRules.h"
 #include "world/WorldBuilder.h"
 
@@ -182,8 +183,7 @@ void Combat::killNpc(Session* s, int slot, MapNpc& npc, const NpcRecord& npcReco
         gainExperience(s, exp);
         return;
     }
-    const int total = exp * (100 + rules_.partyBonusPercent) / 100;
-    const int share = (total + int(sharers.size()) - 1) / int(sharers.size());
+    const int share = partyShare(rules_, exp, int(sharers.size()));
     for (Session* m : sharers)
         gainExperience(m, share);
 }
@@ -248,7 +248,7 @@ void Combat::killPlayer(Session* s, const QString& by) {
     players_.sendToMap(
         c.map,
         combatChat(QStringLiteral("%1 has been killed by %2.").arg(c.name, by), colour::LightRed));
-    const int lost = c.exp * rules_.deathExpLossPercent / 100;
+    const int lost = deathExperienceLoss(rules_, c.exp);
     c.exp -= lost;
     c.pk = false;
     const Vitals max = play_.maxVitalsOf(s);
@@ -277,17 +277,12 @@ void Combat::gainExperience(Session* s, int amount) {
     CharacterRecord& c = s->character;
     if (amount <= 0 || c.level >= rules_.maxLevel)
         return;
-    c.exp += amount;
+    const Progress after = addExperience(rules_, {c.level, c.exp, c.points}, amount);
+    const bool levelled = after.level != c.level;
+    c.level = after.level;
+    c.exp = after.exp;
+    c.points = after.points;
     sendChat(s, QStringLiteral("You gain %1 experience.").arg(amount), colour::LightGreen);
-    bool levelled = false;
-    while (c.level < rules_.maxLevel && c.exp >= experienceToLevel(rules_, c.level)) {
-        c.exp -= experienceToLevel(rules_, c.level);
-        ++c.level;
-        c.points += rules_.pointsPerLevel;
-        levelled = true;
-    }
-    if (c.level >= rules_.maxLevel)
-        c.exp = 0;
     if (!levelled)
         return;
     const Vitals max = play_.maxVitalsOf(s);

@@ -5,6 +5,7 @@
 #include "ContentPackets.h"
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
+#include "rules/EffectRules.h"
 #include "rules/MovementRules.h"
 
 #include <limits>
@@ -164,14 +165,13 @@ void Items::toggleWorn(Session* s, int slot, const ItemRecord& item) {
 void Items::usePotion(Session* s, int slot, const ItemRecord& item) {
     CharacterRecord& c = s->character;
     const Vitals max = play_.maxVitalsOf(s);
-    const int type = item.Type;
-    const bool adds = type <= ITEM_TYPE_POTIONADDSP;
-    const int which = (type - ITEM_TYPE_POTIONADDHP) % 3; // 0 HP, 1 MP, 2 SP
+    const VitalEffect effect = potionEffect(item.Type);
+    const int which = effect.vital - VITAL_HP;
     int* value[] = {&c.hp, &c.mp, &c.sp};
     const int maximum[] = {max.hp, max.mp, max.sp};
     const ServerMsg message[] = {ServerMsg::PlayerHp, ServerMsg::PlayerMp, ServerMsg::PlayerSp};
     int& v = *value[which];
-    v = adds ? std::min(maximum[which], v + item.Data1) : std::max(0, v - item.Data1);
+    v = applyVital(v, maximum[which], item.Data1, effect.adds);
     play_.clearInventorySlot(s, slot);
     s->send(PacketWriter(message[which]).add(maximum[which]).add(v).bytes());
     sendChat(s, QStringLiteral("You drink the %1.").arg(item.Name.trimmed()), chatcolour::Notice);

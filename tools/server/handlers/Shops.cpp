@@ -5,6 +5,7 @@
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
 #include "protocol/RecordFields.h"
+#include "rules/EffectRules.h"
 
 namespace tolvar::server {
 
@@ -43,11 +44,7 @@ void Shops::handleTradeDeal(Session* s, PacketReader& r) {
     if (!shop)
         return;
     // The client lists only complete offers: its row counts those.
-    const TradeItemRecord* offer = nullptr;
-    int seen = 0;
-    for (const TradeItemRecord& o : shop->TradeItem)
-        if (o.inUse() && ++seen == row)
-            offer = &o;
+    const TradeItemRecord* offer = listedOffer(*shop, row);
     const ItemRecord* give = offer ? content_->item(offer->GiveItem) : nullptr;
     const ItemRecord* get = offer ? content_->item(offer->GetItem) : nullptr;
     if (!give || !get) {
@@ -125,7 +122,7 @@ void Shops::handleFixItem(Session* s, PacketReader& r) {
                  chatcolour::Notice);
         return;
     }
-    const int cost = std::max(1, (missing + rules_.repairDurPerGold - 1) / rules_.repairDurPerGold);
+    const int cost = repairCost(rules_, missing);
     int purse = 0;
     for (int k = 1; k <= MAX_INV && purse == 0; ++k) {
         const ItemRecord* held = content_->item(c.inventory[k].Num);

@@ -4,18 +4,9 @@
 
 #include "app/ServerLog.h"
 #include "net/PacketWriter.h"
-
-#include <cstdlib>
+#include "rules/EffectRules.h"
 
 namespace tolvar::server {
-
-namespace {
-
-bool reaches(const GameRules& rules, const CharacterRecord& c, int x, int y) {
-    return std::abs(c.x - x) <= rules.spellRange && std::abs(c.y - y) <= rules.spellRange;
-}
-
-} // namespace
 
 void Spells::sendSpellList(Session* s) {
     PacketWriter w(ServerMsg::SpellList);
@@ -102,12 +93,12 @@ void Spells::handleCastSpell(Session* s, PacketReader& r) {
     if (c.target.kind == 1) {
         Session* p = players_.player(c.target.index);
         if (p && p->character.map == c.map && p->pendingMapChecks == 0 &&
-            reaches(rules_, c, p->character.x, p->character.y))
+            inSpellRange(rules_, c, p->character.x, p->character.y))
             player = p;
     } else if (c.target.kind == 2 && harms) {
         MapState* state = world_->state(c.map);
         MapNpc* n = state ? &state->npcs[c.target.index - 1] : nullptr;
-        if (n && n->Num != 0 && reaches(rules_, c, n->X, n->Y))
+        if (n && n->Num != 0 && inSpellRange(rules_, c, n->X, n->Y))
             npc = n;
     }
     if (helps && !player)
@@ -139,7 +130,7 @@ void Spells::handleCastSpell(Session* s, PacketReader& r) {
     c.timers.nextCast = t + rules_.spellIntervalMs;
     c.mp -= spell->MPReq;
     s->send(PacketWriter(ServerMsg::PlayerMp).add(play_.maxVitalsOf(s).mp).add(c.mp).bytes());
-    const int power = spell->Data1 + c.magi / rules_.magiPerSpellPoint;
+    const int power = spellPower(rules_, *spell, c.magi);
 
     if (gift) {
         const bool currency = gift->Type == ITEM_TYPE_CURRENCY;
@@ -203,12 +194,13 @@ void Spells::handleCastSpell(Session* s, PacketReader& r) {
         return;
     }
     const Vitals max = play_.maxVitalsOf(player);
-    const int which = (type - SPELL_TYPE_ADDHP) % 3; // 0 HP, 1 MP, 2 SP
+    const VitalEffect effect = spellEffect(type);
+    const int which = effect.vital - VITAL_HP;
     int* value[] = {&v.hp, &v.mp, &v.sp};
     const int maximum[] = {max.hp, max.mp, max.sp};
     const ServerMsg message[] = {ServerMsg::PlayerHp, ServerMsg::PlayerMp, ServerMsg::PlayerSp};
     int& vital = *value[which];
-    vital = helps ? std::min(maximum[which], vital + power) : std::max(0, vital - power);
+    vital = applyVital(vital, maximum[which], power, effect.adds);
     player->send(PacketWriter(message[which]).add(maximum[which]).add(vital).bytes());
     if (player == s) {
         sendChat(s, QStringLiteral("You cast %1.").arg(name), chatcolour::Notice);
