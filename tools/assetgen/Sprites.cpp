@@ -19,6 +19,36 @@ Look person(int skinTone, QRgb hair, QRgb tunic, QRgb pants) {
     return l;
 }
 
+// A wooden signpost. Seen from the front its board carries writing, from
+// the back it is plain, from the sides it is a narrow edge; a step sways the
+// board in the wind and the attack pose (when it is bumped) tips it.
+Canvas paintSignpost(int dir, bool stride, bool attack) {
+    Canvas c(32, 32);
+    const Ramp w = pal::wood();
+    const Ramp d = pal::woodDark();
+    c.fillRect(14, 14, 4, 16, d.mid);
+    c.vline(14, 14, 29, d.light);
+    c.fillRect(12, 29, 8, 2, d.dark);
+    const int sway = stride ? 1 : 0;
+    const int tip = attack ? 2 : 0;
+    const bool side = dir == DirLeft || dir == DirRight;
+    const int left = side ? 12 : 5;
+    const int width = side ? 8 : 22;
+    c.fillRect(left + sway, 6 + tip, width, 11, w.mid);
+    c.hline(left + sway, left + sway + width - 1, 6 + tip, w.highlight);
+    c.hline(left + sway, left + sway + width - 1, 16 + tip, w.dark);
+    if (dir == DirDown)
+        for (int row : {9, 12})
+            c.hline(8 + sway, (row == 9 ? 23 : 19) + sway, row + tip, d.dark);
+    if (dir == DirUp)
+        c.vline(16 + sway, 7 + tip, 15 + tip, w.dark); // the board's two planks
+    if (side)
+        c.vline(dir == DirLeft ? left + sway : left + sway + width - 1, 7 + tip, 15 + tip,
+                w.light);
+    c.outline(0xFF141018);
+    return c;
+}
+
 } // namespace
 
 std::vector<Picture> paintSprites() {
@@ -172,6 +202,7 @@ std::vector<Picture> paintSprites() {
         {"spider", paintSpider},
         {"ghost", paintGhost},
         {"snake", paintSnake},
+        {"signpost", paintSignpost},
     };
     std::vector<Picture> out;
     int n = 1;

@@ -64,7 +64,7 @@ TEST_F(Chat, PrivateMessagesFindThePlayerByNameInAnyCase) {
     EXPECT_TRUE(b->quietFor(100));
     a->send("13\x01nobody\x01psst\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01nobody is not online.\x01"
-                                    "4"));
+                                    "12"));
 }
 
 TEST_F(Chat, WhoListsTheOthers) {
@@ -76,7 +76,7 @@ TEST_F(Chat, WhoListsTheOthers) {
 TEST_F(Chat, OverlongAndEmptyLines) {
     a->send("8\x01" + QByteArray(501, 'x') + "\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01That message is too long.\x01"
-                                    "4"));
+                                    "12"));
     a->send("8\x01   \x02");
     EXPECT_TRUE(b->quietFor(100));
 }
@@ -85,7 +85,7 @@ TEST_F(Chat, StaffMessagesNeedAccess) {
     a->send("11\x01"
             "attention\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01You are not allowed to do that.\x01"
-                                    "4"));
+                                    "12"));
     EXPECT_TRUE(b->quietFor(100));
 }
 
@@ -105,7 +105,7 @@ TEST_F(Chat, StaffMessagesFromStaff) {
                                       "14")));
     a->send("12\x01staff only\x02");
     EXPECT_TRUE(a->waitFor(QByteArray("27\x01(staff only) Arn: staff only\x01"
-                                      "3")));
+                                      "6")));
     EXPECT_TRUE(b->quietFor(100)); // not staff
 }
 

@@ -219,7 +219,7 @@ TEST_F(Editors, RequestsAndSavesBelowTheEditorLevelAreRefusedAndLogged) {
     start(2); // staff, but not of the editor level
     const WarningLog log;
     const QByteArray refused("27\x01You are not allowed to do that.\x01"
-                             "4");
+                             "12");
     const QByteArray packets[] = {
         "37\x02",
         saveBlade,
@@ -302,7 +302,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "500\x01"
          "4\x02",
          "27\x01Item 200 not saved: field 7: too few fields (data3).\x01"
-         "4"},
+         "12"},
         {"too many fields",
          "39\x01"
          "200\x01"
@@ -314,7 +314,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "0\x01"
          "0\x02",
          "27\x01Item 200 not saved: field 7: 8 fields, expected 7.\x01"
-         "4"},
+         "12"},
         {"not an integer",
          "39\x01"
          "200\x01"
@@ -325,7 +325,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "0\x02",
          "27\x01Item 200 not saved: field 3: not an integer (pic).\x01"
-         "4"},
+         "12"},
         {"wider than its field",
          "39\x01"
          "200\x01"
@@ -336,7 +336,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "0\x02",
          "27\x01Item 200 not saved: field 5: 40000 outside -32768..32767 (data1).\x01"
-         "4"},
+         "12"},
         {"number outside the table",
          "39\x01"
          "256\x01"
@@ -347,7 +347,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "0\x02",
          "27\x01Item not saved: field 1: 256 outside 1..255.\x01"
-         "4"},
+         "12"},
         {"name longer than a record name",
          "39\x01"
          "200\x01"
@@ -358,7 +358,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "0\x02",
          "27\x01Item 200 not saved: field 2: text longer than 20 (name).\x01"
-         "4"},
+         "12"},
         {"blank name",
          "39\x01"
          "200\x01"
@@ -369,7 +369,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "0\x02",
          "27\x01Item 200 not saved: a name is required.\x01"
-         "4"},
+         "12"},
         {"picture that does not exist",
          "39\x01"
          "200\x01"
@@ -380,7 +380,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "0\x02",
          "27\x01Item 200 not saved: picture 33 does not exist (there are 32).\x01"
-         "4"},
+         "12"},
         {"unknown item type",
          "39\x01"
          "200\x01"
@@ -391,7 +391,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "0\x02",
          "27\x01Item 200 not saved: type 14 is outside 0..13.\x01"
-         "4"},
+         "12"},
         {"negative data",
          "39\x01"
          "200\x01"
@@ -402,7 +402,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "-4\x01"
          "0\x02",
          "27\x01Item 200 not saved: data 2 -4 is outside 0..2147483647.\x01"
-         "4"},
+         "12"},
         {"durability beyond what equipment has",
          "39\x01"
          "200\x01"
@@ -413,7 +413,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "0\x02",
          "27\x01Item 200 not saved: durability 2001 is outside 0..2000.\x01"
-         "4"},
+         "12"},
         {"scroll of no spell",
          "39\x01"
          "200\x01"
@@ -424,13 +424,13 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "0\x01"
          "0\x02",
          "27\x01Item 200 not saved: spell 0 is outside 1..255.\x01"
-         "4"},
+         "12"},
         {"NPC sprite that does not exist",
          "42\x01"
          "200\x01"
          "Wolf\x01"
          "Grr!\x01"
-         "24\x01"
+         "25\x01"
          "40\x01"
          "0\x01"
          "5\x01"
@@ -441,8 +441,8 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "4\x01"
          "8\x01"
          "0\x02",
-         "27\x01NPC 200 not saved: sprite 24 does not exist (there are 23).\x01"
-         "4"},
+         "27\x01NPC 200 not saved: sprite 25 does not exist (there are 24).\x01"
+         "12"},
         {"NPC drop item above 255",
          "42\x01"
          "200\x01"
@@ -460,7 +460,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "8\x01"
          "0\x02",
          "27\x01NPC 200 not saved: field 9: 256 outside 0..255 (drop_item).\x01"
-         "4"},
+         "12"},
         {"NPC respawning after years",
          "42\x01"
          "200\x01"
@@ -478,7 +478,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "8\x01"
          "0\x02",
          "27\x01NPC 200 not saved: spawn seconds 99999999 is outside 0..86400.\x01"
-         "4"},
+         "12"},
         {"shop offer of item 256",
          "45\x01"
          "40\x01"
@@ -492,7 +492,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "1" +
              emptyOffers + "\x02",
          "27\x01Shop 40 not saved: offer 1 get item 256 is outside 0..255.\x01"
-         "4"},
+         "12"},
         {"shop offer of a negative amount",
          "45\x01"
          "40\x01"
@@ -506,7 +506,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "1" +
              emptyOffers + "\x02",
          "27\x01Shop 40 not saved: offer 1 give value -5 is outside 0..2147483647.\x01"
-         "4"},
+         "12"},
         {"spell of a class that does not exist",
          "48\x01"
          "200\x01"
@@ -520,7 +520,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "0\x01"
          "0\x02",
          "27\x01Spell 200 not saved: class 4 is outside 0..3.\x01"
-         "4"},
+         "12"},
         {"spell animation that does not exist",
          "48\x01"
          "200\x01"
@@ -534,7 +534,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "0\x01"
          "0\x02",
          "27\x01Spell 200 not saved: animation 10 does not exist (there are 9).\x01"
-         "4"},
+         "12"},
         {"give-item spell of item 300",
          "48\x01"
          "200\x01"
@@ -548,7 +548,7 @@ TEST_F(Editors, AMalformedSaveChangesNothingAndSaysWhy) {
          "1\x01"
          "0\x02",
          "27\x01Spell 200 not saved: item 300 is outside 1..255.\x01"
-         "4"},
+         "12"},
     };
     for (const auto& row : rows) {
         a->send(row.save);
@@ -626,12 +626,12 @@ TEST_F(Editors, ADeleteClearsTheRecordAndWhatReferredToItKeepsWorking) {
             "5\x01"
             "1\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01There is no content of kind 5 to delete.\x01"
-                                    "4"));
+                                    "12"));
     a->send("49\x01"
             "1\x01"
             "256\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01There is no item number 256.\x01"
-                                    "4"));
+                                    "12"));
 
     // The slot of the deleted item is answered when used, and dropping it
     // empties the slot.

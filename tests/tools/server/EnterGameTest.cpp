@@ -77,7 +77,7 @@ TEST_F(EnterGame, SendsTheLocalPlayerAndTheDefinitionsBeforeJoining) {
     skipped.clear();
     EXPECT_EQ(c->nextOf(45, &skipped), QByteArray("45\x01"
                                                   "1\x01General Store"));
-    EXPECT_EQ(skipped.size(), 9);
+    EXPECT_EQ(skipped.size(), 14);
     EXPECT_EQ(c->next(), QByteArray("45\x01"
                                     "2\x01Smithy"));
     EXPECT_EQ(c->next(), QByteArray("48\x01"
@@ -127,7 +127,8 @@ TEST_F(EnterGame, MapExchangeWithData) {
     EXPECT_EQ(f.mid(15, 8), (QByteArrayList{"13", "0", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(f.mid(15 + 8 * (12 * 1 + 1), 8),
               (QByteArrayList{"3", "0", "0", "5", "1", "0", "0", "0"}));
-    EXPECT_EQ(f.mid(1551), (QByteArrayList{"1", "2", "3", "4", "0"}));
+    // The shop keeper, the guard, the town guide, the townswoman and the signpost.
+    EXPECT_EQ(f.mid(1551), (QByteArrayList{"1", "2", "11", "4", "12"}));
 
     QByteArray items = "24";
     for (int k = 0; k < 100; ++k)
@@ -143,7 +144,7 @@ TEST_F(EnterGame, MapExchangeWithData) {
                                     "14\x01"
                                     "5\x01"
                                     "2\x01"
-                                    "3\x01"
+                                    "11\x01"
                                     "11\x01"
                                     "7\x01"
                                     "1\x01"
@@ -151,10 +152,10 @@ TEST_F(EnterGame, MapExchangeWithData) {
                                     "3\x01"
                                     "4\x01"
                                     "3\x01"
-                                    "0\x01"
-                                    "0\x01"
-                                    "0\x01"
-                                    "0"));
+                                    "12\x01"
+                                    "13\x01"
+                                    "8\x01"
+                                    "1"));
     EXPECT_EQ(c->next(), QByteArray("26"));
 }
 

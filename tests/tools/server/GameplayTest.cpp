@@ -56,7 +56,14 @@ protected:
         arena.Npc[1] = uint8_t(npc);
         arena.Shop = uint8_t(shop);
         std::array<NpcSpawn, MAX_MAP_NPCS> spawns{};
-        spawns[0] = {5, 5, DIR_DOWN};
+        spawns[0] = firstSpawn;
+        arena.Tile(firstSpawn.x, firstSpawn.y).Type = TILE_TYPE_WALKABLE;
+        for (int k = 0; k < int(moreNpcs.size()) && k + 1 < MAX_MAP_NPCS; ++k) {
+            const auto& [number, spawn] = moreNpcs[std::size_t(k)];
+            arena.Npc[k + 2] = uint8_t(number);
+            spawns[std::size_t(k + 1)] = spawn;
+            arena.Tile(spawn.x, spawn.y).Type = TILE_TYPE_WALKABLE;
+        }
         ASSERT_TRUE(world.store(1, arena, &error, &spawns)) << error.toStdString();
         MapRecord shrine;
         shrine.Name.set(QStringLiteral("Shrine"));
@@ -76,6 +83,23 @@ protected:
         placeCharacter(QString::fromLatin1(name), 1, x, y, DIR_UP);
         EXPECT_GT(enterGame(*c, 1), 0);
         return c;
+    }
+
+    // Where the first NPC stands, and the NPCs of the slots after it.
+    NpcSpawn firstSpawn{5, 5, DIR_DOWN};
+    std::vector<std::pair<int, NpcSpawn>> moreNpcs;
+
+    // Arn, stored with these SQL changes, back in the game.
+    std::unique_ptr<ScriptedClient> storedWarrior(const QStringList& changes, int x = 5,
+                                                  int y = 6) {
+        warrior("alice", "Arn", x, y);
+        restartServer(); // saved at shutdown
+        for (const QString& change : changes)
+            sql(change);
+        auto a = connectClient();
+        login(*a, "alice", "secret");
+        EXPECT_EQ(enterGame(*a, 1), 1);
+        return a;
     }
 
     void sql(const QString& statement) {
@@ -114,7 +138,7 @@ TEST_F(Gameplay, CurrencyStacksWhenPickedUpAndSplitsWhenDropped) {
                            "5\x01") +
                 amount + "\x02");
         EXPECT_EQ(a->next(), QByteArray("27\x01You can drop 1 to 60 Gold.\x01"
-                                        "4"))
+                                        "12"))
             << amount;
     }
     a->send("29\x01"
@@ -165,7 +189,7 @@ TEST_F(Gameplay, AFullInventoryRefusesAndTheItemStays) {
     // Gold joins a stack, but there is none now.
     again->send("28\x02");
     EXPECT_EQ(again->next(), QByteArray("27\x01Your inventory is full.\x01"
-                                        "4"));
+                                        "12"));
     EXPECT_EQ(server_->content().item(GOLD)->Type, ITEM_TYPE_CURRENCY);
 }
 
@@ -200,10 +224,10 @@ TEST_F(Gameplay, PotionsAreCappedAndUsedUp) {
     a->send("16\x01"
             "2\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01There is nothing in that slot.\x01"
-                                    "4"));
+                                    "12"));
     a->send("53\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01There is no shop here.\x01"
-                                    "4"));
+                                    "12"));
 }
 
 TEST_F(Gameplay, WearingAndTakingOff) {
@@ -312,7 +336,7 @@ TEST_F(Gameplay, AKilledNpcDropsItsItemAndGivesExperienceUpToALevel) {
     a->send("18\x01"
             "0\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01You have no training points.\x01"
-                                    "4"));
+                                    "12"));
     a->send("24\x02");
     EXPECT_EQ(a->next(),
               QByteArray("27\x01Level 2 Warrior - experience 6 of 80, training points 0\x01"
@@ -381,8 +405,10 @@ TEST_F(Gameplay, ShopsTradeWhereTheMapHasOne) {
     startWith(0, 1);
     auto a = warrior("alice", "Arn");
     a->send("53\x02");
-    EXPECT_EQ(a->next(), QByteArray("27\x01Welcome to the General Store!\x01"
-                                    "15"));
+    EXPECT_EQ(a->next(),
+              QByteArray("27\x01Welcome to the General Store! Potions, armour and spell scrolls "
+                         "for gold.\x01"
+                         "15"));
     const std::optional<QByteArray> trade = a->next();
     ASSERT_TRUE(trade);
     EXPECT_TRUE(trade->startsWith("50\x01"
@@ -411,11 +437,11 @@ TEST_F(Gameplay, ShopsTradeWhereTheMapHasOne) {
     a->send("54\x01"
             "9\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01That offer does not exist.\x01"
-                                    "4"));
+                                    "12"));
     a->send("55\x01"
             "1\x02"); // the general store does not repair
     EXPECT_EQ(a->next(), QByteArray("27\x01This shop does not repair items.\x01"
-                                    "4"));
+                                    "12"));
 }
 
 TEST_F(Gameplay, TheSmithyRefusesWholeItemsAndEmptySlots) {
@@ -428,7 +454,7 @@ TEST_F(Gameplay, TheSmithyRefusesWholeItemsAndEmptySlots) {
     a->send("55\x01"
             "200\x02"); // beyond the inventory: refused, not a fault
     EXPECT_EQ(a->next(), QByteArray("27\x01Only weapons and armour can be repaired.\x01"
-                                    "4"));
+                                    "12"));
 }
 
 TEST_F(Gameplay, ASpellIsLearnedFromAScrollListedAndCast) {
@@ -444,7 +470,7 @@ TEST_F(Gameplay, ASpellIsLearnedFromAScrollListedAndCast) {
     a->send("61\x01"
             "1\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01There is no spell in that slot.\x01"
-                                    "4"));
+                                    "12"));
     a->send("16\x01"
             "6\x02");
     EXPECT_EQ(a->next(), QByteArray("8\x01"
@@ -452,12 +478,8 @@ TEST_F(Gameplay, ASpellIsLearnedFromAScrollListedAndCast) {
                                     "0\x01"
                                     "0\x01"
                                     "0"));
-    EXPECT_EQ(a->next(), QByteArray("51\x01"
-                                    "1\x01"
-                                    "1"));
-    EXPECT_EQ(a->next(), QByteArray("27\x01You have learned Heal.\x01"
-                                    "7"));
-    a->send("60\x02");
+    // The whole list, so that a client that never asked for it shows it as
+    // it is.
     QByteArray list = "51";
     for (int slot = 1; slot <= MAX_PLAYER_SPELLS; ++slot)
         list += "\x01" + QByteArray::number(slot) +
@@ -465,6 +487,10 @@ TEST_F(Gameplay, ASpellIsLearnedFromAScrollListedAndCast) {
                              "1"
                            : "\x01"
                              "0");
+    EXPECT_EQ(a->next(), list);
+    EXPECT_EQ(a->next(), QByteArray("27\x01You have learned Heal.\x01"
+                                    "7"));
+    a->send("60\x02");
     EXPECT_EQ(a->next(), list);
     a->send("61\x01"
             "1\x02"); // at full health: capped
@@ -490,7 +516,96 @@ TEST_F(Gameplay, ASpellIsLearnedFromAScrollListedAndCast) {
     a->send("61\x01"
             "1\x02");
     EXPECT_TRUE(a->waitFor("27\x01You do not have enough MP to cast Heal.\x01"
-                           "4"));
+                           "12"));
+}
+
+// A target seven tiles away, with a reach of six: the refusal says it is
+// too far, not that there is no target.
+TEST_F(Gameplay, ASpellBeyondItsReachSaysTheTargetIsTooFar) {
+    firstSpawn = {12, 6, DIR_LEFT};
+    startWith(SLIME);
+    auto a = storedWarrior({QStringLiteral("INSERT INTO character_spells (character_id, slot, "
+                                           "spell) VALUES (1, 1, 2)")}); // Fireball
+    a->send("56\x01"
+            "12\x01"
+            "6\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01You see a Slime.\x01"
+                                    "7"));
+    a->send("61\x01"
+            "1\x02");
+    EXPECT_EQ(a->next(),
+              QByteArray("27\x01The Slime is too far away for Fireball (it reaches 6 tiles).\x01"
+                         "12"));
+    // Without a target the refusal is as before.
+    a->send("56\x01"
+            "6\x01"
+            "6\x02");
+    a->send("61\x01"
+            "1\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01You have no target for Fireball.\x01"
+                                    "12"));
+}
+
+TEST_F(Gameplay, ARepairWithoutTheGoldSaysItWasRefusedForIt) {
+    startWith(0, 2);
+    auto a =
+        storedWarrior({QStringLiteral("UPDATE character_items SET durability = 100 WHERE slot = 1"),
+                       QStringLiteral("DELETE FROM character_items WHERE item = %1").arg(GOLD)});
+    a->send("55\x01"
+            "1\x02");
+    EXPECT_EQ(a->next(), QByteArray("27\x01Repair refused: you do not have enough gold. "
+                                    "Repairing the Short Sword costs 30 gold.\x01"
+                                    "12"));
+}
+
+// A pick-up key held down on an empty spot repeats the request: the answer
+// comes once per press, and again for the next press.
+TEST_F(Gameplay, AnEmptyPickUpIsToldOncePerPress) {
+    startWith(0);
+    auto a = warrior("alice", "Arn", 6, 6);
+    const QByteArray nothing("27\x01There is nothing here to pick up.\x01"
+                             "7");
+    a->send("28\x02");
+    EXPECT_EQ(a->next(), nothing);
+    for (int held = 0; held < 4; ++held) {
+        clock.advance(250);
+        a->send("28\x02");
+        EXPECT_TRUE(a->quietFor(100)) << "repeat " << held;
+    }
+    clock.advance(1000); // let go, then pressed again
+    a->send("28\x02");
+    EXPECT_EQ(a->next(), nothing);
+}
+
+// A player an NPC kills is back at the boot point before the next NPC of
+// the map takes its turn in the same tick: that one neither hunts nor
+// speaks to the player any more (before, "A Rat says: Squeak!" reached the
+// shrine).
+TEST_F(Gameplay, NoNpcSpeaksToAPlayerWhoLeftItsMap) {
+    rules.strPerDamage = 1;  // a goblin hits for its Strength, 15
+    rules.defPerArmour = 20; // and the warrior's Defence takes nothing away
+    constexpr int RAT = 6;
+    // One step from where the boot point (3,3) lies on the shrine, out of
+    // the rat's reach of the warrior at (5,6).
+    moreNpcs = {{RAT, NpcSpawn{2, 3, DIR_DOWN}}};
+    startWith(GOBLIN);
+    auto a = warrior("alice", "Arn");
+    clock.advance(5000); // the goblin's fight, to the end
+    EXPECT_TRUE(a->waitFor("27\x01"
+                           "Arn has been killed by the Goblin.\x01"
+                           "12",
+                           10000));
+    ASSERT_TRUE(a->waitFor("22\x01"
+                           "2\x01"
+                           "1"));
+    a->send("27\x01y\x02");
+    QByteArrayList after;
+    ASSERT_TRUE(a->nextOf(26, &after));
+    clock.advance(2000);
+    for (const QByteArray& p : untilHandled(*a))
+        after << p;
+    for (const QByteArray& p : after)
+        EXPECT_FALSE(p.contains("Rat")) << p.toStdString();
 }
 
 TEST_F(Gameplay, APartyIsJoinedByInvitationAndEndsWithOneLeft) {
@@ -500,7 +615,7 @@ TEST_F(Gameplay, APartyIsJoinedByInvitationAndEndsWithOneLeft) {
     a->drain();
     b->send("58\x02");
     EXPECT_EQ(b->next(), QByteArray("27\x01Nobody has invited you to a party.\x01"
-                                    "4"));
+                                    "12"));
     a->send("57\x01mira\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01You invite Mira to your party.\x01"
                                     "7"));
@@ -514,7 +629,7 @@ TEST_F(Gameplay, APartyIsJoinedByInvitationAndEndsWithOneLeft) {
                                     "7"));
     a->send("57\x01Mira\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01Mira is already in a party.\x01"
-                                    "4"));
+                                    "12"));
     b->send("59\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01Mira leaves the party.\x01"
                                     "7"));
@@ -524,7 +639,7 @@ TEST_F(Gameplay, APartyIsJoinedByInvitationAndEndsWithOneLeft) {
                                     "7"));
     a->send("59\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01You are not in a party.\x01"
-                                    "4"));
+                                    "12"));
 }
 
 TEST(GameRulesIni, ReadsTheRulesGroupAndNotesBadValues) {

@@ -294,7 +294,7 @@ TEST_F(Guard, AChatFloodIsDroppedThenWarnedThenKicked) {
                                     "15"));
     EXPECT_EQ(c->next(), QByteArray("27\x01You are sending too fast. Slow down or you will be "
                                     "disconnected.\x01"
-                                    "4"));
+                                    "12"));
     EXPECT_EQ(c->next(), QByteArray("1\x01You were disconnected for flooding the server."));
     EXPECT_TRUE(c->waitClosed());
 }

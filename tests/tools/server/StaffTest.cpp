@@ -12,7 +12,7 @@ using Staff = TwoPlayersTest;
 TEST_F(Staff, OrdinaryPlayersAreRefusedEveryStaffCommand) {
     start(0);
     const QByteArray refused("27\x01You are not allowed to do that.\x01"
-                             "4");
+                             "12");
     const QByteArray commands[] = {
         "32\x01Mira\x02",
         "35\x01Mira\x02",
@@ -50,7 +50,7 @@ TEST_F(Staff, KickNeedsLevelOne) {
                                       "14")));
     a->send("36\x02"); // the map editor needs level 2
     EXPECT_TRUE(a->waitFor(QByteArray("27\x01You are not allowed to do that.\x01"
-                                      "4")));
+                                      "12")));
 }
 
 TEST_F(Staff, MapEditorUploadRaisesTheRevisionAndResendsTheMap) {
@@ -87,7 +87,7 @@ TEST_F(Staff, WarpsToMapsAndPlayers) {
     a->send("22\x01"
             "50\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01Map 50 does not exist.\x01"
-                                    "4"));
+                                    "12"));
     a->send("22\x01"
             "3\x02");
     EXPECT_TRUE(a->waitFor(QByteArray("22\x01"
@@ -129,20 +129,20 @@ TEST_F(Staff, BanAndSetAccessRefuseWhomTheyCannotReach) {
     start(4);
     const std::pair<QByteArray, QByteArray> cases[] = {
         {"35\x01nobody\x02", "27\x01There is no character named nobody.\x01"
-                             "4"},
+                             "12"},
         {"50\x01nobody\x01"
          "1\x02",
          "27\x01There is no character named nobody.\x01"
-         "4"},
+         "12"},
         {"35\x01"
          "ARN\x02",
          "27\x01You cannot ban yourself.\x01"
-         "4"},
+         "12"},
         {"50\x01"
          "arn\x01"
          "1\x02",
          "27\x01You cannot change your own access level.\x01"
-         "4"},
+         "12"},
     };
     for (const auto& [request, answer] : cases) {
         a->send(request);
@@ -155,7 +155,43 @@ TEST_F(Staff, NobodyBansAHigherStaffMember) {
     grant(QStringLiteral("bob"), 3);
     a->send("35\x01mira\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01You cannot ban a higher staff member.\x01"
-                                    "4"));
+                                    "12"));
+}
+
+// --grant is another process on the same database: the running server reads
+// the levels of the accounts in play again every few seconds and hands a
+// changed one to the player at once, with the player data that carries it.
+TEST_F(Staff, AGrantFromAnotherProcessReachesThePlayerInTheGame) {
+    start(0);
+    a->send("36\x02"); // the map editor: refused at level 0
+    EXPECT_EQ(a->next(), QByteArray("27\x01You are not allowed to do that.\x01"
+                                    "12"));
+    grant(QStringLiteral("alice"), 4);
+    EXPECT_TRUE(a->quietFor(100)); // not before the next reading
+    clock.advance(5000);
+    const QByteArray data("14\x01"
+                          "1\x01"
+                          "Arn\x01"
+                          "1\x01"
+                          "1\x01"
+                          "9\x01"
+                          "6\x01"
+                          "1\x01"
+                          "4\x01"
+                          "0");
+    EXPECT_TRUE(a->waitFor(data));
+    EXPECT_EQ(a->next(), QByteArray("27\x01Your access level is now 4.\x01"
+                                    "14"));
+    EXPECT_TRUE(b->waitFor(data));
+    a->send("36\x02");
+    EXPECT_EQ(a->next(), QByteArray("43"));
+    // Unchanged levels are not told again; a level taken away is.
+    clock.advance(5000);
+    EXPECT_TRUE(a->quietFor(100));
+    grant(QStringLiteral("alice"), 0);
+    clock.advance(5000);
+    EXPECT_TRUE(a->waitFor(QByteArray("27\x01Your access level is now 0.\x01"
+                                      "14")));
 }
 
 TEST_F(Staff, SetAccessIsForTheHighestLevelAndShowsAtOnce) {
@@ -164,7 +200,7 @@ TEST_F(Staff, SetAccessIsForTheHighestLevelAndShowsAtOnce) {
             "9\x02");
     EXPECT_EQ(a->next(), QByteArray("27\x01"
                                     "Access levels run from 0 to 4.\x01"
-                                    "4"));
+                                    "12"));
     a->send("50\x01mira\x01"
             "2\x02");
     EXPECT_TRUE(b->waitFor(QByteArray("14\x01"

@@ -21,6 +21,10 @@ namespace tolvar::server {
 namespace {
 // Unlocked doors are closed this often, when their time is up.
 constexpr int DOOR_CHECK_MS = 500;
+// How often the access levels of the players in the game are read again: a
+// grant made by another process (--grant) on the same database reaches a
+// player in play within this time.
+constexpr int ACCESS_CHECK_MS = 5000;
 
 bool isChat(int number) {
     return number >= int(ClientMsg::SayMessage) && number <= int(ClientMsg::PlayerMessage);
@@ -150,6 +154,7 @@ bool GameServer::start(QString* error) {
     extensions_->maxHpOf = [this](const Session* s) { return rooms_->play.maxVitalsOf(s).hp; };
     doorTimer_ = clock_->every(DOOR_CHECK_MS, [this] { rooms_->movement.closeExpiredDoors(); });
     gameTimer_ = clock_->every(rules_.tickMs, [this] { gameTick(); });
+    accessTimer_ = clock_->every(ACCESS_CHECK_MS, [this] { rooms_->staff.rereadAccessLevels(); });
     if (options_.plain)
         qCInfo(lcServer).noquote()
             << "listening on"

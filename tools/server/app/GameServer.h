@@ -117,6 +117,7 @@ private:
     OutputFlusher output_;
     std::unique_ptr<ClockTimer> gameTimer_;
     std::unique_ptr<ClockTimer> doorTimer_;
+    std::unique_ptr<ClockTimer> accessTimer_;
     std::unordered_map<quint64, std::unique_ptr<ClockTimer>> loginDeadlines_; // by session id
     quint64 nextSessionId_ = 1;
 };

@@ -38,16 +38,20 @@ void Items::handlePickUpItem(Session* s, PacketReader& r) {
     c.timers.nextPickUp = t + rules_.pickUpIntervalMs;
     const int slot = world_->itemAt(c.map, c.x, c.y);
     const MapState* state = world_->state(c.map);
-    if (slot == 0 || !state) {
-        sendChat(s, QStringLiteral("There is nothing here to pick up."), chatcolour::Notice);
-        return;
-    }
-    const MapItemRecord& lying = state->items[slot - 1].item;
-    const ItemRecord* rec = content_->item(lying.Num);
+    const ItemRecord* rec =
+        slot != 0 && state ? content_->item(state->items[slot - 1].item.Num) : nullptr;
+    const CharacterRecord::Spot here{c.map, c.x, c.y};
     if (!rec) {
-        sendChat(s, QStringLiteral("There is nothing here to pick up."), chatcolour::Notice);
+        // Once per press: the requests of a key held down on the same spot
+        // (each within two repeat intervals of the last) hear it once.
+        if (c.toldNothingHere != here || t > c.toldNothingUntil)
+            sendChat(s, QStringLiteral("There is nothing here to pick up."), chatcolour::Notice);
+        c.toldNothingHere = here;
+        c.toldNothingUntil = t + 2 * qint64(rules_.pickUpIntervalMs);
         return;
     }
+    c.toldNothingHere = {};
+    const MapItemRecord& lying = state->items[slot - 1].item;
     InventorySlot item{lying.Num, rec->Type == ITEM_TYPE_CURRENCY ? lying.Value : 0, lying.Dur};
     // Equipment from an item tile comes new, at full durability.
     if (isEquipment(rec->Type) && item.Dur <= 0)

@@ -132,7 +132,10 @@ void Shops::handleFixItem(Session* s, PacketReader& r) {
     if (purse == 0) {
         sendChat(
             s,
-            QStringLiteral("Repairing the %1 costs %2 gold.").arg(item->Name.trimmed()).arg(cost),
+            QStringLiteral("Repair refused: you do not have enough gold. Repairing the %1 costs "
+                           "%2 gold.")
+                .arg(item->Name.trimmed())
+                .arg(cost),
             chatcolour::Refusal);
         return;
     }

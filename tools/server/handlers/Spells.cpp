@@ -52,7 +52,9 @@ void Spells::learnSpell(Session* s, int slot, const ItemRecord& scroll) {
     }
     c.spells[free - 1] = scroll.Data1;
     play_.clearInventorySlot(s, slot);
-    s->send(PacketWriter(ServerMsg::SpellList).add(free).add(scroll.Data1).bytes());
+    // The whole list: a client that never asked for it knows no other slot,
+    // and its spell panel shows what it is told.
+    sendSpellList(s);
     sendChat(s, QStringLiteral("You have learned %1.").arg(name), chatcolour::Notice);
 }
 
@@ -90,21 +92,38 @@ void Spells::handleCastSpell(Session* s, PacketReader& r) {
     // reach; a helping spell falls back on the caster.
     Session* player = nullptr;
     MapNpc* npc = nullptr;
+    // The target is here but beyond the spell's reach: named in the refusal.
+    QString tooFar;
     if (c.target.kind == 1) {
         Session* p = players_.player(c.target.index);
-        if (p && p->character.map == c.map && p->pendingMapChecks == 0 &&
-            inSpellRange(rules_, c, p->character.x, p->character.y))
-            player = p;
+        if (p && p->character.map == c.map && p->pendingMapChecks == 0) {
+            if (inSpellRange(rules_, c, p->character.x, p->character.y))
+                player = p;
+            else if (p != s)
+                tooFar = p->character.name;
+        }
     } else if (c.target.kind == 2 && harms) {
         MapState* state = world_->state(c.map);
         MapNpc* n = state ? &state->npcs[c.target.index - 1] : nullptr;
-        if (n && n->Num != 0 && inSpellRange(rules_, c, n->X, n->Y))
-            npc = n;
+        if (n && n->Num != 0) {
+            if (inSpellRange(rules_, c, n->X, n->Y))
+                npc = n;
+            else if (const NpcRecord* rec = content_->npc(n->Num))
+                tooFar = QStringLiteral("The ") + rec->Name.trimmed();
+        }
     }
     if (helps && !player)
         player = s;
     if (harms && !npc && (!player || player == s)) {
-        sendChat(s, QStringLiteral("You have no target for %1.").arg(name), chatcolour::Refusal);
+        if (!tooFar.isEmpty())
+            sendChat(s,
+                     QStringLiteral("%1 is too far away for %2 (it reaches %3 tiles).")
+                         .arg(tooFar, name)
+                         .arg(rules_.spellRange),
+                     chatcolour::Refusal);
+        else
+            sendChat(s, QStringLiteral("You have no target for %1.").arg(name),
+                     chatcolour::Refusal);
         return;
     }
     const NpcRecord* npcRec = npc ? content_->npc(npc->Num) : nullptr;

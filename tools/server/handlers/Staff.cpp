@@ -292,19 +292,45 @@ void Staff::handleSetAccess(Session* s, PacketReader& r) {
     }
     qCInfo(lcServer).noquote() << s->character.name << "set the access level of account"
                                << owner->accountName << "to" << level;
+    applyAccess(owner->accountId, int(level));
+    sendChat(
+        s, QStringLiteral("The access level of %1 is now %2.").arg(owner->characterName).arg(level),
+        chatcolour::Staff);
+}
+
+void Staff::applyAccess(qint64 accountId, int level) {
     for (Session* other : players_.sessions()) {
-        if (other->accountId != owner->accountId)
+        if (other->accountId != accountId || other->access == level)
             continue;
-        other->access = int(level);
+        other->access = level;
         if (other->stage == Stage::InGame) {
             players_.sendToAll(players_.playerDataPacket(other));
             sendChat(other, QStringLiteral("Your access level is now %1.").arg(level),
                      chatcolour::Staff);
         }
     }
-    sendChat(
-        s, QStringLiteral("The access level of %1 is now %2.").arg(owner->characterName).arg(level),
-        chatcolour::Staff);
+}
+
+void Staff::rereadAccessLevels() {
+    // Only accounts in play: one with no character in the game reads its
+    // level at its next log-in anyway.
+    QList<qint64> inPlay;
+    for (Session* s : players_.sessions())
+        if (s->stage == Stage::InGame && s->accountId > 0 && !inPlay.contains(s->accountId))
+            inPlay.append(s->accountId);
+    for (qint64 id : inPlay) {
+        const std::optional<Account> account = accounts_->findById(id);
+        if (!account)
+            continue;
+        bool changed = false;
+        for (Session* s : players_.sessions())
+            changed = changed || (s->accountId == id && s->access != account->access);
+        if (!changed)
+            continue;
+        qCInfo(lcServer).noquote() << "the access level of account" << account->name << "is now"
+                                   << account->access << "in the database";
+        applyAccess(id, account->access);
+    }
 }
 
 } // namespace tolvar::server

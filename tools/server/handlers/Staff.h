@@ -26,7 +26,15 @@ public:
     void handleUploadMap(Session* s, PacketReader& r);
     void handleSetAccess(Session* s, PacketReader& r);
 
+    // Reads the access level of every account in play from the database and
+    // applies the ones that changed there (a grant by another process).
+    void rereadAccessLevels();
+
 private:
+    // The account's sessions take the level; those in the game are told,
+    // and everyone gets their player data (which carries it).
+    void applyAccess(qint64 accountId, int level);
+
     PlayState& play_;
     Movement& movement_;
 };

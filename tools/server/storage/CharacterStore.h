@@ -48,6 +48,13 @@ struct CharacterRecord {
     // not saved: a party ends with the session.
     int party = 0;
     int invitedTo = 0;
+    // Where an empty pick-up was last answered, and until when a repeat of
+    // it (a key held down) goes unanswered; not saved.
+    struct Spot {
+        int map = 0, x = -1, y = -1;
+        bool operator==(const Spot&) const = default;
+    } toldNothingHere;
+    qint64 toldNothingUntil = 0;
 
     // Pace and timers of the character in play (milliseconds); not saved.
     struct Timers {

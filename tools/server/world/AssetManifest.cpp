@@ -76,7 +76,7 @@ AssetManifest AssetManifest::builtIn() {
            1);
     addAll(m.sprites_,
            {"warrior_blue", "mage_violet", "rogue_archer", "elder", "king", "orc", "zombie",
-            "spider", "ghost", "snake"},
+            "spider", "ghost", "snake", "signpost"},
            14);
     addAll(m.items_,
            {"short_sword",  "long_sword",  "axe",          "staff",         "leather_armor",

@@ -80,8 +80,9 @@ GameContent::GameContent(const AssetManifest& assets) {
         int str, def, speed, magi;
     };
     const NpcSeed npcSeeds[] = {
-        {"Shopkeeper", "shopkeeper", "Welcome! Trade with me any time.", NPC_BEHAVIOR_SHOPKEEPER, 0,
-         30, nullptr, 0, 0, 10, 10, 5, 5},
+        {"Shopkeeper", "shopkeeper",
+         "Potions, armour and spell scrolls, Fire among them. Press Trade.",
+         NPC_BEHAVIOR_SHOPKEEPER, 0, 30, nullptr, 0, 0, 10, 10, 5, 5},
         {"Town Guard", "guard", "Halt, criminal!", NPC_BEHAVIOR_GUARD, 6, 60, nullptr, 0, 0, 30, 25,
          10, 5},
         {"Townsman", "townsman", "Mind the rats in the fields.", NPC_BEHAVIOR_FRIENDLY, 0, 30,
@@ -99,6 +100,19 @@ GameContent::GameContent(const AssetManifest& assets) {
          6, 12, 7, 5, 2},
         {"Goblin", "goblin", "Shiny things! Mine!", NPC_BEHAVIOR_ATTACKONSIGHT, 6, 60, "Chain Mail",
          0, 8, 15, 9, 7, 3},
+        // Those who show the way: they speak when bumped into.
+        {"Town Guide", "elder",
+         "Fields lie east, the Forest north of them; its cave leads down to the Old Dungeon.",
+         NPC_BEHAVIOR_FRIENDLY, 0, 30, nullptr, 0, 0, 5, 5, 0, 1},
+        {"Signpost", "signpost", "East: Green Fields (rats, slimes). Shops: here and the smithy.",
+         NPC_BEHAVIOR_FRIENDLY, 0, 30, nullptr, 0, 0, 1, 1, 0, 0},
+        {"Smith", "shopkeeper",
+         "Swords, axes, shields and caps. I mend worn gear too. Press Trade.",
+         NPC_BEHAVIOR_SHOPKEEPER, 0, 30, nullptr, 0, 0, 10, 10, 5, 5},
+        {"Field Sign", "signpost", "West: Tolvar Town. North: Whispering Forest (wolves, goblins).",
+         NPC_BEHAVIOR_FRIENDLY, 0, 30, nullptr, 0, 0, 1, 1, 0, 0},
+        {"Forest Sign", "signpost", "The cave: Old Dungeon (bats, skeletons). South: Green Fields.",
+         NPC_BEHAVIOR_FRIENDLY, 0, 30, nullptr, 0, 0, 1, 1, 0, 0},
     };
     number = 1;
     for (const NpcSeed& seed : npcSeeds) {

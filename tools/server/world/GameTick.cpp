@@ -16,9 +16,16 @@ int distance(int x1, int y1, int x2, int y2) {
     return std::abs(x1 - x2) + std::abs(y1 - y2);
 }
 
-const TickPlayer* findPlayer(std::span<const TickPlayer> here, int index) {
+// The players were on the map when its tick began; one an NPC killed
+// earlier in the same tick is back at its boot point since, and is no
+// longer anyone's to chase, fight or speak to here.
+bool StillOn(const TickPlayer& p, int map) {
+    return p.c->map == map;
+}
+
+const TickPlayer* findPlayer(std::span<const TickPlayer> here, int index, int map) {
     for (const TickPlayer& p : here)
-        if (p.index == index)
+        if (p.index == index && StillOn(p, map))
             return &p;
     return nullptr;
 }
@@ -113,7 +120,7 @@ void GameTick::runNpc(int map, int k, MapNpc& npc, std::span<const TickPlayer> h
         npc.target = 0;
 
     // Keep the target while it is on the map, alive and not far away.
-    const TickPlayer* target = npc.target ? findPlayer(here, npc.target) : nullptr;
+    const TickPlayer* target = npc.target ? findPlayer(here, npc.target, map) : nullptr;
     if (target && (target->c->hp <= 0 || distance(npc.X, npc.Y, target->c->x, target->c->y) >
                                              rec->Range + rules_.npcGiveUpExtra))
         target = nullptr;
@@ -125,7 +132,8 @@ void GameTick::runNpc(int map, int k, MapNpc& npc, std::span<const TickPlayer> h
             behaviour == NPC_BEHAVIOR_ATTACKONSIGHT || behaviour == NPC_BEHAVIOR_GUARD;
         int best = rec->Range + 1;
         for (const TickPlayer& p : here) {
-            if (!hunts || p.c->hp <= 0 || (behaviour == NPC_BEHAVIOR_GUARD && !p.c->pk))
+            if (!hunts || !StillOn(p, map) || p.c->hp <= 0 ||
+                (behaviour == NPC_BEHAVIOR_GUARD && !p.c->pk))
                 continue;
             const int d = distance(npc.X, npc.Y, p.c->x, p.c->y);
             if (d < best) {
@@ -181,9 +189,10 @@ void GameTick::runNpc(int map, int k, MapNpc& npc, std::span<const TickPlayer> h
         return;
     }
 
-    // Idle: shop keepers keep their counter and guards their post.
+    // Idle: shop keepers keep their counter, guards their post, and an NPC of
+    // speed 0 (a signpost, the town guide) its place.
     if (behaviour == NPC_BEHAVIOR_SHOPKEEPER || behaviour == NPC_BEHAVIOR_GUARD ||
-        now < npc.nextMoveAt)
+        rec->Speed == 0 || now < npc.nextMoveAt)
         return;
     npc.nextMoveAt = now + npcStepMs(rules_, rec->Speed);
     if (rules_.npcWanderPercent <= 0 || world_.random().below(100) >= rules_.npcWanderPercent)

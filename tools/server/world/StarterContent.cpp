@@ -119,18 +119,21 @@ void addStarterShopsAndSpells(GameContent& content, const AssetManifest& assets)
 
     // The player gives the first item and amount and gets the second; the
     // last rows buy back what monsters drop.
-    placeShop(content, 1, "General Store", "Welcome to the General Store!", "Come back soon.",
-              false,
+    placeShop(content, 1, "General Store",
+              "Welcome to the General Store! Potions, armour and spell scrolls for gold.",
+              "Come back soon.", false,
               {{"Gold", 10, "Red Potion", 1},
                {"Gold", 10, "Blue Potion", 1},
                {"Gold", 8, "Green Potion", 1},
                {"Gold", 40, "Leather Armor", 1},
                {"Gold", 60, "Scroll of Healing", 1},
-               {"Gold", 60, "Scroll of Mana Draw", 1},
+               // A damage spell a new player can buy (Fireball, from level 2).
+               {"Gold", 80, "Scroll of Fire", 1},
                {"Iron Helmet", 1, "Gold", 50},
                {"Chain Mail", 1, "Gold", 90}});
-    placeShop(content, 2, "Smithy", "The forge is hot. What needs mending?", "Mind the sparks.",
-              true,
+    placeShop(content, 2, "Smithy",
+              "The forge is hot. Weapons, shields and caps for gold; Fix Item mends worn gear.",
+              "Mind the sparks.", true,
               {{"Gold", 50, "Short Sword", 1},
                {"Gold", 70, "Axe", 1},
                {"Gold", 120, "Long Sword", 1},

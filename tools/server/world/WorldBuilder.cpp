@@ -150,12 +150,12 @@ QList<MapPlan> worldPlans() {
                  {"gggggggggggggggg",
                   "gRRRRRgggRRRRRgg",
                   "gBNDnBg.gBnDNBgg",
-                  "g.o...lS.l..x.gg",
+                  "g.o...l..l..x.gg",
                   "g...............",
                   "g.....gWg.......",
                   "g...............",
                   "g.rrrrr.........",
-                  "gpwfffw..l...S.g",
+                  "gpwfffw..l.....g",
                   "g.wCCCwo.......g",
                   "g......x.......g",
                   "gggggggggggggggg"},
@@ -179,8 +179,9 @@ QList<MapPlan> worldPlans() {
                  {{11, 2, MAP_SMITHY, 7, 10}}, // the right-hand house is the smithy
                  {{"Shopkeeper", 4, 8, DIR_DOWN},
                   {"Town Guard", 14, 5, DIR_LEFT},
-                  {"Townsman", 11, 7, DIR_DOWN},
-                  {"Townswoman", 3, 4, DIR_RIGHT}}};
+                  {"Town Guide", 11, 7, DIR_DOWN},
+                  {"Townswoman", 3, 4, DIR_RIGHT},
+                  {"Signpost", 13, 8, DIR_DOWN}}};
 
     const QHash<char, TileLook> outdoors = {
         {'g', {"grass"}},
@@ -220,7 +221,8 @@ QList<MapPlan> worldPlans() {
                     "bbbbbbbbbbbbbbbb"},
                    outdoors,
                    {},
-                   {{"Slime", 11, 5, DIR_DOWN}, {"Rat", 4, 9, DIR_LEFT}, {"Slime", 13, 9, DIR_UP}}};
+                   {{"Slime", 11, 5, DIR_DOWN}, {"Rat", 4, 9, DIR_LEFT}, {"Slime", 13, 9, DIR_UP},
+                    {"Field Sign", 1, 5, DIR_DOWN}}};
 
     MapPlan forest{MAP_FOREST, "Whispering Forest", /* sheet */ 1, /* music */ 3, MAP_MORAL_NONE, /* shop */ 0,
                    /* up, down, left, right */ 0, MAP_FIELDS, 0, 0,
@@ -238,7 +240,8 @@ QList<MapPlan> worldPlans() {
                     "TTTTTTT..TTTTTTT"},
                    outdoors,
                    {{8, 1, MAP_DUNGEON, 2, 2}},
-                   {{"Wolf", 3, 6, DIR_RIGHT}, {"Goblin", 12, 8, DIR_LEFT}, {"Wolf", 10, 4, DIR_DOWN}},
+                   {{"Wolf", 3, 6, DIR_RIGHT}, {"Goblin", 12, 8, DIR_LEFT}, {"Wolf", 10, 4, DIR_DOWN},
+                    {"Forest Sign", 7, 2, DIR_DOWN}},
                    true};
 
     const QHash<char, TileLook> dungeonTiles = {
@@ -315,7 +318,7 @@ QList<MapPlan> worldPlans() {
                     {'o', {"wood_floor", "barrel", nullptr, nullptr, TILE_TYPE_BLOCKED}},
                     {'x', {"wood_floor", "crate", nullptr, nullptr, TILE_TYPE_BLOCKED}}},
                    {{7, 11, MAP_TOWN, 11, 3}, {8, 11, MAP_TOWN, 11, 3}},
-                   {{"Shopkeeper", 7, 3, DIR_DOWN}, {"Townsman", 11, 8, DIR_UP}}};
+                   {{"Smith", 7, 3, DIR_DOWN}, {"Townsman", 11, 8, DIR_UP}}};
 
     // clang-format on
     fields.items = {{2, 1, "Red Potion", 0}, {13, 5, "Gold", 10}, {8, 10, "Leather Cap", 0}};
