@@ -1,7 +1,8 @@
 # Installation: the programs in bin/, the client's socket module in
 # lib/tolvar/, the generated art and music in
 # share/tolvar/ (the installed client finds them there), the desktop entry,
-# the icons drawn by the asset generator and the AppStream metadata; and a
+# the icons drawn by the asset generator, the AppStream metadata and the
+# server's systemd unit; and a
 # .deb of the same (cmake --build build --target package).
 include(GNUInstallDirs)
 set(TOLVAR_APP_ID org.example.Tolvar)
@@ -25,6 +26,21 @@ install(DIRECTORY ${TOLVAR_PROGRAM_DIR}/gfx ${TOLVAR_PROGRAM_DIR}/music
 install(DIRECTORY ${icons_dir}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES packaging/${TOLVAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${TOLVAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The server's systemd unit in lib/systemd/system/ (for /usr and /usr/local,
+# a folder systemd reads). The packaged file names /usr/bin and
+# /usr/share/tolvar; the installed one names the programs and the art of the
+# prefix it is installed to, known only at install time (cmake --install
+# --prefix).
+install(CODE "
+  file(READ \"${CMAKE_SOURCE_DIR}/packaging/tolvar-server.service\" unit)
+  string(REPLACE \"/usr/bin/tolvar-server\"
+    \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tolvar-server\" unit \"\${unit}\")
+  string(REPLACE \"/usr/share/tolvar\"
+    \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/tolvar\" unit \"\${unit}\")
+  file(WRITE \"${CMAKE_BINARY_DIR}/unit/tolvar-server.service\" \"\${unit}\")
+  file(INSTALL \"${CMAKE_BINARY_DIR}/unit/tolvar-server.service\"
+    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolvar)

@@ -154,6 +154,21 @@ TEST_F(Installed, ServerFoldersFollowTheLayout) {
     EXPECT_TRUE(beside.contains("\ndata = " + build + "/server-data\n")) << beside.toStdString();
 }
 
+// The systemd unit is installed with the paths of the prefix it went to; the
+// rest of it is the packaged file's.
+TEST_F(Installed, TheServersSystemdUnitNamesThePrefixsPaths) {
+    QFile unit(In("lib/systemd/system/tolvar-server.service"));
+    ASSERT_TRUE(unit.open(QIODevice::ReadOnly)) << unit.fileName().toStdString();
+    const QString text = QString::fromUtf8(unit.readAll());
+    EXPECT_TRUE(text.contains("\nExecStart=" + In("bin/tolvar-server") +
+                              " --config /etc/tolvar/server.ini --data /var/lib/tolvar --assets " +
+                              In("share/tolvar") + "\n"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("/usr/bin/tolvar-server")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nUser=tolvar\n"));
+    EXPECT_TRUE(text.contains("\nExecReload=/bin/kill -HUP $MAINPID\n"));
+}
+
 // The installed client on the offscreen platform in a home of its own,
 // against a listening socket of the test's. With --user and a password in
 // the environment it presses "Connect" by itself once the main menu shows.
