@@ -43,8 +43,7 @@ Canvas paintSignpost(int dir, bool stride, bool attack) {
     if (dir == DirUp)
         c.vline(16 + sway, 7 + tip, 15 + tip, w.dark); // the board's two planks
     if (side)
-        c.vline(dir == DirLeft ? left + sway : left + sway + width - 1, 7 + tip, 15 + tip,
-                w.light);
+        c.vline(dir == DirLeft ? left + sway : left + sway + width - 1, 7 + tip, 15 + tip, w.light);
     c.outline(0xFF141018);
     return c;
 }
