@@ -179,7 +179,6 @@ TEST_P(Stores, ASaveGivenWhatIsStoredWritesTheChangedPartsOnly) {
     c.inventory[1] = {3, 10, 5};
     c.spells[0] = 2;
     ASSERT_TRUE(characters.save(c));
-    CharacterRecord stored = c;
 
     struct Case {
         const char* name;
@@ -206,10 +205,13 @@ TEST_P(Stores, ASaveGivenWhatIsStoredWritesTheChangedPartsOnly) {
             c.inventory[2] = {4, c.inventory[2].Value + 1, 1};
         if (k.spells)
             ++c.spells[1];
-        ASSERT_TRUE(characters.save(c, &stored));
+        ASSERT_TRUE(characters.save(c));
 
-        CharacterRecord back = *characters.findByName(QStringLiteral("Cal"));
-        ASSERT_TRUE(characters.loadInventory(back));
+        // Read by another store, so the saving store keeps its own idea of
+        // what is stored.
+        CharacterStore reader(connection);
+        CharacterRecord back = *reader.findByName(QStringLiteral("Cal"));
+        ASSERT_TRUE(reader.loadInventory(back));
         EXPECT_EQ(back.level, c.level);
         EXPECT_EQ(back.sprite, k.row ? 7 : 99);
         EXPECT_EQ(back.inventory[1].Value, k.items ? 10 : 99);
@@ -220,9 +222,6 @@ TEST_P(Stores, ASaveGivenWhatIsStoredWritesTheChangedPartsOnly) {
         if (k.spells) {
             EXPECT_EQ(back.spells[1], c.spells[1]);
         }
-        // Whole again, for the next case.
-        ASSERT_TRUE(characters.save(c));
-        stored = c;
     }
 }
 
@@ -245,7 +244,8 @@ TEST_P(Stores, SlotsAndNamesAreTakenOnceAndGoWithTheirAccount) {
         c.accountId = k.account;
         c.slot = k.slot;
         c.name = QString::fromLatin1(k.name);
-        EXPECT_EQ(characters.create(c), k.created) << k.name << " in slot " << k.slot;
+        EXPECT_EQ(characters.create(c).status, k.created ? StoreStatus::Done : StoreStatus::Taken)
+            << k.name << " in slot " << k.slot;
     }
     std::optional<CharacterRecord> arn = characters.findByName(QStringLiteral("arn"));
     ASSERT_TRUE(arn);
@@ -363,8 +363,9 @@ TEST_P(Stores, KeptStatementsHoldNothingAndRecoverFromAFailure) {
     closeDatabase(other);
     EXPECT_EQ(accounts.setting(QStringLiteral("motd"), {}), QStringLiteral("bye"));
 
-    // A save that fails inside its transaction (no such character for the
-    // items) leaves the next save whole.
+    // The save of a character that is gone (deleted with its account) is
+    // dropped rather than left to hold up the saves behind it, which stay
+    // whole.
     CharacterRecord c;
     c.accountId = account;
     c.slot = 1;
@@ -373,7 +374,8 @@ TEST_P(Stores, KeptStatementsHoldNothingAndRecoverFromAFailure) {
     CharacterRecord missing = c;
     missing.id = c.id + 1000;
     missing.inventory[1] = {3, 1, 50};
-    EXPECT_FALSE(characters.save(missing));
+    EXPECT_TRUE(characters.save(missing));
+    EXPECT_EQ(characters.waitingSaves(), 0);
     c.level = 4;
     c.inventory[2] = {2, 7, 9};
     c.spells[1] = 3;

@@ -73,6 +73,9 @@ int GameServer::saveAll() {
             ++saved;
         }
     }
+    // Saves the database refused wait for it a while before the stop.
+    if (characters_)
+        characters_->flushSaves(10000);
     return saved;
 }
 
@@ -85,7 +88,8 @@ bool GameServer::start(QString* error) {
         *error = QStringLiteral("cannot create the data folder %1").arg(options_.dataDir);
         return false;
     }
-    if (!openDatabase(options_.database, options_.dataDir, connectionName_, error))
+    if (!openDatabase(options_.database, options_.dataDir, connectionName_, error) ||
+        !checkWritable(connectionName_, error))
         return false;
     accounts_ = std::make_unique<AccountStore>(connectionName_);
     characters_ = std::make_unique<CharacterStore>(connectionName_);
@@ -212,7 +216,7 @@ bool GameServer::grantAccess(const ServerOptions& options, const QString& accoun
     } else {
         AccountStore accounts(connection);
         if (std::optional<Account> a = accounts.find(account)) {
-            ok = accounts.setAccess(a->id, level);
+            ok = bool(accounts.setAccess(a->id, level));
             *message = ok ? QStringLiteral("%1 now has access level %2").arg(a->name).arg(level)
                           : QStringLiteral("the database refused the change");
         } else {

@@ -192,7 +192,7 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
             return QByteArray("1");
         },
         [this, id, fresh, name](Session* s, const QByteArray& ok) {
-            const std::optional<Account> account = id ? accounts_->findById(id) : std::nullopt;
+            const StoreRead<Account> account = id ? accounts_->findById(id) : StoreRead<Account>();
             if (!account || ok.isEmpty()) {
                 qCInfo(lcServer).noquote() << s->peer() << "failed log-in";
                 countFailure(s, name);
@@ -365,10 +365,7 @@ void Accounts::enterGame(Session* s, const CharacterRecord& record) {
     s->character = record;
     s->pendingMapChecks = 0;
     CharacterRecord& c = s->character;
-    s->stored.reset();
-    if (characters_->loadInventory(c))
-        s->stored = c;
-    else
+    if (!characters_->loadInventory(c))
         qCWarning(lcServer).noquote() << "could not read the inventory of" << c.name;
     if (!world_->exists(c.map) || !IsOnMap(c.x, c.y)) {
         c.map = START_MAP;

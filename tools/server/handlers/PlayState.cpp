@@ -84,15 +84,10 @@ void PlayState::sendInventorySlot(Session* s, int slot) {
     s->send(inventorySlotPacket(slot, s->character.inventory[slot]));
 }
 
+// Queued behind every earlier save and retried until written; the store
+// logs a save that has to wait.
 void PlayState::saveCharacter(Session* s) {
-    if (characters_->save(s->character, s->stored ? &*s->stored : nullptr)) {
-        s->stored = s->character;
-        return;
-    }
-    // What the database holds now is not known for sure: the next save
-    // writes everything.
-    s->stored.reset();
-    qCWarning(lcServer).noquote() << "could not save" << s->character.name;
+    characters_->save(s->character);
 }
 
 int PlayState::giveItem(Session* s, const InventorySlot& item) {

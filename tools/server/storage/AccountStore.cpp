@@ -12,11 +12,26 @@ namespace tolvar::server {
 
 namespace {
 
-bool run(Statement& q) {
+// Runs q; on a failure logs what it stopped.
+bool run(Statement& q, const QString& what) {
     if (q.exec())
         return true;
-    qCWarning(lcServer) << "database:" << q->lastError().text();
+    if (q.failure() != SqlFailure::Constraint)
+        qCWarning(lcServer).noquote()
+            << "database: cannot" << what + u':' << describeSqlError(q->lastError(), q.failure());
     return false;
+}
+
+QString failure(Statement& q) {
+    return describeSqlError(q->lastError(), q.failure());
+}
+
+StoreWrite written(Statement& q, bool ok, bool needsRow = true) {
+    if (ok)
+        return {needsRow && q->numRowsAffected() != 1 ? StoreStatus::NotFound : StoreStatus::Done,
+                {}};
+    return {q.failure() == SqlFailure::Constraint ? StoreStatus::Taken : StoreStatus::Failed,
+            failure(q)};
 }
 
 Account accountFrom(const QSqlQuery& q) {
@@ -32,38 +47,44 @@ Account accountFrom(const QSqlQuery& q) {
 
 } // namespace
 
-std::optional<Account> AccountStore::find(const QString& name) const {
+StoreRead<Account> AccountStore::find(const QString& name) const {
     Statement q(connection_,
                 QStringLiteral("SELECT id, name, salt, iterations, digest, access FROM accounts "
                                "WHERE name_key = ?"));
     q.bind(nameKey(name));
-    if (run(q) && q->next())
+    if (!run(q, QStringLiteral("read the account \"%1\"").arg(name)))
+        return StoreRead<Account>::failure(failure(q));
+    if (q->next())
         return accountFrom(q.query());
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Account> AccountStore::findById(qint64 id) const {
+StoreRead<Account> AccountStore::findById(qint64 id) const {
     Statement q(connection_,
                 QStringLiteral("SELECT id, name, salt, iterations, digest, access FROM accounts "
                                "WHERE id = ?"));
     q.bind(id);
-    if (run(q) && q->next())
+    if (!run(q, QStringLiteral("read account %1").arg(id)))
+        return StoreRead<Account>::failure(failure(q));
+    if (q->next())
         return accountFrom(q.query());
-    return std::nullopt;
+    return {};
 }
 
-std::optional<CharacterOwner> AccountStore::ownerOf(const QString& characterName) const {
+StoreRead<CharacterOwner> AccountStore::ownerOf(const QString& characterName) const {
     Statement q(connection_,
                 QStringLiteral("SELECT a.id, a.name, a.access, c.name FROM characters c "
                                "JOIN accounts a ON a.id = c.account_id WHERE c.name_key = ?"));
     q.bind(characterName.toLower());
-    if (run(q) && q->next())
+    if (!run(q, QStringLiteral("read the owner of \"%1\"").arg(characterName)))
+        return StoreRead<CharacterOwner>::failure(failure(q));
+    if (q->next())
         return CharacterOwner{q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toInt(),
                               q->value(3).toString()};
-    return std::nullopt;
+    return {};
 }
 
-bool AccountStore::create(const QString& name, const PasswordDigest& password, qint64* id) {
+StoreWrite AccountStore::create(const QString& name, const PasswordDigest& password, qint64* id) {
     Statement q(connection_,
                 QStringLiteral("INSERT INTO accounts (name, name_key, salt, iterations, digest) "
                                "VALUES (?, ?, ?, ?, ?) RETURNING id"));
@@ -72,20 +93,27 @@ bool AccountStore::create(const QString& name, const PasswordDigest& password, q
     q.bind(password.salt);
     q.bind(password.iterations);
     q.bind(password.digest);
-    if (!q.exec() || !q->next())
-        return false; // a taken name violates the unique key
+    // A taken name violates the unique key.
+    if (!run(q, QStringLiteral("create the account \"%1\"").arg(name)))
+        return written(q, false);
+    if (!q.next()) {
+        if (q.failure() == SqlFailure::Constraint)
+            return {StoreStatus::Taken, failure(q)};
+        qCWarning(lcServer).noquote() << "database: cannot create the account:" << failure(q);
+        return {StoreStatus::Failed, failure(q)};
+    }
     if (id)
         *id = q->value(0).toLongLong();
-    return true;
+    return {};
 }
 
-bool AccountStore::remove(qint64 id) {
+StoreWrite AccountStore::remove(qint64 id) {
     Statement q(connection_, QStringLiteral("DELETE FROM accounts WHERE id = ?"));
     q.bind(id);
-    return run(q) && q->numRowsAffected() == 1;
+    return written(q, run(q, QStringLiteral("delete account %1").arg(id)));
 }
 
-bool AccountStore::setPassword(qint64 id, const PasswordDigest& password) {
+StoreWrite AccountStore::setPassword(qint64 id, const PasswordDigest& password) {
     Statement q(
         connection_,
         QStringLiteral("UPDATE accounts SET salt = ?, iterations = ?, digest = ? WHERE id = ?"));
@@ -93,24 +121,26 @@ bool AccountStore::setPassword(qint64 id, const PasswordDigest& password) {
     q.bind(password.iterations);
     q.bind(password.digest);
     q.bind(id);
-    return run(q) && q->numRowsAffected() == 1;
+    return written(q, run(q, QStringLiteral("store the password of account %1").arg(id)));
 }
 
-bool AccountStore::setAccess(qint64 id, int access) {
+StoreWrite AccountStore::setAccess(qint64 id, int access) {
     Statement q(connection_, QStringLiteral("UPDATE accounts SET access = ? WHERE id = ?"));
     q.bind(access);
     q.bind(id);
-    return run(q) && q->numRowsAffected() == 1;
+    return written(q, run(q, QStringLiteral("set the access of account %1").arg(id)));
 }
 
-bool AccountStore::isBanned(const QString& accountName) const {
+StoreRead<bool> AccountStore::banned(const QString& accountName) const {
     Statement q(connection_, QStringLiteral("SELECT 1 FROM bans WHERE account_key = ?"));
     q.bind(nameKey(accountName));
-    return run(q) && q->next();
+    if (!run(q, QStringLiteral("read the bans of \"%1\"").arg(accountName)))
+        return StoreRead<bool>::failure(failure(q));
+    return q->next();
 }
 
-bool AccountStore::ban(const QString& accountName, const QString& characterName,
-                       const QString& bannedBy) {
+StoreWrite AccountStore::ban(const QString& accountName, const QString& characterName,
+                             const QString& bannedBy) {
     Statement q(connection_,
                 QStringLiteral("INSERT INTO bans (account_key, account, character, banned_by) "
                                "VALUES (?, ?, ?, ?) ON CONFLICT (account_key) DO UPDATE SET "
@@ -120,7 +150,7 @@ bool AccountStore::ban(const QString& accountName, const QString& characterName,
     q.bind(accountName);
     q.bind(characterName);
     q.bind(bannedBy);
-    return run(q);
+    return written(q, run(q, QStringLiteral("ban \"%1\"").arg(accountName)), false);
 }
 
 QList<BanEntry> AccountStore::bans() const {
@@ -128,32 +158,32 @@ QList<BanEntry> AccountStore::bans() const {
     Statement q(
         connection_,
         QStringLiteral("SELECT account, character, banned_by FROM bans ORDER BY account_key"));
-    if (run(q))
+    if (run(q, QStringLiteral("read the ban list")))
         while (q->next())
             list.append({q->value(0).toString(), q->value(1).toString(), q->value(2).toString()});
     return list;
 }
 
-bool AccountStore::clearBans() {
+StoreWrite AccountStore::clearBans() {
     Statement q(connection_, QStringLiteral("DELETE FROM bans"));
-    return run(q);
+    return written(q, run(q, QStringLiteral("clear the ban list")), false);
 }
 
 QString AccountStore::setting(const QString& key, const QString& fallback) const {
     Statement q(connection_, QStringLiteral("SELECT value FROM settings WHERE key = ?"));
     q.bind(key);
-    if (run(q) && q->next())
+    if (run(q, QStringLiteral("read the setting %1").arg(key)) && q->next())
         return q->value(0).toString();
     return fallback;
 }
 
-bool AccountStore::setSetting(const QString& key, const QString& value) {
+StoreWrite AccountStore::setSetting(const QString& key, const QString& value) {
     Statement q(connection_,
                 QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) "
                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
     q.bind(key);
     q.bind(value);
-    return run(q);
+    return written(q, run(q, QStringLiteral("store the setting %1").arg(key)), false);
 }
 
 } // namespace tolvar::server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PasswordHasher.h"
+#include "StoreResult.h"
 
 #include <QList>
 #include <QString>
@@ -36,24 +37,34 @@ class AccountStore {
 public:
     explicit AccountStore(QString connectionName) : connection_(std::move(connectionName)) {}
 
-    std::optional<Account> find(const QString& name) const;
-    std::optional<Account> findById(qint64 id) const;
+    // Each read tells a storage failure apart from "no such account"; each
+    // write a taken name or a missing row apart from a storage failure. A
+    // failure is logged once, here, with what it stopped.
+    StoreRead<Account> find(const QString& name) const;
+    StoreRead<Account> findById(qint64 id) const;
     // Without regard to case, as character names are unique.
-    std::optional<CharacterOwner> ownerOf(const QString& characterName) const;
-    // False when the name is taken or the database refuses.
-    bool create(const QString& name, const PasswordDigest& password, qint64* id = nullptr);
-    bool remove(qint64 id);
+    StoreRead<CharacterOwner> ownerOf(const QString& characterName) const;
+    // Taken when the name is.
+    StoreWrite create(const QString& name, const PasswordDigest& password, qint64* id = nullptr);
+    StoreWrite remove(qint64 id);
     // A new digest for the same password (more rounds).
-    bool setPassword(qint64 id, const PasswordDigest& password);
-    bool setAccess(qint64 id, int access);
+    StoreWrite setPassword(qint64 id, const PasswordDigest& password);
+    StoreWrite setAccess(qint64 id, int access);
 
-    bool isBanned(const QString& accountName) const;
-    bool ban(const QString& accountName, const QString& characterName, const QString& bannedBy);
+    // Done with true or false, or Failed.
+    StoreRead<bool> banned(const QString& accountName) const;
+    // Banned, or false when that cannot be read.
+    bool isBanned(const QString& accountName) const {
+        const StoreRead<bool> b = banned(accountName);
+        return b && *b;
+    }
+    StoreWrite ban(const QString& accountName, const QString& characterName,
+                   const QString& bannedBy);
     QList<BanEntry> bans() const;
-    bool clearBans();
+    StoreWrite clearBans();
 
     QString setting(const QString& key, const QString& fallback) const;
-    bool setSetting(const QString& key, const QString& value);
+    StoreWrite setSetting(const QString& key, const QString& value);
 
     static QString nameKey(const QString& name) { return name.toLower(); }
 

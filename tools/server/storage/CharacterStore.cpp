@@ -1,12 +1,16 @@
 #include "CharacterStore.h"
 
 #include "Database.h"
+#include "SaveQueue.h"
 #include "app/ServerLog.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <algorithm>
 
@@ -49,11 +53,18 @@ CharacterRecord recordFrom(const QSqlQuery& q) {
     return c;
 }
 
-bool runLogged(Statement& q) {
+// Runs q; on a failure other than a taken key logs what it stopped.
+bool run(Statement& q, const QString& what) {
     if (q.exec())
         return true;
-    qCWarning(lcServer) << "database:" << q->lastError().text();
+    if (q.failure() != SqlFailure::Constraint)
+        qCWarning(lcServer).noquote()
+            << "database: cannot" << what + u':' << describeSqlError(q->lastError(), q.failure());
     return false;
+}
+
+QString failure(Statement& q) {
+    return describeSqlError(q->lastError(), q.failure());
 }
 
 // The columns save() writes to the character's own row.
@@ -67,31 +78,87 @@ bool sameRow(const CharacterRecord& a, const CharacterRecord& b) {
 
 } // namespace
 
-std::array<std::optional<CharacterRecord>, MAX_CHARS> CharacterStore::list(qint64 accountId) const {
-    std::array<std::optional<CharacterRecord>, MAX_CHARS> result;
+CharacterStore::CharacterStore(QString connectionName)
+    : connection_(std::move(connectionName)),
+      saves_(std::make_unique<SaveQueue>(
+          [this](const std::vector<SaveQueue::Item>& batch, QString* error) {
+              std::vector<const CharacterRecord*> records, stored;
+              for (const SaveQueue::Item& item : batch) {
+                  records.push_back(item.record);
+                  stored.push_back(item.stored);
+              }
+              return writeBatch(records, stored, error);
+          })) {
+    retryTimer_.setSingleShot(true);
+    QObject::connect(&retryTimer_, &QTimer::timeout, [this] {
+        saves_->retry();
+        scheduleRetry();
+    });
+}
+
+CharacterStore::~CharacterStore() = default;
+
+void CharacterStore::scheduleRetry() {
+    const qint64 in = saves_->nextTryInMs();
+    if (in < 0)
+        retryTimer_.stop();
+    else if (!retryTimer_.isActive())
+        retryTimer_.start(int(std::max<qint64>(10, in)));
+}
+
+int CharacterStore::waitingSaves() const {
+    return saves_->size();
+}
+
+bool CharacterStore::flushSaves(int waitMs) {
+    const QDeadlineTimer deadline(waitMs);
+    while (!saves_->flush()) {
+        if (deadline.hasExpired()) {
+            qCCritical(lcServer).noquote()
+                << "database: the saves of" << saves_->waitingNames().join(QStringLiteral(", "))
+                << "could not be written before the stop (" + saves_->lastError() + ")";
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+CharacterList CharacterStore::list(qint64 accountId) const {
+    CharacterList result;
     Statement q(connection_, QStringLiteral("SELECT ") + columns +
                                  QStringLiteral(" FROM characters WHERE account_id = ?"));
     q.bind(accountId);
-    if (runLogged(q)) {
-        while (q->next()) {
-            CharacterRecord c = recordFrom(q.query());
-            if (c.slot >= 1 && c.slot <= MAX_CHARS)
-                result[c.slot - 1] = c;
-        }
+    if (!run(q, QStringLiteral("list the characters of account %1").arg(accountId))) {
+        result.failed = true;
+        result.error = failure(q);
+        return result;
+    }
+    while (q->next()) {
+        CharacterRecord c = recordFrom(q.query());
+        if (const CharacterRecord* waiting = saves_->pending(c.id))
+            c = *waiting;
+        if (c.slot >= 1 && c.slot <= MAX_CHARS)
+            result.bySlot[c.slot - 1] = c;
     }
     return result;
 }
 
-std::optional<CharacterRecord> CharacterStore::findByName(const QString& name) const {
+StoreRead<CharacterRecord> CharacterStore::findByName(const QString& name) const {
     Statement q(connection_, QStringLiteral("SELECT ") + columns +
                                  QStringLiteral(" FROM characters WHERE name_key = ?"));
     q.bind(name.toLower());
-    if (runLogged(q) && q->next())
-        return recordFrom(q.query());
-    return std::nullopt;
+    if (!run(q, QStringLiteral("read the character \"%1\"").arg(name)))
+        return StoreRead<CharacterRecord>::failure(failure(q));
+    if (!q->next())
+        return {};
+    const CharacterRecord c = recordFrom(q.query());
+    if (const CharacterRecord* waiting = saves_->pending(c.id))
+        return *waiting;
+    return c;
 }
 
-bool CharacterStore::create(CharacterRecord& c) {
+StoreWrite CharacterStore::create(CharacterRecord& c) {
     Statement q(connection_,
                 QStringLiteral("INSERT INTO characters (account_id, slot, name, name_key, class, "
                                "sex, level, sprite, map, x, y, dir) "
@@ -101,21 +168,61 @@ bool CharacterStore::create(CharacterRecord& c) {
           QVariant(c.classNumber), QVariant(c.sex), QVariant(c.level), QVariant(c.sprite),
           QVariant(c.map), QVariant(c.x), QVariant(c.y), QVariant(c.dir)})
         q.bind(v);
-    if (!q.exec() || !q->next())
-        return false; // slot in use or name taken: unique keys
+    // A slot in use or a taken name violates a unique key.
+    if (!run(q, QStringLiteral("create the character \"%1\"").arg(c.name)))
+        return {q.failure() == SqlFailure::Constraint ? StoreStatus::Taken : StoreStatus::Failed,
+                failure(q)};
+    if (!q.next()) {
+        if (q.failure() == SqlFailure::Constraint)
+            return {StoreStatus::Taken, failure(q)};
+        qCWarning(lcServer).noquote() << "database: cannot create the character:" << failure(q);
+        return {StoreStatus::Failed, failure(q)};
+    }
     c.id = q->value(0).toLongLong();
-    return true;
+    return {};
 }
 
-bool CharacterStore::remove(qint64 accountId, int slot) {
-    Statement q(connection_,
-                QStringLiteral("DELETE FROM characters WHERE account_id = ? AND slot = ?"));
+StoreWrite CharacterStore::remove(qint64 accountId, int slot) {
+    Statement q(connection_, QStringLiteral("DELETE FROM characters WHERE account_id = ? AND "
+                                            "slot = ? RETURNING id"));
     q.bind(accountId);
     q.bind(slot);
-    return runLogged(q) && q->numRowsAffected() == 1;
+    if (!run(q, QStringLiteral("delete the character in slot %1 of account %2")
+                    .arg(slot)
+                    .arg(accountId)))
+        return {StoreStatus::Failed, failure(q)};
+    if (!q.next()) {
+        if (q.failure() == SqlFailure::None)
+            return {StoreStatus::NotFound, {}};
+        qCWarning(lcServer).noquote() << "database: cannot delete a character:" << failure(q);
+        return {StoreStatus::Failed, failure(q)};
+    }
+    saves_->forget(q->value(0).toLongLong());
+    return {};
 }
 
-bool CharacterStore::save(const CharacterRecord& c, const CharacterRecord* stored) {
+bool CharacterStore::save(const CharacterRecord& record) {
+    const bool written = saves_->save(record);
+    scheduleRetry();
+    return written;
+}
+
+bool CharacterStore::writeBatch(const std::vector<const CharacterRecord*>& records,
+                                const std::vector<const CharacterRecord*>& stored, QString* error) {
+    SqlFailure failed = SqlFailure::None;
+    return inTransaction(
+        connection_,
+        [&] {
+            for (std::size_t k = 0; k < records.size(); ++k)
+                if (!writeOne(*records[k], stored[k]))
+                    return false;
+            return true;
+        },
+        &failed, error);
+}
+
+// One character's part of a batch, in the batch's transaction.
+bool CharacterStore::writeOne(const CharacterRecord& c, const CharacterRecord* stored) {
     if (stored && stored->id != c.id)
         stored = nullptr;
     const bool row = !stored || !sameRow(c, *stored);
@@ -123,12 +230,9 @@ bool CharacterStore::save(const CharacterRecord& c, const CharacterRecord* store
     const bool spells = !stored || c.spells != stored->spells;
     if (!row && !items && !spells)
         return true;
-    QSqlDatabase db = QSqlDatabase::database(connection_);
-    if (!db.transaction()) {
-        qCWarning(lcServer) << "database:" << db.lastError().text();
-        return false;
-    }
+    const QString what = QStringLiteral("save \"%1\"").arg(c.name);
     bool ok = true;
+    bool gone = false;
     if (row) {
         Statement update(
             connection_,
@@ -160,13 +264,26 @@ bool CharacterStore::save(const CharacterRecord& c, const CharacterRecord* store
                                   QVariant(c.equipment[3]),
                                   QVariant(c.id)})
             update.bind(v);
-        ok = runLogged(update);
+        ok = run(update, what);
+        gone = ok && update->numRowsAffected() == 0;
+    } else {
+        Statement exists(connection_, QStringLiteral("SELECT 1 FROM characters WHERE id = ?"));
+        exists.bind(c.id);
+        ok = run(exists, what);
+        gone = ok && !exists->next();
+    }
+    // A character deleted meanwhile (with its account): its save goes, and
+    // does not hold up the saves behind it.
+    if (gone) {
+        qCWarning(lcServer).noquote()
+            << "database: the save of" << c.name << "is dropped: the character is gone";
+        return true;
     }
     if (ok && items) {
         Statement q(connection_,
                     QStringLiteral("DELETE FROM character_items WHERE character_id = ?"));
         q.bind(c.id);
-        ok = runLogged(q);
+        ok = run(q, what);
     }
     for (int slot = 1; ok && items && slot <= MAX_INV; ++slot) {
         const InventorySlot& item = c.inventory[slot];
@@ -180,13 +297,13 @@ bool CharacterStore::save(const CharacterRecord& c, const CharacterRecord* store
         q.bind(int(item.Num));
         q.bind(item.Value);
         q.bind(int(item.Dur));
-        ok = runLogged(q);
+        ok = run(q, what);
     }
     if (ok && spells) {
         Statement q(connection_,
                     QStringLiteral("DELETE FROM character_spells WHERE character_id = ?"));
         q.bind(c.id);
-        ok = runLogged(q);
+        ok = run(q, what);
     }
     for (int slot = 1; ok && spells && slot <= MAX_PLAYER_SPELLS; ++slot) {
         if (c.spells[slot - 1] == 0)
@@ -196,23 +313,30 @@ bool CharacterStore::save(const CharacterRecord& c, const CharacterRecord* store
         q.bind(c.id);
         q.bind(slot);
         q.bind(c.spells[slot - 1]);
-        ok = runLogged(q);
+        ok = run(q, what);
     }
-    if (ok && db.commit())
-        return true;
-    db.rollback();
-    return false;
+    return ok;
 }
 
 bool CharacterStore::loadInventory(CharacterRecord& c) const {
+    if (const CharacterRecord* waiting = saves_->pending(c.id)) {
+        c.inventory = waiting->inventory;
+        c.spells = waiting->spells;
+        return true;
+    }
+    const CharacterRecord listed = c;
     Statement q(
         connection_,
         QStringLiteral(
             "SELECT slot, item, value, durability FROM character_items WHERE character_id = ?"));
     q.bind(c.id);
     c.inventory = {};
-    if (!runLogged(q))
+    c.spells = {};
+    const QString what = QStringLiteral("read the inventory of \"%1\"").arg(c.name);
+    if (!run(q, what)) {
+        c = listed;
         return false;
+    }
     while (q->next()) {
         const int slot = q->value(0).toInt();
         const int item = q->value(1).toInt();
@@ -221,18 +345,20 @@ bool CharacterStore::loadInventory(CharacterRecord& c) const {
         c.inventory[slot] = {uint8_t(item), q->value(2).toInt(),
                              int16_t(std::clamp(q->value(3).toInt(), -32768, 32767))};
     }
-    c.spells = {};
     Statement spells(connection_, QStringLiteral("SELECT slot, spell FROM character_spells "
                                                  "WHERE character_id = ?"));
     spells.bind(c.id);
-    if (!runLogged(spells))
+    if (!run(spells, what)) {
+        c = listed;
         return false;
+    }
     while (spells->next()) {
         const int slot = spells->value(0).toInt();
         const int spell = spells->value(1).toInt();
         if (slot >= 1 && slot <= MAX_PLAYER_SPELLS && spell >= 1 && spell <= MAX_SPELLS)
             c.spells[slot - 1] = spell;
     }
+    saves_->loaded(c);
     return true;
 }
 

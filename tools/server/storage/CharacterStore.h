@@ -1,12 +1,16 @@
 #pragma once
 
+#include "StoreResult.h"
 #include "net/ServerProtocol.h"
 #include "protocol/Records.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tolvar::server {
 
@@ -67,27 +71,60 @@ struct CharacterRecord {
     } timers;
 };
 
+class SaveQueue;
+
+// The characters of an account by slot - 1, or a storage failure.
+struct CharacterList {
+    std::array<std::optional<CharacterRecord>, MAX_CHARS> bySlot;
+    bool failed = false;
+    QString error;
+
+    const std::optional<CharacterRecord>& operator[](std::size_t k) const { return bySlot[k]; }
+};
+
 // The characters of every account, three slots each; names unique without
 // regard to case.
+//
+// Saves go through a queue (SaveQueue): written at once while the database
+// takes them, in order and retried until written when it does not; every
+// read here sees the newest queued state of a character.
 class CharacterStore {
 public:
-    explicit CharacterStore(QString connectionName) : connection_(std::move(connectionName)) {}
+    explicit CharacterStore(QString connectionName);
+    ~CharacterStore();
+    CharacterStore(const CharacterStore&) = delete;
+    CharacterStore& operator=(const CharacterStore&) = delete;
 
-    std::array<std::optional<CharacterRecord>, MAX_CHARS> list(qint64 accountId) const;
-    std::optional<CharacterRecord> findByName(const QString& name) const;
-    // False when the slot is in use, the name is taken or the database refuses.
-    bool create(CharacterRecord& record);
-    bool remove(qint64 accountId, int slot);
-    // Saves place, play state and inventory in one transaction: a character
-    // is stored whole or not at all. Given what the database holds of it now
-    // (as loaded or last saved), only the parts that differ are written, and
-    // nothing at all when none does.
-    bool save(const CharacterRecord& record, const CharacterRecord* stored = nullptr);
-    // Reads the inventory and the spells of a listed or found character.
+    CharacterList list(qint64 accountId) const;
+    StoreRead<CharacterRecord> findByName(const QString& name) const;
+    // Taken when the slot is in use or the name is taken.
+    StoreWrite create(CharacterRecord& record);
+    StoreWrite remove(qint64 accountId, int slot);
+    // Queues the character's place, play state, inventory and spells to be
+    // written in one transaction, after every save queued before; a
+    // character is stored whole or not at all, and only what differs from
+    // what the database holds is written. True when written now.
+    bool save(const CharacterRecord& record);
+    // Reads the inventory and the spells of a listed or found character;
+    // false, with nothing of them kept, when they cannot be read whole.
     bool loadInventory(CharacterRecord& record) const;
 
+    // Saves waiting for the database.
+    int waitingSaves() const;
+    // Tries to write every waiting save until done or waitMs has passed;
+    // false, with the characters whose saves are lost logged, when some are
+    // left (a stop).
+    bool flushSaves(int waitMs);
+
 private:
+    bool writeBatch(const std::vector<const CharacterRecord*>& records,
+                    const std::vector<const CharacterRecord*>& stored, QString* error);
+    bool writeOne(const CharacterRecord& c, const CharacterRecord* stored);
+    void scheduleRetry();
+
     QString connection_;
+    std::unique_ptr<SaveQueue> saves_;
+    QTimer retryTimer_;
 };
 
 } // namespace tolvar::server
