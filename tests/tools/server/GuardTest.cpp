@@ -320,6 +320,57 @@ TEST(RequestPacing, WarnsOncePerFloodAndKicksPastTheThreshold) {
     }
 }
 
+// Packets that queued while the server stood still arrive at once: what the
+// pace allowed over the pause passes, and only more than that is a flood.
+TEST(RequestPacing, APauseOfTheServerIsNotTheClientsFlood) {
+    using V = RequestPacer::Verdict;
+    struct Case {
+        const char* name;
+        qint64 pausedMs; // excused
+        int queued;      // packets read at once after it
+        int passed;
+        V last;
+    };
+    // 2 per second, a burst of 3, a kick past 4 drops; one packet before
+    // the pause, the burst refilled by its end, and 80 for its 40 s.
+    const Case cases[] = {
+        {"no pause: the burst, then drops and a kick", 0, 10, 4, V::Kick},
+        {"a 40 s pause at the pace", 40000, 84, 84, V::Pass},
+        {"more than the pace allowed", 40000, 87, 84, V::Drop},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RequestPacer pacer(2, 3, 4);
+        EXPECT_EQ(pacer.take(0), V::Pass);
+        pacer.excuse(k.pausedMs, 40000);
+        int passed = 1;
+        V verdict = V::Pass;
+        for (int i = 1; i < k.queued; ++i)
+            if ((verdict = pacer.take(40000)) == V::Pass)
+                ++passed;
+        EXPECT_EQ(passed, k.passed);
+        EXPECT_EQ(verdict, k.last);
+    }
+    // The excuse is for the backlog only: later packets meet the pace again.
+    RequestPacer pacer(2, 3, 100);
+    pacer.take(0);
+    pacer.excuse(40000, 40000);
+    EXPECT_EQ(pacer.take(43000), V::Pass);
+    for (int i = 0; i < 3; ++i)
+        pacer.take(43000);
+    EXPECT_NE(pacer.take(43000), V::Pass);
+}
+
+TEST(PauseWatch, AGapLongerThanTheThresholdIsAPause) {
+    PauseWatch watch(1000);
+    EXPECT_EQ(watch.note(0), 0);
+    EXPECT_EQ(watch.note(900), 0);
+    EXPECT_EQ(watch.note(1800), 0);
+    EXPECT_EQ(watch.note(41800), 40000);
+    EXPECT_EQ(watch.note(41900), 0);
+    EXPECT_EQ(watch.note(41000), 0); // a clock read earlier, elsewhere
+}
+
 TEST_F(Guard, EveryRequestIsPaced) {
     options.limits.requestsPerSecond = 0.001;
     options.limits.requestBurst = 2;

@@ -79,6 +79,14 @@ int GameServer::saveAll() {
     return saved;
 }
 
+void GameServer::closeAll(const QString& alert) {
+    tcp_.close();
+    const QList<Session*> open = players_.sessions().values();
+    for (Session* s : open)
+        if (!s->isClosing())
+            disconnectWithAlert(s, alert);
+}
+
 QString GameServer::databasePath(const QString& dataDir) {
     return QDir(dataDir).filePath(QStringLiteral("tolvar.db"));
 }
@@ -149,6 +157,8 @@ bool GameServer::start(QString* error) {
     }
     if (options_.tlsPort && !listenTls(error))
         return false;
+    // The tick runs the loop at least this often; a longer gap is a pause.
+    pauses_ = PauseWatch(std::max<qint64>(1000, 3 * qint64(rules_.tickMs)));
     tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
     extensions_ = std::make_unique<Extensions>(players_, *world_, *content_);
     const Services services{options_,     rules_,         *clock_,     *random_, players_,
@@ -314,10 +324,23 @@ bool GameServer::paced(Session* s, RequestPacer& pacer, qint64 now) {
     return false;
 }
 
+void GameServer::notePause(qint64 now) {
+    if (const qint64 paused = pauses_.note(now)) {
+        qCWarning(lcServer).noquote()
+            << "the server stood still for" << paused << "ms; the players' queued packets "
+            << "are not counted as a flood";
+        for (Session* s : players_.sessions()) {
+            s->requestPace.excuse(paused, now);
+            s->chatPace.excuse(paused, now);
+        }
+    }
+}
+
 void GameServer::onPacket(Session* s, FieldReader& packet) {
     PacketReader r(packet);
     const int number = r.packetNumber();
     const qint64 now = clock_->now();
+    notePause(now);
     if (!paced(s, s->requestPace, now) || (isChat(number) && !paced(s, s->chatPace, now)))
         return;
     if (needsDigest(number) && digests_.has(s->id())) {
@@ -371,6 +394,7 @@ void GameServer::onSessionClosed(Session* s) {
 }
 
 void GameServer::gameTick() {
+    notePause(clock_->now());
     std::array<TickPlayer, MAX_PLAYERS> inPlay;
     int count = 0;
     for (int i = 1; i <= MAX_PLAYERS; ++i) {

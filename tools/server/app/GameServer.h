@@ -55,6 +55,9 @@ public:
     Session* openInMemory();
     // Saves every player's place (a clean stop); returns how many.
     int saveAll();
+    // Sends every connection the alert and closes it (the players in the
+    // game are saved as they leave).
+    void closeAll(const QString& alert);
 
     // Sets an account's access level in the database the options name.
     static bool grantAccess(const ServerOptions& options, const QString& account, int level,
@@ -81,6 +84,9 @@ private:
     void onSessionClosed(Session* session);
     bool paced(Session* s, RequestPacer& pacer, qint64 now);
     void gameTick();
+    // After the server stood still, the players' queued packets are not a
+    // flood.
+    void notePause(qint64 now);
 
     // What the game tick asks of the server.
     void toMap(int map, const QByteArray& packet) override;
@@ -111,6 +117,7 @@ private:
     std::unique_ptr<Extensions> extensions_;
     Players players_;
     ConnectionGuard guard_;
+    PauseWatch pauses_;
     DigestQueue digests_;
     // Built by start(), once the world and the stores are open.
     std::unique_ptr<Rooms> rooms_;

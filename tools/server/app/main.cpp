@@ -11,9 +11,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -26,14 +28,36 @@ using namespace tolvar::server;
 namespace {
 
 // Signals only write their number to a socket pair; the event loop reads it
-// and acts, outside the signal handler. SIGINT and SIGTERM end the loop
-// normally, so every player's place is saved; SIGHUP reopens the log file
-// after a rotation and rereads the TLS certificate (a renewed one).
+// and acts, outside the signal handler. SIGINT and SIGTERM tell every player
+// that the server stops, then end the loop normally, so every player's place
+// is saved; SIGHUP reopens the log file after a rotation and rereads the TLS
+// certificate (a renewed one).
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int number) {
     const char byte = char(number);
     [[maybe_unused]] ssize_t n = ::write(signalPipe[0], &byte, 1);
+}
+
+// Alerts every player and closes every connection, then ends the loop once
+// all are closed or after a short grace for slow readers; a second signal
+// ends it at once.
+void stopGracefully(GameServer& server) {
+    static bool stopping = false;
+    if (stopping) {
+        QCoreApplication::quit();
+        return;
+    }
+    stopping = true;
+    server.closeAll(QStringLiteral("The server is shutting down. Please come back later."));
+    auto* wait = new QTimer(QCoreApplication::instance());
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(wait, &QTimer::timeout, [&server, waited] {
+        if (server.connectionCount() == 0 || waited.elapsed() > 3000)
+            QCoreApplication::quit();
+    });
+    wait->start(20);
 }
 
 void handleSignals(QCoreApplication& app, GameServer& server) {
@@ -53,7 +77,7 @@ void handleSignals(QCoreApplication& app, GameServer& server) {
                     << error + QStringLiteral("; the TLS certificate in use stays");
         } else {
             qCInfo(lcServer) << "stopping";
-            QCoreApplication::quit();
+            stopGracefully(server);
         }
     });
     struct sigaction action = {};

@@ -77,8 +77,8 @@ bool SaveQueue::write() {
                     << "(" + error + ");" << queue_.size()
                     << "saves wait and are tried again until written";
             }
-            backOffMs_ = backOffMs_ == 0 ? FIRST_BACK_OFF_MS
-                                         : std::min(MAX_BACK_OFF_MS, backOffMs_ * 2);
+            backOffMs_ =
+                backOffMs_ == 0 ? FIRST_BACK_OFF_MS : std::min(MAX_BACK_OFF_MS, backOffMs_ * 2);
             nextTryMs_ = now + backOffMs_;
             lastError_ = error;
             return false;
