@@ -111,6 +111,9 @@ void Items::handleDropItem(Session* s, PacketReader& r) {
     } else {
         play_.clearInventorySlot(s, slot); // a worn item is taken off first
     }
+    // The giver is saved at once, ahead of whoever picks the item up: after
+    // a crash at any moment the world holds the item once at most.
+    play_.saveCharacter(s);
     players_.sendToMap(c.map, spawnMapItemPacket(mapSlot, lying));
     sendChat(s, QStringLiteral("You drop %1.").arg(itemText(*rec, value)), chatcolour::Notice);
 }
