@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace tolvar::server;
 
@@ -174,6 +175,8 @@ bool Player::enter() {
         }
         if (number == 3)
             index = fieldsOf(*p).value(1).toInt();
+        if (number == 7)
+            inventory = fieldsOf(*p);
         if (number == 22) {
             link->send("27\x01y\x02");
             if (!link->nextOf(26, nullptr, 5000))
@@ -218,6 +221,48 @@ QByteArray Player::awaitAlert(int ms) {
             return lastAlert = fieldsOf(*p).value(1);
     }
     return lastAlert = {};
+}
+
+namespace {
+bool runMount(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("mount"), args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+} // namespace
+
+SmallDisk::SmallDisk(int megabytes) {
+    if (::geteuid() != 0 || !dir_.isValid())
+        return;
+    mounted_ =
+        runMount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                  QStringLiteral("size=%1m").arg(megabytes), QStringLiteral("tmpfs"), dir_.path()});
+}
+
+SmallDisk::~SmallDisk() {
+    if (!mounted_)
+        return;
+    QProcess p;
+    p.start(QStringLiteral("umount"), {QStringLiteral("-l"), dir_.path()});
+    p.waitForFinished(10000);
+}
+
+bool SmallDisk::fill() {
+    QFile filler(QDir(dir_.path()).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray chunk(4096, 'x');
+    while (filler.write(chunk) == chunk.size()) {
+    }
+    return true;
+}
+
+void SmallDisk::freeDisk() {
+    QFile::remove(QDir(dir_.path()).filePath(QStringLiteral("filler")));
+}
+
+bool SmallDisk::remountReadOnly() {
+    return runMount({QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_.path()});
 }
 
 Holdings readHoldings(const DatabaseUrl& url, const QString& dataDir) {

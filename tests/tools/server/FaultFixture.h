@@ -80,8 +80,9 @@ struct Player {
     QByteArray account;
     QByteArray character;
     std::unique_ptr<ScriptedClient> link;
-    QByteArray lastAlert; // text of the last alert
-    int index = 0;        // in the game
+    QByteArray lastAlert;     // text of the last alert
+    int index = 0;            // in the game
+    QByteArrayList inventory; // the fields of the inventory sent at entry
 
     bool connect(quint16 port);
     bool createAccount();
@@ -92,6 +93,8 @@ struct Player {
     bool enter();
     // All of the above.
     bool join(quint16 port);
+    // The value in an inventory slot as sent at entry.
+    int valueIn(int slot) const { return inventory.value(1 + (slot - 1) * 3 + 1).toInt(); }
     // Closes the connection; the server saves a player in the game.
     void leave();
     // Sends a packet and reads until a chat line containing `text` (true)
@@ -109,4 +112,22 @@ struct Holdings {
     bool read = false;
     QString error;
 };
+// A small tmpfs of the test's own, which it can fill and make read-only:
+// only root may mount, so elsewhere it is not available.
+class SmallDisk {
+public:
+    explicit SmallDisk(int megabytes);
+    ~SmallDisk();
+    bool ok() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    // Writes a file until the disk is full; freeDisk removes it.
+    bool fill();
+    void freeDisk();
+    bool remountReadOnly();
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
 Holdings readHoldings(const tolvar::server::DatabaseUrl& url, const QString& dataDir);

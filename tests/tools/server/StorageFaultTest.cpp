@@ -283,6 +283,166 @@ TEST(StoppedServer, ShutdownAlertsEveryPlayer) {
     EXPECT_TRUE(server.log().contains(QStringLiteral("InGame left the game")));
 }
 
+// PostgreSQL restarted under a server with players in the game: the saves
+// and log-ins right after it succeed on a fresh connection, and nothing of
+// anyone's inventory is lost.
+TEST(PostgresGoesAway, ARestartLosesNothingAndTheFirstLogInSucceeds) {
+    ensureCoreApplication();
+    OwnCluster cluster;
+    if (!cluster.available())
+        GTEST_SKIP() << cluster.problem().toStdString();
+    ASSERT_TRUE(cluster.ok()) << cluster.problem().toStdString();
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    DatabaseUrl url;
+    QString error;
+    ASSERT_TRUE(parseDatabaseUrl(cluster.url(), &url, &error)) << error.toStdString();
+    ServerChild server(data, cluster.url());
+    QString why;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    std::vector<Player> players(3);
+    for (size_t i = 0; i < players.size(); ++i) {
+        players[i].account = "keeper" + QByteArray::number(int(i));
+        players[i].character = "Keeper" + QByteArray::number(int(i));
+        ASSERT_TRUE(players[i].join(server.port())) << players[i].lastAlert.toStdString();
+        // Stored with the starting things, then in the game again.
+        players[i].leave();
+        ASSERT_TRUE(logShows(
+            server, QString::fromLatin1(players[i].character) + QStringLiteral(" left the game"),
+            5000));
+        ASSERT_TRUE(players[i].connect(server.port()) && players[i].logIn() && players[i].enter());
+    }
+    Player late{"late", "Late"};
+    ASSERT_TRUE(late.connect(server.port()) && late.createAccount());
+    const Holdings before = readHoldings(url, data);
+    ASSERT_EQ(before.byCharacter.size(), 3);
+
+    ASSERT_TRUE(cluster.restart());
+    // Each drop saves its player: the first statements after the restart.
+    for (Player& p : players)
+        ASSERT_TRUE(p.sendAndSee(dropGold(10), "You drop 10")) << p.lastAlert.toStdString();
+    // A log-in right afterwards, and a player who leaves and comes back.
+    EXPECT_TRUE(late.logIn()) << late.lastAlert.toStdString();
+    players[0].leave();
+    ASSERT_TRUE(logShows(server, QStringLiteral("Keeper0 left the game"), 5000, 2));
+    ASSERT_TRUE(players[0].connect(server.port()) && players[0].logIn() && players[0].enter())
+        << players[0].lastAlert.toStdString();
+    EXPECT_FALSE(server.log().contains(QStringLiteral("cannot save")))
+        << server.log().toStdString();
+
+    server.signal(SIGTERM);
+    ASSERT_TRUE(server.waitFinished());
+    const Holdings after = readHoldings(url, data);
+    ASSERT_TRUE(after.read) << after.error.toStdString();
+    const int gold = goldOf(before);
+    for (const Player& p : players) {
+        const QString name = QString::fromLatin1(p.character);
+        QMap<int, qint64> expected = before.byCharacter.value(name);
+        expected[gold] -= 10;
+        EXPECT_EQ(after.byCharacter.value(name), expected) << name.toStdString();
+    }
+}
+
+// A database the server cannot write: it refuses to start and says why,
+// rather than take players whose every save would fail.
+class ReadOnlyDatabase : public FaultTest {};
+
+TEST_P(ReadOnlyDatabase, TheServerRefusesToStart) {
+    BackendDatabase db(GetParam());
+    REQUIRE_BACKEND(db);
+    QString url = db.url().text(true);
+    std::unique_ptr<SmallDisk> disk;
+    if (!db.url().isPostgres()) {
+        // The file made by a first start, then on a read-only file system
+        // (root writes a file of mode 444 all the same), or mode 444.
+        disk = std::make_unique<SmallDisk>(8);
+        const QString folder = disk->ok() ? disk->path() : db.dataDir() + QStringLiteral("/ro");
+        QDir().mkpath(folder);
+        url = QStringLiteral("sqlite:") + folder + QStringLiteral("/tolvar.db");
+        {
+            ServerChild first(db.dataDir() + QStringLiteral("/data"), url);
+            QString why;
+            ASSERT_TRUE(first.start(&why)) << why.toStdString();
+            first.signal(SIGTERM);
+            ASSERT_TRUE(first.waitFinished());
+        }
+        if (disk->ok()) {
+            ASSERT_TRUE(disk->remountReadOnly());
+        } else {
+            QFile::setPermissions(folder + QStringLiteral("/tolvar.db"), QFile::ReadOwner);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+    } else {
+        ServerChild first(db.dataDir() + QStringLiteral("/data"), url);
+        QString why;
+        ASSERT_TRUE(first.start(&why)) << why.toStdString();
+        first.signal(SIGTERM);
+        ASSERT_TRUE(first.waitFinished());
+        const QString connection = QStringLiteral("fault-read-only");
+        QString error;
+        ASSERT_TRUE(openDatabase(db.url(), db.dataDir(), connection, &error))
+            << error.toStdString();
+        QSqlQuery q(QSqlDatabase::database(connection));
+        EXPECT_TRUE(q.exec(QStringLiteral("ALTER DATABASE \"%1\" SET "
+                                          "default_transaction_read_only = on")
+                               .arg(db.url().name)))
+            << q.lastError().text().toStdString();
+        q.finish();
+        closeDatabase(connection);
+    }
+    ServerChild server(db.dataDir() + QStringLiteral("/data"), url);
+    QString errors;
+    EXPECT_EQ(server.runToEnd(&errors), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("does not take writes"))) << errors.toStdString();
+    if (!db.url().isPostgres()) {
+        const QString folder = url.mid(7).section(u'/', 0, -2);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// The disk fills under a running server: a save waits in the queue, a
+// player who comes back before it is written gets the state they left
+// with, and it is written once there is room again.
+TEST(FullDisk, SavesWaitForRoomAndAreReadInTheMeantime) {
+    ensureCoreApplication();
+    SmallDisk disk(8);
+    if (!disk.ok())
+        GTEST_SKIP() << "mounting a small disk needs root";
+    const QString data = disk.path() + QStringLiteral("/data");
+    ServerChild server(data, {});
+    QString why;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    Player p{"filler", "Filler"};
+    ASSERT_TRUE(p.join(server.port())) << p.lastAlert.toStdString();
+    p.leave();
+    ASSERT_TRUE(logShows(server, QStringLiteral("Filler left the game"), 5000));
+    ASSERT_TRUE(p.connect(server.port()) && p.logIn() && p.enter());
+    ASSERT_EQ(p.valueIn(GOLD_SLOT), 50);
+    const Holdings before = readHoldings(DatabaseUrl{}, data);
+
+    ASSERT_TRUE(disk.fill());
+    ASSERT_TRUE(p.sendAndSee(dropGold(10), "You drop 10"));
+    EXPECT_TRUE(logShows(server, QStringLiteral("cannot save Filler"), 5000))
+        << server.log().toStdString();
+    p.leave();
+    ASSERT_TRUE(logShows(server, QStringLiteral("Filler left the game"), 5000, 2));
+    ASSERT_TRUE(p.connect(server.port()) && p.logIn() && p.enter()) << p.lastAlert.toStdString();
+    EXPECT_EQ(p.valueIn(GOLD_SLOT), 40);
+    p.leave();
+
+    disk.freeDisk();
+    EXPECT_TRUE(logShows(server, QStringLiteral("waiting saves are written"), 10000))
+        << server.log().toStdString();
+    server.signal(SIGTERM);
+    ASSERT_TRUE(server.waitFinished());
+    const Holdings after = readHoldings(DatabaseUrl{}, data);
+    ASSERT_TRUE(after.read) << after.error.toStdString();
+    EXPECT_EQ(after.byCharacter.value(QStringLiteral("Filler")).value(goldOf(before)), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReadOnlyDatabase,
+                         ::testing::Values(StorageBackend::Sqlite, StorageBackend::Postgres),
+                         storageBackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, HandOver,
                          ::testing::Values(StorageBackend::Sqlite, StorageBackend::Postgres),
                          storageBackendName);

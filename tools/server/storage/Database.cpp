@@ -289,7 +289,15 @@ bool openDatabase(const DatabaseUrl& url, const QString& dataDir, const QString&
     info->dataDir = dataDir;
     info->limits = limits;
     info->opened = true;
-    return openConnection(connectionName, *info, true, error);
+    if (openConnection(connectionName, *info, true, error))
+        return true;
+    // The schema steps write first: said plainly, with the driver's words.
+    if (error->contains(QLatin1String("read-only"), Qt::CaseInsensitive) ||
+        error->contains(QLatin1String("readonly"), Qt::CaseInsensitive))
+        *error =
+            QStringLiteral("the database %1 does not take writes (%2)")
+                .arg(url.isPostgres() ? url.text() : sqliteFile(url, dataDir), error->simplified());
+    return false;
 }
 
 bool reconnectDatabase(const QString& connectionName) {
