@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -82,7 +81,9 @@ bool ServerProcess::Start(const QString& dataDir, const QString& assetsDir, QStr
             probe.disconnectFromHost();
             return true;
         }
-        QThread::msleep(50);
+        // Not a sleep: a server that ended is only seen as ended once its
+        // end has been read.
+        process_.waitForFinished(50);
     }
     *error = QStringLiteral("tolvar-server does not accept connections:\n") + Log();
     return false;

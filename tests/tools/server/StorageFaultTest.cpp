@@ -330,8 +330,7 @@ TEST(PostgresGoesAway, ARestartLosesNothingAndTheFirstLogInSucceeds) {
     EXPECT_FALSE(server.log().contains(QStringLiteral("cannot save")))
         << server.log().toStdString();
 
-    server.signal(SIGTERM);
-    ASSERT_TRUE(server.waitFinished());
+    ASSERT_TRUE(server.finish()) << server.log().toStdString();
     const Holdings after = readHoldings(url, data);
     ASSERT_TRUE(after.read) << after.error.toStdString();
     const int gold = goldOf(before);
@@ -363,8 +362,7 @@ TEST_P(ReadOnlyDatabase, TheServerRefusesToStart) {
             ServerChild first(db.dataDir() + QStringLiteral("/data"), url);
             QString why;
             ASSERT_TRUE(first.start(&why)) << why.toStdString();
-            first.signal(SIGTERM);
-            ASSERT_TRUE(first.waitFinished());
+            ASSERT_TRUE(first.finish());
         }
         if (disk->ok()) {
             ASSERT_TRUE(disk->remountReadOnly());
@@ -376,8 +374,7 @@ TEST_P(ReadOnlyDatabase, TheServerRefusesToStart) {
         ServerChild first(db.dataDir() + QStringLiteral("/data"), url);
         QString why;
         ASSERT_TRUE(first.start(&why)) << why.toStdString();
-        first.signal(SIGTERM);
-        ASSERT_TRUE(first.waitFinished());
+        ASSERT_TRUE(first.finish());
         const QString connection = QStringLiteral("fault-read-only");
         QString error;
         ASSERT_TRUE(openDatabase(db.url(), db.dataDir(), connection, &error))
@@ -392,7 +389,7 @@ TEST_P(ReadOnlyDatabase, TheServerRefusesToStart) {
     }
     ServerChild server(db.dataDir() + QStringLiteral("/data"), url);
     QString errors;
-    EXPECT_EQ(server.runToEnd(&errors), 1) << errors.toStdString();
+    EXPECT_FALSE(server.start(&errors)) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("does not take writes"))) << errors.toStdString();
     if (!db.url().isPostgres()) {
         const QString folder = url.mid(7).section(u'/', 0, -2);
@@ -433,8 +430,7 @@ TEST(FullDisk, SavesWaitForRoomAndAreReadInTheMeantime) {
     disk.freeDisk();
     EXPECT_TRUE(logShows(server, QStringLiteral("waiting saves are written"), 10000))
         << server.log().toStdString();
-    server.signal(SIGTERM);
-    ASSERT_TRUE(server.waitFinished());
+    ASSERT_TRUE(server.finish()) << server.log().toStdString();
     const Holdings after = readHoldings(DatabaseUrl{}, data);
     ASSERT_TRUE(after.read) << after.error.toStdString();
     EXPECT_EQ(after.byCharacter.value(QStringLiteral("Filler")).value(goldOf(before)), 40);
