@@ -77,6 +77,10 @@ private:
 // A player on its own connection. Every step checks the answer and records
 // the alert or chat line it got.
 struct Player {
+    Player() = default;
+    Player(QByteArray accountName, QByteArray characterName)
+        : account(std::move(accountName)), character(std::move(characterName)) {}
+
     QByteArray account;
     QByteArray character;
     std::unique_ptr<ScriptedClient> link;

@@ -91,8 +91,9 @@ TEST_P(HandOver, NoCrashLeavesMoreInTheWorldThanBefore) {
         ASSERT_TRUE(before.read) << before.error.toStdString();
 
         ASSERT_TRUE(a.sendAndSee(dropGold(50), "You drop 50"));
-        if (step >= AfterPickUp)
+        if (step >= AfterPickUp) {
             ASSERT_TRUE(b.sendAndSee(PICK_UP, "You pick up 50"));
+        }
         if (step >= AfterTakerLeft) {
             b.leave();
             ASSERT_TRUE(logShows(server, QStringLiteral("Taker left the game"), 5000, 2));
@@ -107,9 +108,10 @@ TEST_P(HandOver, NoCrashLeavesMoreInTheWorldThanBefore) {
         const Holdings after = readHoldings(db.url(), data);
         expectNoMoreThan(after, before);
         // And what was saved at a log-out is kept: the taker's 100 gold.
-        if (step >= AfterTakerLeft)
+        if (step >= AfterTakerLeft) {
             EXPECT_EQ(after.byCharacter.value(QStringLiteral("Taker")).value(goldOf(before)), 100)
                 << server.log().toStdString();
+        }
     }
 }
 
