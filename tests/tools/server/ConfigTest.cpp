@@ -45,6 +45,7 @@ TEST(ServerConfig, ReadsEverySettingAndKeepsDefaultsForBadValues) {
                                "connections_per_address = 4\n"
                                "login_timeout_ms = 5000\n"
                                "chat_per_second = 0.5\n"
+                               "database_lock_wait_ms = 200\n"
                                "digest_queue = -3\n"
                                "max_connections = lots\n"
                                "[log]\n"
@@ -71,6 +72,7 @@ TEST(ServerConfig, ReadsEverySettingAndKeepsDefaultsForBadValues) {
     EXPECT_EQ(c.options.limits.connectionsPerAddress, 4);
     EXPECT_EQ(c.options.limits.loginTimeoutMs, 5000);
     EXPECT_EQ(c.options.limits.chatPerSecond, 0.5);
+    EXPECT_EQ(c.options.limits.databaseLockWaitMs, 200);
     EXPECT_EQ(c.options.limits.digestQueue, 256);
     EXPECT_EQ(c.options.limits.maxConnections, 150);
     EXPECT_EQ(c.logLevel, QStringLiteral("warning"));
@@ -153,6 +155,8 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
                                                   "chat_burst = 8\n"
                                                   "flood_kick_after = 60\n"
                                                   "output_flush_ms = 20\n"
+                                                  "database_lock_wait_ms = 50\n"
+                                                  "database_statement_ms = 2000\n"
                                                   "account_failures_before_lock = 5\n"
                                                   "account_lock_ms = 30000\n"
                                                   "account_lock_max_ms = 900000\n"

@@ -96,7 +96,10 @@ bool GameServer::start(QString* error) {
         *error = QStringLiteral("cannot create the data folder %1").arg(options_.dataDir);
         return false;
     }
-    if (!openDatabase(options_.database, options_.dataDir, connectionName_, error) ||
+    StorageLimits storage;
+    storage.lockWaitMs = options_.limits.databaseLockWaitMs;
+    storage.statementMs = options_.limits.databaseStatementMs;
+    if (!openDatabase(options_.database, options_.dataDir, connectionName_, error, storage) ||
         !checkWritable(connectionName_, error))
         return false;
     accounts_ = std::make_unique<AccountStore>(connectionName_);

@@ -31,6 +31,12 @@ struct ServerLimits {
     int floodKickAfter = 60;    // packets dropped, less one per second, before a kick
     int faultsBeforeClose = 10; // malformed or out-of-place packets of a connection
     int outputFlushMs = 20;     // output of a connection is gathered this long at most
+    // The game waits on a database lock this long at most (SQLite's busy
+    // timeout, PostgreSQL's lock_timeout); PostgreSQL ends a statement that
+    // runs longer than the statement limit. A save refused meanwhile waits
+    // in the save queue.
+    int databaseLockWaitMs = 50;
+    int databaseStatementMs = 2000;
     // Failed log-ins in a row for one account name before it is locked, and
     // how long: the first lock, doubled with each later failure up to the
     // longest.
