@@ -4,12 +4,15 @@
 #include "protocol/MapFile.h"
 #include "world/AssetManifest.h"
 #include "world/GameContent.h"
+#include "world/StarterContent.h"
 #include "world/WorldBuilder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tolvar;
 using namespace tolvar::server;
@@ -144,6 +147,82 @@ TEST_F(BuiltWorld, NpcsAndTheStartStandOnFreeTiles) {
         }
         EXPECT_GE(placed, 2) << n;
     }
+}
+
+// The NPCs of a map with their records.
+QList<const NpcRecord*> NpcsOf(const World& world, const GameContent& content, int map) {
+    QList<const NpcRecord*> found;
+    for (const MapNpc& npc : world.npcs(map))
+        if (const NpcRecord* rec = npc.Num ? content.npc(npc.Num) : nullptr)
+            found.append(rec);
+    return found;
+}
+
+// A new player is told where to go: the town guide names the fields, the
+// forest and the dungeon, and a signpost stands in the town, the fields and
+// the forest. They speak when walked into (friendly) and keep their place
+// (speed 0); a saying cut at its field's 100 characters would lose its
+// final stop.
+TEST_F(BuiltWorld, AGuideAndSignpostsShowTheWay) {
+    const int signpost = assets.sprite(QStringLiteral("signpost"));
+    ASSERT_GT(signpost, 0);
+    const QList<const NpcRecord*> town = NpcsOf(*world, content, MAP_TOWN);
+    const auto guide = std::find_if(town.begin(), town.end(), [](const NpcRecord* r) {
+        return r->Name.trimmed() == QStringLiteral("Town Guide");
+    });
+    ASSERT_NE(guide, town.end());
+    for (const char* place : {"Fields", "Forest", "Dungeon"})
+        EXPECT_TRUE((*guide)->AttackSay.trimmed().contains(QLatin1String(place))) << place;
+    for (int map : {MAP_TOWN, MAP_FIELDS, MAP_FOREST}) {
+        int signs = 0;
+        for (const NpcRecord* r : NpcsOf(*world, content, map)) {
+            if (r->Sprite != signpost && r != *guide)
+                continue;
+            signs += r->Sprite == signpost ? 1 : 0;
+            EXPECT_EQ(r->Behavior, NPC_BEHAVIOR_FRIENDLY) << r->Name.trimmed().toStdString();
+            EXPECT_EQ(r->Speed, 0) << r->Name.trimmed().toStdString();
+            EXPECT_TRUE(r->AttackSay.trimmed().endsWith(QLatin1Char('.')))
+                << r->Name.trimmed().toStdString();
+        }
+        EXPECT_EQ(signs, 1) << map;
+    }
+}
+
+// The shop keepers of the town and the smithy say what their shop sells,
+// and the general store sells a damage spell's scroll.
+TEST_F(BuiltWorld, ShopKeepersSayWhatTheySellAndFireIsForSale) {
+    addStarterShopsAndSpells(content, assets);
+    for (int map : {MAP_TOWN, MAP_SMITHY}) {
+        const ShopRecord* shop = content.shop(world->map(map)->Shop);
+        ASSERT_NE(shop, nullptr) << map;
+        QStringList sold;
+        for (const TradeItemRecord& offer : shop->TradeItem)
+            if (const ItemRecord* item = content.item(offer.GetItem);
+                item && item->Type != ITEM_TYPE_CURRENCY)
+                for (const QString& word : item->Name.trimmed().toLower().split(u' '))
+                    if (word.size() >= 4)
+                        sold << word;
+        int keepers = 0;
+        for (const NpcRecord* r : NpcsOf(*world, content, map)) {
+            if (r->Behavior != NPC_BEHAVIOR_SHOPKEEPER)
+                continue;
+            ++keepers;
+            const QString say = r->AttackSay.trimmed().toLower();
+            EXPECT_TRUE(std::any_of(sold.begin(), sold.end(), [&](const QString& w) {
+                return say.contains(w.chopped(1));
+            })) << say.toStdString();
+        }
+        EXPECT_EQ(keepers, 1) << map;
+    }
+    const ShopRecord* store = content.shop(world->map(MAP_TOWN)->Shop);
+    bool damage = false;
+    for (const TradeItemRecord& offer : store->TradeItem) {
+        const ItemRecord* item = content.item(offer.GetItem);
+        const SpellRecord* spell =
+            item && item->Type == ITEM_TYPE_SPELL ? content.spell(item->Data1) : nullptr;
+        damage = damage || (spell && spell->Type == SPELL_TYPE_SUBHP);
+    }
+    EXPECT_TRUE(damage);
 }
 
 TEST_F(BuiltWorld, StoredMapsReloadUnchanged) {
