@@ -16,19 +16,20 @@ namespace tolvar {
 // Decimal integer text as both sides write it: an optional "-", then one to
 // eighteen digits, nothing else (no blanks, no "+"). False for anything else.
 inline bool ParseDecimal(QByteArrayView text, long long& value) {
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text[0] == '-';
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
     if (negative)
-        i = 1;
+        ++p;
     // Eighteen digits always fit 64 bits; wider numbers are out of every range.
-    if (i == text.size() || text.size() - i > 18)
+    if (p == end || end - p > 18)
         return false;
     long long v = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+        if (digit > 9)
             return false;
-        v = v * 10 + (c - '0');
+        v = v * 10 + digit;
     }
     value = negative ? -v : v;
     return true;
