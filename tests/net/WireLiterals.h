@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+// Unity builds put later files' headers after these macros: headers whose
+// templates use the names S and E come in first.
+#include <QtEndian>
 
 #include <cstddef>
 

@@ -2,6 +2,8 @@
 
 #include "storage/Database.h"
 
+#include "support/EventWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -27,18 +29,7 @@ int faultSeconds(const char* variable, int fallback) {
 
 namespace {
 
-// Runs the event loop (the server's output is read there) until the
-// condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using tolvar::test::waitUntil;
 
 QString sourceFile(const QString& relative) {
     return QDir(QStringLiteral(TOLVAR_TEST_SOURCE_DIR)).filePath(relative);

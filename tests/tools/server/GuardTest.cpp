@@ -7,6 +7,8 @@
 #include "storage/PasswordHasher.h"
 #include "support/ScriptedClient.h"
 
+#include "support/EventWait.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -25,18 +27,9 @@ void ensureCoreApplication();
 
 namespace {
 
-using namespace tolvar::server;
+using tolvar::test::waitUntil;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
+using namespace tolvar::server;
 
 // A key deriver that counts its runs and, while closed, holds each run
 // until the test opens it.

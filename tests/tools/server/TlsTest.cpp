@@ -6,6 +6,8 @@
 #include "net/PemCertificate.h"
 #include "net/TlsContext.h"
 
+#include "support/EventWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,18 +25,7 @@ using tolvar::server::ServerOptions;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer tick;
-    tick.start(5);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
+using tolvar::test::waitUntil;
 
 enum class Offer { Modern, Tls13, UpToTls11 };
 

@@ -12,26 +12,12 @@ namespace tolvar::server {
 
 namespace {
 
-// Runs q; on a failure logs what it stopped.
-bool run(Statement& q, const QString& what) {
-    if (q.exec())
-        return true;
-    if (q.failure() != SqlFailure::Constraint)
-        qCWarning(lcServer).noquote()
-            << "database: cannot" << what + u':' << describeSqlError(q->lastError(), q.failure());
-    return false;
-}
-
-QString failure(Statement& q) {
-    return describeSqlError(q->lastError(), q.failure());
-}
-
 StoreWrite written(Statement& q, bool ok, bool needsRow = true) {
     if (ok)
         return {needsRow && q->numRowsAffected() != 1 ? StoreStatus::NotFound : StoreStatus::Done,
                 {}};
     return {q.failure() == SqlFailure::Constraint ? StoreStatus::Taken : StoreStatus::Failed,
-            failure(q)};
+            failureText(q)};
 }
 
 Account accountFrom(const QSqlQuery& q) {
@@ -52,8 +38,8 @@ StoreRead<Account> AccountStore::find(const QString& name) const {
                 QStringLiteral("SELECT id, name, salt, iterations, digest, access FROM accounts "
                                "WHERE name_key = ?"));
     q.bind(nameKey(name));
-    if (!run(q, QStringLiteral("read the account \"%1\"").arg(name)))
-        return StoreRead<Account>::failure(failure(q));
+    if (!runLogged(q, QStringLiteral("read the account \"%1\"").arg(name)))
+        return StoreRead<Account>::failure(failureText(q));
     if (q->next())
         return accountFrom(q.query());
     return {};
@@ -64,8 +50,8 @@ StoreRead<Account> AccountStore::findById(qint64 id) const {
                 QStringLiteral("SELECT id, name, salt, iterations, digest, access FROM accounts "
                                "WHERE id = ?"));
     q.bind(id);
-    if (!run(q, QStringLiteral("read account %1").arg(id)))
-        return StoreRead<Account>::failure(failure(q));
+    if (!runLogged(q, QStringLiteral("read account %1").arg(id)))
+        return StoreRead<Account>::failure(failureText(q));
     if (q->next())
         return accountFrom(q.query());
     return {};
@@ -76,8 +62,8 @@ StoreRead<CharacterOwner> AccountStore::ownerOf(const QString& characterName) co
                 QStringLiteral("SELECT a.id, a.name, a.access, c.name FROM characters c "
                                "JOIN accounts a ON a.id = c.account_id WHERE c.name_key = ?"));
     q.bind(characterName.toLower());
-    if (!run(q, QStringLiteral("read the owner of \"%1\"").arg(characterName)))
-        return StoreRead<CharacterOwner>::failure(failure(q));
+    if (!runLogged(q, QStringLiteral("read the owner of \"%1\"").arg(characterName)))
+        return StoreRead<CharacterOwner>::failure(failureText(q));
     if (q->next())
         return CharacterOwner{q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toInt(),
                               q->value(3).toString()};
@@ -94,13 +80,13 @@ StoreWrite AccountStore::create(const QString& name, const PasswordDigest& passw
     q.bind(password.iterations);
     q.bind(password.digest);
     // A taken name violates the unique key.
-    if (!run(q, QStringLiteral("create the account \"%1\"").arg(name)))
+    if (!runLogged(q, QStringLiteral("create the account \"%1\"").arg(name)))
         return written(q, false);
     if (!q.next()) {
         if (q.failure() == SqlFailure::Constraint)
-            return {StoreStatus::Taken, failure(q)};
-        qCWarning(lcServer).noquote() << "database: cannot create the account:" << failure(q);
-        return {StoreStatus::Failed, failure(q)};
+            return {StoreStatus::Taken, failureText(q)};
+        qCWarning(lcServer).noquote() << "database: cannot create the account:" << failureText(q);
+        return {StoreStatus::Failed, failureText(q)};
     }
     if (id)
         *id = q->value(0).toLongLong();
@@ -110,7 +96,7 @@ StoreWrite AccountStore::create(const QString& name, const PasswordDigest& passw
 StoreWrite AccountStore::remove(qint64 id) {
     Statement q(connection_, QStringLiteral("DELETE FROM accounts WHERE id = ?"));
     q.bind(id);
-    return written(q, run(q, QStringLiteral("delete account %1").arg(id)));
+    return written(q, runLogged(q, QStringLiteral("delete account %1").arg(id)));
 }
 
 StoreWrite AccountStore::setPassword(qint64 id, const PasswordDigest& password) {
@@ -121,21 +107,21 @@ StoreWrite AccountStore::setPassword(qint64 id, const PasswordDigest& password) 
     q.bind(password.iterations);
     q.bind(password.digest);
     q.bind(id);
-    return written(q, run(q, QStringLiteral("store the password of account %1").arg(id)));
+    return written(q, runLogged(q, QStringLiteral("store the password of account %1").arg(id)));
 }
 
 StoreWrite AccountStore::setAccess(qint64 id, int access) {
     Statement q(connection_, QStringLiteral("UPDATE accounts SET access = ? WHERE id = ?"));
     q.bind(access);
     q.bind(id);
-    return written(q, run(q, QStringLiteral("set the access of account %1").arg(id)));
+    return written(q, runLogged(q, QStringLiteral("set the access of account %1").arg(id)));
 }
 
 StoreRead<bool> AccountStore::banned(const QString& accountName) const {
     Statement q(connection_, QStringLiteral("SELECT 1 FROM bans WHERE account_key = ?"));
     q.bind(nameKey(accountName));
-    if (!run(q, QStringLiteral("read the bans of \"%1\"").arg(accountName)))
-        return StoreRead<bool>::failure(failure(q));
+    if (!runLogged(q, QStringLiteral("read the bans of \"%1\"").arg(accountName)))
+        return StoreRead<bool>::failure(failureText(q));
     return q->next();
 }
 
@@ -150,7 +136,7 @@ StoreWrite AccountStore::ban(const QString& accountName, const QString& characte
     q.bind(accountName);
     q.bind(characterName);
     q.bind(bannedBy);
-    return written(q, run(q, QStringLiteral("ban \"%1\"").arg(accountName)), false);
+    return written(q, runLogged(q, QStringLiteral("ban \"%1\"").arg(accountName)), false);
 }
 
 QList<BanEntry> AccountStore::bans() const {
@@ -158,7 +144,7 @@ QList<BanEntry> AccountStore::bans() const {
     Statement q(
         connection_,
         QStringLiteral("SELECT account, character, banned_by FROM bans ORDER BY account_key"));
-    if (run(q, QStringLiteral("read the ban list")))
+    if (runLogged(q, QStringLiteral("read the ban list")))
         while (q->next())
             list.append({q->value(0).toString(), q->value(1).toString(), q->value(2).toString()});
     return list;
@@ -166,13 +152,13 @@ QList<BanEntry> AccountStore::bans() const {
 
 StoreWrite AccountStore::clearBans() {
     Statement q(connection_, QStringLiteral("DELETE FROM bans"));
-    return written(q, run(q, QStringLiteral("clear the ban list")), false);
+    return written(q, runLogged(q, QStringLiteral("clear the ban list")), false);
 }
 
 QString AccountStore::setting(const QString& key, const QString& fallback) const {
     Statement q(connection_, QStringLiteral("SELECT value FROM settings WHERE key = ?"));
     q.bind(key);
-    if (run(q, QStringLiteral("read the setting %1").arg(key)) && q->next())
+    if (runLogged(q, QStringLiteral("read the setting %1").arg(key)) && q->next())
         return q->value(0).toString();
     return fallback;
 }
@@ -183,7 +169,7 @@ StoreWrite AccountStore::setSetting(const QString& key, const QString& value) {
                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
     q.bind(key);
     q.bind(value);
-    return written(q, run(q, QStringLiteral("store the setting %1").arg(key)), false);
+    return written(q, runLogged(q, QStringLiteral("store the setting %1").arg(key)), false);
 }
 
 } // namespace tolvar::server

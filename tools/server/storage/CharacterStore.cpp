@@ -53,20 +53,6 @@ CharacterRecord recordFrom(const QSqlQuery& q) {
     return c;
 }
 
-// Runs q; on a failure other than a taken key logs what it stopped.
-bool run(Statement& q, const QString& what) {
-    if (q.exec())
-        return true;
-    if (q.failure() != SqlFailure::Constraint)
-        qCWarning(lcServer).noquote()
-            << "database: cannot" << what + u':' << describeSqlError(q->lastError(), q.failure());
-    return false;
-}
-
-QString failure(Statement& q) {
-    return describeSqlError(q->lastError(), q.failure());
-}
-
 // The columns save() writes to the character's own row.
 bool sameRow(const CharacterRecord& a, const CharacterRecord& b) {
     return a.level == b.level && a.sprite == b.sprite && a.map == b.map && a.x == b.x &&
@@ -129,9 +115,9 @@ CharacterList CharacterStore::list(qint64 accountId) const {
     Statement q(connection_, QStringLiteral("SELECT ") + columns +
                                  QStringLiteral(" FROM characters WHERE account_id = ?"));
     q.bind(accountId);
-    if (!run(q, QStringLiteral("list the characters of account %1").arg(accountId))) {
+    if (!runLogged(q, QStringLiteral("list the characters of account %1").arg(accountId))) {
         result.failed = true;
-        result.error = failure(q);
+        result.error = failureText(q);
         return result;
     }
     while (q->next()) {
@@ -148,8 +134,8 @@ StoreRead<CharacterRecord> CharacterStore::findByName(const QString& name) const
     Statement q(connection_, QStringLiteral("SELECT ") + columns +
                                  QStringLiteral(" FROM characters WHERE name_key = ?"));
     q.bind(name.toLower());
-    if (!run(q, QStringLiteral("read the character \"%1\"").arg(name)))
-        return StoreRead<CharacterRecord>::failure(failure(q));
+    if (!runLogged(q, QStringLiteral("read the character \"%1\"").arg(name)))
+        return StoreRead<CharacterRecord>::failure(failureText(q));
     if (!q->next())
         return {};
     const CharacterRecord c = recordFrom(q.query());
@@ -169,14 +155,14 @@ StoreWrite CharacterStore::create(CharacterRecord& c) {
           QVariant(c.map), QVariant(c.x), QVariant(c.y), QVariant(c.dir)})
         q.bind(v);
     // A slot in use or a taken name violates a unique key.
-    if (!run(q, QStringLiteral("create the character \"%1\"").arg(c.name)))
+    if (!runLogged(q, QStringLiteral("create the character \"%1\"").arg(c.name)))
         return {q.failure() == SqlFailure::Constraint ? StoreStatus::Taken : StoreStatus::Failed,
-                failure(q)};
+                failureText(q)};
     if (!q.next()) {
         if (q.failure() == SqlFailure::Constraint)
-            return {StoreStatus::Taken, failure(q)};
-        qCWarning(lcServer).noquote() << "database: cannot create the character:" << failure(q);
-        return {StoreStatus::Failed, failure(q)};
+            return {StoreStatus::Taken, failureText(q)};
+        qCWarning(lcServer).noquote() << "database: cannot create the character:" << failureText(q);
+        return {StoreStatus::Failed, failureText(q)};
     }
     c.id = q->value(0).toLongLong();
     return {};
@@ -187,15 +173,15 @@ StoreWrite CharacterStore::remove(qint64 accountId, int slot) {
                                             "slot = ? RETURNING id"));
     q.bind(accountId);
     q.bind(slot);
-    if (!run(q, QStringLiteral("delete the character in slot %1 of account %2")
-                    .arg(slot)
-                    .arg(accountId)))
-        return {StoreStatus::Failed, failure(q)};
+    if (!runLogged(q, QStringLiteral("delete the character in slot %1 of account %2")
+                          .arg(slot)
+                          .arg(accountId)))
+        return {StoreStatus::Failed, failureText(q)};
     if (!q.next()) {
         if (q.failure() == SqlFailure::None)
             return {StoreStatus::NotFound, {}};
-        qCWarning(lcServer).noquote() << "database: cannot delete a character:" << failure(q);
-        return {StoreStatus::Failed, failure(q)};
+        qCWarning(lcServer).noquote() << "database: cannot delete a character:" << failureText(q);
+        return {StoreStatus::Failed, failureText(q)};
     }
     saves_->forget(q->value(0).toLongLong());
     return {};
@@ -264,12 +250,12 @@ bool CharacterStore::writeOne(const CharacterRecord& c, const CharacterRecord* s
                                   QVariant(c.equipment[3]),
                                   QVariant(c.id)})
             update.bind(v);
-        ok = run(update, what);
+        ok = runLogged(update, what);
         gone = ok && update->numRowsAffected() == 0;
     } else {
         Statement exists(connection_, QStringLiteral("SELECT 1 FROM characters WHERE id = ?"));
         exists.bind(c.id);
-        ok = run(exists, what);
+        ok = runLogged(exists, what);
         gone = ok && !exists->next();
     }
     // A character deleted meanwhile (with its account): its save goes, and
@@ -283,7 +269,7 @@ bool CharacterStore::writeOne(const CharacterRecord& c, const CharacterRecord* s
         Statement q(connection_,
                     QStringLiteral("DELETE FROM character_items WHERE character_id = ?"));
         q.bind(c.id);
-        ok = run(q, what);
+        ok = runLogged(q, what);
     }
     for (int slot = 1; ok && items && slot <= MAX_INV; ++slot) {
         const InventorySlot& item = c.inventory[slot];
@@ -297,13 +283,13 @@ bool CharacterStore::writeOne(const CharacterRecord& c, const CharacterRecord* s
         q.bind(int(item.Num));
         q.bind(item.Value);
         q.bind(int(item.Dur));
-        ok = run(q, what);
+        ok = runLogged(q, what);
     }
     if (ok && spells) {
         Statement q(connection_,
                     QStringLiteral("DELETE FROM character_spells WHERE character_id = ?"));
         q.bind(c.id);
-        ok = run(q, what);
+        ok = runLogged(q, what);
     }
     for (int slot = 1; ok && spells && slot <= MAX_PLAYER_SPELLS; ++slot) {
         if (c.spells[slot - 1] == 0)
@@ -313,7 +299,7 @@ bool CharacterStore::writeOne(const CharacterRecord& c, const CharacterRecord* s
         q.bind(c.id);
         q.bind(slot);
         q.bind(c.spells[slot - 1]);
-        ok = run(q, what);
+        ok = runLogged(q, what);
     }
     return ok;
 }
@@ -333,7 +319,7 @@ bool CharacterStore::loadInventory(CharacterRecord& c) const {
     c.inventory = {};
     c.spells = {};
     const QString what = QStringLiteral("read the inventory of \"%1\"").arg(c.name);
-    if (!run(q, what)) {
+    if (!runLogged(q, what)) {
         c = listed;
         return false;
     }
@@ -348,7 +334,7 @@ bool CharacterStore::loadInventory(CharacterRecord& c) const {
     Statement spells(connection_, QStringLiteral("SELECT slot, spell FROM character_spells "
                                                  "WHERE character_id = ?"));
     spells.bind(c.id);
-    if (!run(spells, what)) {
+    if (!runLogged(spells, what)) {
         c = listed;
         return false;
     }

@@ -421,4 +421,17 @@ void closeDatabase(const QString& connectionName) {
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+bool runLogged(Statement& q, const QString& what) {
+    if (q.exec())
+        return true;
+    if (q.failure() != SqlFailure::Constraint)
+        qCWarning(lcServer).noquote()
+            << "database: cannot" << what + u':' << describeSqlError(q->lastError(), q.failure());
+    return false;
+}
+
+QString failureText(Statement& q) {
+    return describeSqlError(q->lastError(), q.failure());
+}
+
 } // namespace tolvar::server

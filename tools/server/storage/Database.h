@@ -120,4 +120,10 @@ private:
     SqlFailure failure_ = SqlFailure::None;
 };
 
+// Runs q; on a failure other than a taken key logs what it stopped (the
+// caller tells "taken" apart).
+bool runLogged(Statement& q, const QString& what);
+// Why q failed, as a log line or a message shows it.
+QString failureText(Statement& q);
+
 } // namespace tolvar::server
