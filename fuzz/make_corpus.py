@@ -110,6 +110,14 @@ def catalogue():
     p["53_high_index"] = packet(53, 70)
     p["54_spell_animation"] = packet(54, 1, 1, 1)
     p["55_map_key_open"] = packet(55, 5, 5)
+    # Beyond the catalogue: the feature offer and the packets it guards
+    # (docs/protocol-extensions.md); 57 to 61 count only after the offer.
+    p["56_server_features"] = packet(56, "health", "damage", "target", "itemdetails", "weather")
+    p["57_npc_health"] = packet(56, "health") + packet(57, 1, 40)
+    p["58_player_health"] = packet(56, "health") + packet(58, 1, 0)
+    p["59_damage"] = packet(56, "damage") + packet(59, 1, 1, 12) + packet(59, 2, 1, 0)
+    p["60_target"] = packet(56, "target") + packet(60, 2, 1) + packet(60, 0, 0)
+    p["61_item_details"] = packet(56, "itemdetails") + packet(61, 255, -32768, 0, 32767)
     return p
 
 
@@ -130,6 +138,14 @@ def main():
     seeds["session_login"] = b"\x83\x11" + login
     seeds["session_map_transfer"] = b"\x05\x2a" + transfer
     seeds["session_byte_by_byte"] = b"\x01\x07" + login[:200] + transfer[:200]
+    # The offer, then a fight on the map: health, hits, a target, details.
+    fight = (cat["56_server_features"] + cat["14_player_data"] + cat["25_map_npc_list"]
+             + packet(57, 1, 100) + packet(58, 1, 100) + packet(60, 2, 1) + packet(59, 1, 1, 7)
+             + packet(57, 1, 60) + packet(59, 2, 1, 0) + packet(58, 1, 95) + packet(61, 1, 50, 7, 0)
+             + cat["38_map_npc_dead"] + packet(60, 0, 0) + packet(56, "health"))
+    seeds["session_fight"] = b"\x03\x09" + fight
+    seeds["bad_extensions"] = b"\x00\x00" + packet(57, 1, 40) + cat["56_server_features"] + packet(57, 6, 1) \
+        + packet(58, 1, 101) + packet(59, 3, 1, 1) + packet(60, 0, 1) + packet(61, 0, 1, 2, 3) + packet(61, 1, 2)
     # Damage: terminators in odd places, short and long packets, bad numbers.
     seeds["bad_terminators"] = b"\x00\x00" + END + END + b"26" + END + END
     seeds["bad_short_inventory"] = b"\x80\x00" + packet(7, 1, 2)
@@ -218,6 +234,9 @@ def server_seeds():
         "player_spells_party": bytes([PLAYER | BY_PACKET]) + packet(60) + packet(61, 1) + packet(57, STAFF_NAME)
         + packet(58) + packet(59),
         "player_quit": bytes([PLAYER]) + packet(62),
+        # The answer to the feature offer, once, then once too often.
+        "fresh_features": bytes([FRESH | BY_PACKET]) + packet(63, "health", "damage", "target", "itemdetails")
+        + packet(2, "feat", "secret") + packet(63, "health") + packet(63, *(["x" * 40] * 40)),
         "player_refused": bytes([PLAYER]) + packet(32, STAFF_NAME) + packet(22, 2) + packet(50, PLAIN_NAME, 4),
         "player_garbage": bytes([PLAYER | 0x30]) + END + packet("") + packet(" 8", "x") + packet(14, 9, 9)
         + packet(16, 0) + packet(15) + packet(4, "a", "b", 4, 0, 0),

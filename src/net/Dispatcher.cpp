@@ -98,6 +98,14 @@ int Dispatcher::PacketNumber(QByteArrayView element0) {
     return number <= SERVER_MSG_COUNT ? number : 0;
 }
 
+int Dispatcher::ExtensionPacketNumber(QByteArrayView element0) {
+    if (element0.size() != 2 || element0[0] < '0' || element0[0] > '9' || element0[1] < '0' ||
+        element0[1] > '9')
+        return 0;
+    const int number = (element0[0] - '0') * 10 + (element0[1] - '0');
+    return number >= EXTENSION_MSG_FIRST && number <= EXTENSION_MSG_LAST_SERVER ? number : 0;
+}
+
 Dispatcher::Outcome Dispatcher::Dispatch(QByteArrayView packet) {
     FieldReader reader(packet);
     const QByteArrayView element0 = reader.Element0();
@@ -107,13 +115,18 @@ Dispatcher::Outcome Dispatcher::Dispatch(QByteArrayView packet) {
                                   FromWireText(element0.data(), element0.size()) +
                                   QStringLiteral(" )))"));
     const int number = PacketNumber(element0);
-    if (number == 0)
+    PacketHandler handler = number != 0 ? SERVER_PACKETS[number - 1].handler : nullptr;
+    // Beyond the catalogue: the handshake's packets, each only when agreed.
+    if (!handler)
+        if (const int extension = ExtensionPacketNumber(element0))
+            handler = ExtensionHandler(ctx_.state.Ext, extension);
+    if (!handler)
         return Outcome::Ignored;
-    if (SERVER_PACKETS[number - 1].handler(ctx_, reader))
+    if (handler(ctx_, reader))
         return Outcome::Handled;
     if (debug)
-        ctx_.host.AppendDebugLine(
-            QStringLiteral("((( Dropped malformed packet %1 )))").arg(number));
+        ctx_.host.AppendDebugLine(QStringLiteral("((( Dropped malformed packet %1 )))")
+                                      .arg(FromWireText(element0.data(), element0.size())));
     return Outcome::Malformed;
 }
 

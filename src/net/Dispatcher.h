@@ -46,6 +46,8 @@ public:
 
     // The packet number that element 0 names exactly, or 0.
     static int PacketNumber(QByteArrayView element0);
+    // The extension packet number (56..61) that element 0 names exactly, or 0.
+    static int ExtensionPacketNumber(QByteArrayView element0);
 
 private:
     HandlerContext& ctx_;

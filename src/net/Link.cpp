@@ -92,6 +92,7 @@ bool Link::ConnectLink() {
     // A leftover piece of a packet from the last connection would otherwise
     // be glued to the first bytes of this one.
     cutter_.Clear();
+    events_.ConnectionStarting();
     socket_->ConnectToHost(host_, port_, secure_);
     events_.ShowStatus(QStringLiteral("Connecting to server..."));
     for (;;) {

@@ -24,6 +24,9 @@ public:
     virtual ~LinkEvents() = default;
     // Shows a status text and yields once (ShowStatus).
     virtual void ShowStatus(const QString& text) = 0;
+    // A new connection is about to be made: nothing agreed on the last one
+    // holds (the feature handshake starts afresh).
+    virtual void ConnectionStarting() {}
 };
 
 // The one TCP connection to the game server. Bytes are cut into packets by a

@@ -2,6 +2,7 @@
 
 #include "PacketSink.h"
 #include "data/GameState.h"
+#include "protocol/Extensions.h"
 #include "protocol/PacketWriter.h"
 #include "protocol/RecordFields.h"
 
@@ -141,6 +142,13 @@ void Senders::SendMapCheckReply(bool needMap) {
     PacketWriter w(M::MapCheckReply);
     if (needMap)
         w.Text(QStringLiteral("y"));
+    sink_.SendPacket(w.Finish());
+}
+
+void Senders::SendClientFeatures(const QStringList& words) {
+    PacketWriter w(static_cast<int>(ExtensionMsg::ClientFeatures));
+    for (const QString& word : words)
+        w.Text(word);
     sink_.SendPacket(w.Finish());
 }
 

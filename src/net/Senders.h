@@ -3,6 +3,7 @@
 #include "protocol/Limits.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tolvar {
 
@@ -22,6 +23,9 @@ public:
     static constexpr int VERSION_MAJOR = tolvar::VERSION_MAJOR;
     static constexpr int VERSION_MINOR = tolvar::VERSION_MINOR;
     static constexpr int VERSION_REVISION = tolvar::VERSION_REVISION;
+
+    // The answer to the server's feature offer: the words taken up.
+    void SendClientFeatures(const QStringList& words);
 
     // Accounts and characters.
     void SendRequestClassList();

@@ -216,6 +216,10 @@ void Client::wireSurfaces() {
     };
 }
 
+void Client::ConnectionStarting() {
+    state_.Ext.ClearConnection();
+}
+
 void Client::ShowStatus(const QString& text) {
     // Its yield must not handle the packets behind the one that set it.
     const Link::ReceiveHold hold(link_);

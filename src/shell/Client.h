@@ -70,6 +70,7 @@ public:
     void StartClient();
     // Status text plus one yield; does not show the status window.
     void ShowStatus(const QString& text) override;
+    void ConnectionStarting() override;
     // From the menus to the game window (the join-game packet).
     void EnterGame();
     // The one way the process ends: link, surfaces, windows, then the exit.

@@ -436,8 +436,14 @@ void PlayThrough::NewAccountNewCharacterEnterAndStep() {
                               "\x01"
                               "1");
 
-    // What the client wrote, byte for byte, from the new account to the quit.
-    EXPECT_EQ(tap->ClientPackets(), (QList<QByteArray>{"2\x01"
+    // What the client wrote, byte for byte, from the new account to the quit:
+    // the answer to the server's feature offer once, on its one connection,
+    // and beside it what it has always written.
+    QList<QByteArray> written = tap->ClientPackets();
+    EXPECT_EQ(written.removeAll(QByteArray("63\x01health\x01"
+                                           "damage\x01target\x01itemdetails")),
+              1);
+    EXPECT_EQ(written, (QList<QByteArray>{"2\x01"
                                                        "alice\x01"
                                                        "secret",
                                                        "4\x01"

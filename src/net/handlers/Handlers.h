@@ -5,6 +5,8 @@
 
 namespace tolvar {
 
+struct ExtensionState;
+
 // One handler per server packet. Each reads and checks every field first and
 // changes nothing unless the packet is well formed; it returns false for a
 // malformed packet, which the dispatcher then drops. Packets 27 to 31 share
@@ -68,5 +70,18 @@ bool HandleUpdateSpell(HandlerContext& ctx, FieldReader& f);
 bool HandleEditSpell(HandlerContext& ctx, FieldReader& f);
 bool HandleShopTrade(HandlerContext& ctx, FieldReader& f);
 bool HandleSpellList(HandlerContext& ctx, FieldReader& f);
+
+// The packets of the feature handshake (ExtensionHandlers.cpp), numbers 56
+// to 61 (docs/protocol-extensions.md).
+bool HandleServerFeatures(HandlerContext& ctx, FieldReader& f);
+bool HandleNpcHealth(HandlerContext& ctx, FieldReader& f);
+bool HandlePlayerHealth(HandlerContext& ctx, FieldReader& f);
+bool HandleDamage(HandlerContext& ctx, FieldReader& f);
+bool HandleTarget(HandlerContext& ctx, FieldReader& f);
+bool HandleItemDetails(HandlerContext& ctx, FieldReader& f);
+// The handler of an extension packet: the offer always, the others only
+// while their word is agreed on this connection; null otherwise.
+using ExtensionPacketHandler = bool (*)(HandlerContext&, FieldReader&);
+ExtensionPacketHandler ExtensionHandler(const ExtensionState& ext, int number);
 
 } // namespace tolvar
