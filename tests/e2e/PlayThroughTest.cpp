@@ -444,28 +444,28 @@ void PlayThrough::NewAccountNewCharacterEnterAndStep() {
                                            "damage\x01target\x01itemdetails")),
               1);
     EXPECT_EQ(written, (QList<QByteArray>{"2\x01"
-                                                       "alice\x01"
-                                                       "secret",
-                                                       "4\x01"
-                                                       "alice\x01"
-                                                       "secret\x01"
-                                                       "4\x01"
-                                                       "0\x01"
-                                                       "0",
-                                                       "1",
-                                                       "5\x01"
-                                                       "Arn\x01"
-                                                       "0\x01"
-                                                       "1\x01"
-                                                       "1",
-                                                       "7\x01"
-                                                       "1",
-                                                       "27\x01"
-                                                       "y",
-                                                       "14\x01" + dir +
-                                                           "\x01"
-                                                           "1",
-                                                       "62"}));
+                                          "alice\x01"
+                                          "secret",
+                                          "4\x01"
+                                          "alice\x01"
+                                          "secret\x01"
+                                          "4\x01"
+                                          "0\x01"
+                                          "0",
+                                          "1",
+                                          "5\x01"
+                                          "Arn\x01"
+                                          "0\x01"
+                                          "1\x01"
+                                          "1",
+                                          "7\x01"
+                                          "1",
+                                          "27\x01"
+                                          "y",
+                                          "14\x01" + dir +
+                                              "\x01"
+                                              "1",
+                                          "62"}));
     // The server took the step: no position came back to undo it.
     for (const QByteArray& p : tap->ServerPackets())
         EXPECT_FALSE(p.startsWith("19\x01")) << p.toStdString();

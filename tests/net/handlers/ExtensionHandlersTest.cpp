@@ -32,7 +32,11 @@ QString DumpExtension(const ExtensionState& e) {
     for (int i = 1; i <= MAX_ITEMS; ++i) {
         const ExtensionState::ItemDetail& d = e.ItemDetails[i];
         if (d.Known)
-            out << QStringLiteral("item %1: %2 %3 %4").arg(i).arg(d.Data1).arg(d.Data2).arg(d.Data3);
+            out << QStringLiteral("item %1: %2 %3 %4")
+                       .arg(i)
+                       .arg(d.Data1)
+                       .arg(d.Data2)
+                       .arg(d.Data3);
     }
     return out.join(QLatin1Char('|'));
 }
@@ -119,9 +123,8 @@ TEST_F(ExtensionHandlers, PacketsOfWordsNotAgreedAreIgnored) {
     Agree("56\x01health");
     for (const QByteArray& p : {packets[2], packets[3], packets[4]})
         EXPECT_EQ(Dispatch(p), Dispatcher::Outcome::Ignored) << "not agreed: " << p.constData();
-    EXPECT_EQ(DumpExtension(state.Ext),
-              before.replace(QStringLiteral("answered 0 agreed 0"),
-                             QStringLiteral("answered 1 agreed 1")));
+    EXPECT_EQ(DumpExtension(state.Ext), before.replace(QStringLiteral("answered 0 agreed 0"),
+                                                       QStringLiteral("answered 1 agreed 1")));
     // The numbers past the extension stay unknown.
     EXPECT_EQ(Dispatch("62\x01"
                        "1"),
@@ -206,118 +209,116 @@ TEST_P(MalformedExtensions, AreDroppedAndChangeNothing) {
     EXPECT_TRUE(sink.sent.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MalformedExtensions,
-    ::testing::Values(
-        BadCase{"NpcHealthShort", "57\x01"
-                                  "1"},
-        BadCase{"NpcHealthLong", "57\x01"
-                                 "1\x01"
-                                 "50\x01"
-                                 "0"},
-        BadCase{"NpcHealthSlotZero", "57\x01"
-                                     "0\x01"
-                                     "50"},
-        BadCase{"NpcHealthSlotSix", "57\x01"
-                                    "6\x01"
-                                    "50"},
-        BadCase{"NpcHealthEmptySlot", "57\x01"
-                                      "3\x01"
-                                      "50"},
-        BadCase{"NpcHealthAbove100", "57\x01"
-                                     "1\x01"
-                                     "101"},
-        BadCase{"NpcHealthNegative", "57\x01"
-                                     "1\x01"
-                                     "-1"},
-        BadCase{"NpcHealthNotANumber", "57\x01"
-                                       "1\x01"
-                                       "5x"},
-        BadCase{"PlayerHealthIndex71", "58\x01"
-                                       "71\x01"
-                                       "50"},
-        BadCase{"PlayerHealthNobodyThere", "58\x01"
-                                           "12\x01"
-                                           "50"},
-        BadCase{"PlayerHealthShort", "58\x01"
-                                     "9"},
-        BadCase{"DamageKindZero", "59\x01"
-                                  "0\x01"
-                                  "1\x01"
-                                  "5"},
-        BadCase{"DamageKindThree", "59\x01"
-                                   "3\x01"
-                                   "1\x01"
-                                   "5"},
-        BadCase{"DamageNpcSlotSix", "59\x01"
-                                    "1\x01"
-                                    "6\x01"
-                                    "5"},
-        BadCase{"DamageEmptyNpcSlot", "59\x01"
-                                      "1\x01"
-                                      "4\x01"
-                                      "5"},
-        BadCase{"DamagePlayerAbsent", "59\x01"
-                                      "2\x01"
-                                      "20\x01"
-                                      "5"},
-        BadCase{"DamageNegative", "59\x01"
-                                  "1\x01"
-                                  "1\x01"
-                                  "-5"},
-        BadCase{"DamageTooWide", "59\x01"
-                                 "1\x01"
-                                 "1\x01"
-                                 "2147483648"},
-        BadCase{"DamageShort", "59\x01"
-                               "1\x01"
-                               "1"},
-        BadCase{"TargetKindFour", "60\x01"
-                                  "4\x01"
-                                  "1"},
-        BadCase{"TargetNoneWithIndex", "60\x01"
-                                       "0\x01"
-                                       "3"},
-        BadCase{"TargetItemSlot21", "60\x01"
-                                    "3\x01"
-                                    "21"},
-        BadCase{"TargetEmptyItemSlot", "60\x01"
-                                       "3\x01"
-                                       "2"},
-        BadCase{"TargetEmptyNpcSlot", "60\x01"
-                                      "2\x01"
-                                      "5"},
-        BadCase{"TargetPlayerAbsent", "60\x01"
-                                      "1\x01"
-                                      "30"},
-        BadCase{"TargetShort", "60\x01"
-                               "2"},
-        BadCase{"ItemDetailsItemZero", "61\x01"
-                                       "0\x01"
-                                       "1\x01"
-                                       "2\x01"
-                                       "3"},
-        BadCase{"ItemDetailsItem256", "61\x01"
-                                      "256\x01"
-                                      "1\x01"
-                                      "2\x01"
-                                      "3"},
-        BadCase{"ItemDetailsDataTooWide", "61\x01"
-                                          "4\x01"
-                                          "32768\x01"
-                                          "2\x01"
-                                          "3"},
-        BadCase{"ItemDetailsShort", "61\x01"
-                                    "4\x01"
-                                    "1\x01"
-                                    "2"},
-        BadCase{"ItemDetailsLong", "61\x01"
-                                   "4\x01"
-                                   "1\x01"
-                                   "2\x01"
-                                   "3\x01"
-                                   "4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedExtensions,
+                         ::testing::Values(BadCase{"NpcHealthShort", "57\x01"
+                                                                     "1"},
+                                           BadCase{"NpcHealthLong", "57\x01"
+                                                                    "1\x01"
+                                                                    "50\x01"
+                                                                    "0"},
+                                           BadCase{"NpcHealthSlotZero", "57\x01"
+                                                                        "0\x01"
+                                                                        "50"},
+                                           BadCase{"NpcHealthSlotSix", "57\x01"
+                                                                       "6\x01"
+                                                                       "50"},
+                                           BadCase{"NpcHealthEmptySlot", "57\x01"
+                                                                         "3\x01"
+                                                                         "50"},
+                                           BadCase{"NpcHealthAbove100", "57\x01"
+                                                                        "1\x01"
+                                                                        "101"},
+                                           BadCase{"NpcHealthNegative", "57\x01"
+                                                                        "1\x01"
+                                                                        "-1"},
+                                           BadCase{"NpcHealthNotANumber", "57\x01"
+                                                                          "1\x01"
+                                                                          "5x"},
+                                           BadCase{"PlayerHealthIndex71", "58\x01"
+                                                                          "71\x01"
+                                                                          "50"},
+                                           BadCase{"PlayerHealthNobodyThere", "58\x01"
+                                                                              "12\x01"
+                                                                              "50"},
+                                           BadCase{"PlayerHealthShort", "58\x01"
+                                                                        "9"},
+                                           BadCase{"DamageKindZero", "59\x01"
+                                                                     "0\x01"
+                                                                     "1\x01"
+                                                                     "5"},
+                                           BadCase{"DamageKindThree", "59\x01"
+                                                                      "3\x01"
+                                                                      "1\x01"
+                                                                      "5"},
+                                           BadCase{"DamageNpcSlotSix", "59\x01"
+                                                                       "1\x01"
+                                                                       "6\x01"
+                                                                       "5"},
+                                           BadCase{"DamageEmptyNpcSlot", "59\x01"
+                                                                         "1\x01"
+                                                                         "4\x01"
+                                                                         "5"},
+                                           BadCase{"DamagePlayerAbsent", "59\x01"
+                                                                         "2\x01"
+                                                                         "20\x01"
+                                                                         "5"},
+                                           BadCase{"DamageNegative", "59\x01"
+                                                                     "1\x01"
+                                                                     "1\x01"
+                                                                     "-5"},
+                                           BadCase{"DamageTooWide", "59\x01"
+                                                                    "1\x01"
+                                                                    "1\x01"
+                                                                    "2147483648"},
+                                           BadCase{"DamageShort", "59\x01"
+                                                                  "1\x01"
+                                                                  "1"},
+                                           BadCase{"TargetKindFour", "60\x01"
+                                                                     "4\x01"
+                                                                     "1"},
+                                           BadCase{"TargetNoneWithIndex", "60\x01"
+                                                                          "0\x01"
+                                                                          "3"},
+                                           BadCase{"TargetItemSlot21", "60\x01"
+                                                                       "3\x01"
+                                                                       "21"},
+                                           BadCase{"TargetEmptyItemSlot", "60\x01"
+                                                                          "3\x01"
+                                                                          "2"},
+                                           BadCase{"TargetEmptyNpcSlot", "60\x01"
+                                                                         "2\x01"
+                                                                         "5"},
+                                           BadCase{"TargetPlayerAbsent", "60\x01"
+                                                                         "1\x01"
+                                                                         "30"},
+                                           BadCase{"TargetShort", "60\x01"
+                                                                  "2"},
+                                           BadCase{"ItemDetailsItemZero", "61\x01"
+                                                                          "0\x01"
+                                                                          "1\x01"
+                                                                          "2\x01"
+                                                                          "3"},
+                                           BadCase{"ItemDetailsItem256", "61\x01"
+                                                                         "256\x01"
+                                                                         "1\x01"
+                                                                         "2\x01"
+                                                                         "3"},
+                                           BadCase{"ItemDetailsDataTooWide", "61\x01"
+                                                                             "4\x01"
+                                                                             "32768\x01"
+                                                                             "2\x01"
+                                                                             "3"},
+                                           BadCase{"ItemDetailsShort", "61\x01"
+                                                                       "4\x01"
+                                                                       "1\x01"
+                                                                       "2"},
+                                           BadCase{"ItemDetailsLong", "61\x01"
+                                                                      "4\x01"
+                                                                      "1\x01"
+                                                                      "2\x01"
+                                                                      "3\x01"
+                                                                      "4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExtensionHandlers, APlayerOnAnotherMapIsNotThere) {
     Agree("56\x01health\x01target");
