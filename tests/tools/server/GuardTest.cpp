@@ -216,6 +216,7 @@ TEST_F(Guard, AFullQueueAnswersBusy) {
 TEST_F(Guard, OneAddressHasItsShareOfConnectionsAndLogInAttempts) {
     options.limits.connectionsPerAddress = 2;
     options.limits.loginAttemptsPerMinute = 3;
+    options.limits.loginTimeoutMs = 0; // the connections outlast a minute below
     start();
     auto a = client();
     auto b = client();
@@ -242,6 +243,15 @@ TEST_F(Guard, OneAddressHasItsShareOfConnectionsAndLogInAttempts) {
     auto d = client();
     EXPECT_TRUE(d->quietFor(100));
     EXPECT_TRUE(d->isConnected());
+    // A minute after the first attempts, the address may try again.
+    clock.advance(60 * 1000 - 1);
+    a->send(LOGIN_ALICE);
+    EXPECT_EQ(a->next(),
+              QByteArray("1\x01Too many log-in attempts. Please wait a minute and try again."));
+    clock.advance(1);
+    a->send(LOGIN_ALICE);
+    EXPECT_EQ(packetNumber(a->next().value_or("")), 2);
+    EXPECT_EQ(gate.runs, 4);
 }
 
 TEST_F(Guard, ConnectionsThatDoNotLogInInTimeAreClosed) {
