@@ -165,15 +165,16 @@ void Extensions::sweep() {
         if (!settled(s))
             continue;
         const int index = s->playerIndex;
-        const std::pair<int, int> now{s->character.map, playerPercent(s)};
+        // A new player in the slot is said afresh, whatever the last one was.
+        const PlayerSaid now{s->id(), s->character.map, playerPercent(s)};
         if (playerSaid_[index] == now)
             continue;
         playerSaid_[index] = now;
         // The player arriving gets its own health with the map's state.
-        sendToMap(now.first, FEATURE_HEALTH,
-                  healthPacket(ExtensionMsg::PlayerHealth, index, now.second), s);
-        if (wants(s, FEATURE_HEALTH) && seen_.value(s->id()).map == now.first)
-            s->send(healthPacket(ExtensionMsg::PlayerHealth, index, now.second));
+        sendToMap(now.map, FEATURE_HEALTH,
+                  healthPacket(ExtensionMsg::PlayerHealth, index, now.percent), s);
+        if (wants(s, FEATURE_HEALTH) && seen_.value(s->id()).map == now.map)
+            s->send(healthPacket(ExtensionMsg::PlayerHealth, index, now.percent));
     }
     // Arrivals and targets, connection by connection.
     for (Session* s : players_.playersInGame()) {

@@ -76,8 +76,14 @@ private:
     QHash<quint64, Seen> seen_;
     // What each map's NPC slots were last said to be (-1: nothing there).
     QHash<int, std::array<int, MAX_MAP_NPCS>> npcSaid_;
-    // Each player's last health said, and on which map.
-    std::array<std::pair<int, int>, MAX_PLAYERS + 1> playerSaid_{};
+    // Each player slot's last health said: whose, on which map.
+    struct PlayerSaid {
+        quint64 session = 0;
+        int map = 0;
+        int percent = -1;
+        bool operator==(const PlayerSaid&) const = default;
+    };
+    std::array<PlayerSaid, MAX_PLAYERS + 1> playerSaid_{};
     int answered_ = 0;
 };
 
