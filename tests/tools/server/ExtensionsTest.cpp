@@ -245,4 +245,28 @@ TEST_F(ExtensionsTest, ItemDetailsAtEntryAndAfterASave) {
         EXPECT_LE(packetNumber(p), 55) << p.toStdString();
 }
 
+TEST_F(ExtensionsTest, MissesAreHitsOfNothing) {
+    rules.missPercent = 100;
+    restartServer();
+    auto a = warrior("alice", "Arn", kAll, 5);
+    const QByteArray ia = QByteArray::number(index["Arn"]);
+    a->send("17\x02");
+    QByteArrayList seen = untilHandled(*a);
+    EXPECT_TRUE(has(seen, "59\x01"
+                          "1\x01"
+                          "1\x01"
+                          "0"))
+        << "the player's miss";
+    clock.advance(250); // the provoked slime strikes back, and misses too
+    seen = untilHandled(*a);
+    EXPECT_TRUE(has(seen, "27\x01The Slime misses you.\x01"
+                          "8"));
+    EXPECT_TRUE(has(seen, "59\x01"
+                          "2\x01" +
+                              ia +
+                              "\x01"
+                              "0"));
+    EXPECT_EQ(count(seen, 57), 0) << "nobody's health changed";
+}
+
 } // namespace

@@ -425,6 +425,11 @@ void GameServer::playerHit(int index, int damage, const NpcRecord& by) {
         rooms_->combat.hitPlayer(s, damage, QStringLiteral("the ") + by.Name.trimmed(), false);
 }
 
+void GameServer::playerMissed(int index) {
+    if (Session* s = players_.player(index); s && s->pendingMapChecks == 0)
+        extensions_->damage(s->character.map, DAMAGE_ON_PLAYER, index, 0);
+}
+
 void GameServer::save(int index) {
     if (Session* s = players_.player(index))
         rooms_->play.saveCharacter(s);

@@ -92,6 +92,7 @@ private:
     void toMap(int map, const QByteArray& packet) override;
     void toPlayer(int index, const QByteArray& packet) override;
     void playerHit(int index, int damage, const NpcRecord& by) override;
+    void playerMissed(int index) override;
     void save(int index) override;
 
     void loginExpired(quint64 id);

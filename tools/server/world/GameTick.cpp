@@ -168,6 +168,7 @@ void GameTick::runNpc(int map, int k, MapNpc& npc, std::span<const TickPlayer> h
                 out_.toPlayer(target->index,
                               chat(QStringLiteral("The %1 misses you.").arg(rec->Name.trimmed()),
                                    colour::Grey));
+                out_.playerMissed(target->index);
                 return;
             }
             const int damage = rollDamage(rules_, rec->Str / rules_.strPerDamage,

@@ -27,6 +27,8 @@ public:
     virtual void toPlayer(int index, const QByteArray& packet) = 0;
     // An NPC's hit: the receiver applies it (armour wear, death).
     virtual void playerHit(int index, int damage, const NpcRecord& by) = 0;
+    // An NPC's blow that missed (told to those who agreed to see hits).
+    virtual void playerMissed(int /*index*/) {}
     virtual void save(int index) = 0;
 };
 
