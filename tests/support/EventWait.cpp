@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace tolvar::test {
@@ -14,7 +15,11 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Outside every event loop nothing deletes the objects given to
+        // deleteLater (a server's closed sessions): that is done here. Inside
+        // one, the loop does it when it is safe.
+        if (QThread::currentThread()->loopLevel() == 0)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

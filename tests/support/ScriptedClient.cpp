@@ -1,33 +1,8 @@
 #include "ScriptedClient.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-#include <QTimer>
+#include "EventWait.h"
 
 #include <utility>
-
-namespace {
-
-// Runs the event loop until the condition holds, waking as soon as any event
-// arrives (a server under test may run in this thread too). Outside every
-// event loop nothing deletes the objects given to deleteLater, such as a
-// server's closed sessions: that is done here.
-bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer tick;
-    tick.start(5);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (QThread::currentThread()->loopLevel() == 0)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-} // namespace
 
 ScriptedClient::ScriptedClient(quint16 port, const QHostAddress& from, int connectTimeoutMs,
                                bool keepOffer)
@@ -37,7 +12,7 @@ ScriptedClient::ScriptedClient(quint16 port, const QHostAddress& from, int conne
         socket_->bind(from);
     socket_->connectToHost(QHostAddress::LocalHost, port);
     if (connectTimeoutMs > 0)
-        (void)runUntil(
+        (void)tolvar::test::waitUntil(
             [this] {
                 const auto state = socket_->state();
                 return state == QAbstractSocket::ConnectedState ||
@@ -94,7 +69,7 @@ std::optional<QByteArray> ScriptedClient::nextOf(int number, QByteArrayList* ski
 
 std::optional<QByteArray> ScriptedClient::nextMatching(const Match& match, int timeoutMs) {
     std::optional<QByteArray> found;
-    (void)runUntil(
+    (void)tolvar::test::waitUntil(
         [&] {
             collect();
             while (read_ < packets_.size()) {
@@ -139,7 +114,7 @@ int ScriptedClient::forgetArrived() {
 }
 
 bool ScriptedClient::waitClosed(int timeoutMs) {
-    return runUntil(
+    return tolvar::test::waitUntil(
         [this] {
             collect();
             return socket_->state() == QAbstractSocket::UnconnectedState;
@@ -148,7 +123,7 @@ bool ScriptedClient::waitClosed(int timeoutMs) {
 }
 
 void runEventsFor(int ms) {
-    (void)runUntil([] { return false; }, ms);
+    (void)tolvar::test::waitUntil([] { return false; }, ms);
 }
 
 QHostAddress loopbackAddress(int n) {
