@@ -29,6 +29,8 @@ using namespace tolvar::server;
 namespace storage_fault_test {
 
 constexpr int GOLD_SLOT = 5; // of a new character's inventory: 50 gold
+const QByteArray DATABASE_DOWN =
+    "The server cannot reach its database right now. Please try again in a moment.";
 
 QByteArray dropGold(int amount) {
     return "29\x01" + QByteArray::number(GOLD_SLOT) + "\x01" + QByteArray::number(amount) + "\x02";
@@ -285,10 +287,12 @@ TEST(StoppedServer, ShutdownAlertsEveryPlayer) {
     EXPECT_TRUE(server.log().contains(QStringLiteral("InGame left the game")));
 }
 
-// PostgreSQL restarted under a server with players in the game: the saves
-// and log-ins right after it succeed on a fresh connection, and nothing of
-// anyone's inventory is lost.
-TEST(PostgresGoesAway, ARestartLosesNothingAndTheFirstLogInSucceeds) {
+// PostgreSQL restarted, then away for a while, under a server with players
+// in the game: the saves and log-ins right after the restart succeed on a
+// fresh connection; during the outage players are told the database is at
+// fault, and the saves made meanwhile are written when it is back; nothing
+// of anyone's inventory is lost.
+TEST(PostgresGoesAway, ARestartAndAnOutageLoseNothing) {
     ensureCoreApplication();
     OwnCluster cluster;
     if (!cluster.available())
@@ -332,6 +336,47 @@ TEST(PostgresGoesAway, ARestartLosesNothingAndTheFirstLogInSucceeds) {
     EXPECT_FALSE(server.log().contains(QStringLiteral("cannot save")))
         << server.log().toStdString();
 
+    // The outage.
+    const int outageSecs = faultSeconds("TOLVAR_FAULT_OUTAGE_SECS", 2);
+    ASSERT_TRUE(late.createCharacter()) << late.lastAlert.toStdString();
+    ASSERT_TRUE(cluster.halt());
+    QElapsedTimer away;
+    away.start();
+    // A drop and a log-out: both saves wait.
+    ASSERT_TRUE(players[1].sendAndSee(dropGold(5), "You drop 5"));
+    players[1].leave();
+    ASSERT_TRUE(logShows(server, QStringLiteral("Keeper1 left the game"), 5000, 2));
+    // Told the database is at fault: not "no such character", not "wrong
+    // password", not "taken".
+    EXPECT_FALSE(late.enter());
+    EXPECT_EQ(late.lastAlert, "The server cannot load your character right now. Please try "
+                              "again in a moment.");
+    EXPECT_FALSE(late.logIn());
+    EXPECT_EQ(late.lastAlert, DATABASE_DOWN);
+    Player newcomer{"newcomer", "Newcomer"};
+    ASSERT_TRUE(newcomer.connect(server.port()));
+    EXPECT_FALSE(newcomer.createAccount());
+    EXPECT_EQ(newcomer.lastAlert, DATABASE_DOWN);
+    EXPECT_TRUE(server.log().contains(QStringLiteral("database: cannot")))
+        << server.log().toStdString();
+    // The rest of the outage.
+    QThread::msleep(std::max<qint64>(0, qint64(outageSecs) * 1000 - away.elapsed()));
+    ASSERT_TRUE(cluster.resume());
+
+    // The first log-ins afterwards succeed; Keeper1 comes back as they left.
+    ASSERT_TRUE(players[1].connect(server.port()) && players[1].logIn() && players[1].enter())
+        << players[1].lastAlert.toStdString() << server.log().toStdString();
+    EXPECT_EQ(players[1].valueIn(GOLD_SLOT), 35);
+    EXPECT_TRUE(late.logIn()) << late.lastAlert.toStdString();
+    EXPECT_TRUE(newcomer.createAccount()) << newcomer.lastAlert.toStdString();
+    EXPECT_TRUE(logShows(server, QStringLiteral("waiting saves are written"), 10000))
+        << server.log().toStdString();
+    std::printf("[ figure ] a %d s PostgreSQL outage: %s\n", outageSecs,
+                qPrintable(server.log()
+                               .section(QStringLiteral("waiting saves are written"), 1)
+                               .section(u'\n', 0, 0)
+                               .trimmed()));
+
     ASSERT_TRUE(server.finish()) << server.log().toStdString();
     const Holdings after = readHoldings(url, data);
     ASSERT_TRUE(after.read) << after.error.toStdString();
@@ -339,7 +384,7 @@ TEST(PostgresGoesAway, ARestartLosesNothingAndTheFirstLogInSucceeds) {
     for (const Player& p : players) {
         const QString name = QString::fromLatin1(p.character);
         QMap<int, qint64> expected = before.byCharacter.value(name);
-        expected[gold] -= 10;
+        expected[gold] -= name == QLatin1String("Keeper1") ? 15 : 10;
         EXPECT_EQ(after.byCharacter.value(name), expected) << name.toStdString();
     }
 }

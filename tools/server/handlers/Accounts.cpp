@@ -78,6 +78,17 @@ void Accounts::runDigest(Session* s, std::function<QByteArray()> work,
         sendAlert(s, QStringLiteral("The server is busy, try again in a moment."));
 }
 
+namespace {
+
+// The database failed: the player is told so, never that their input was
+// wrong; the store has logged the failure and what it stopped.
+const QString DATABASE_DOWN =
+    QStringLiteral("The server cannot reach its database right now. Please try again in a moment.");
+const QString CHARACTER_UNREADABLE = QStringLiteral(
+    "The server cannot load your character right now. Please try again in a moment.");
+
+} // namespace
+
 void Accounts::handleCreateAccount(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_TYPED_TEXT).trimmed();
     const QString password = r.text(MAX_TYPED_TEXT).trimmed();
@@ -91,7 +102,12 @@ void Accounts::handleCreateAccount(Session* s, PacketReader& r) {
         sendAlert(s, QStringLiteral("Passwords must be 2 to 64 characters long."));
         return;
     }
-    if (accounts_->find(name)) {
+    const StoreRead<Account> existing = accounts_->find(name);
+    if (existing.failed()) {
+        sendAlert(s, DATABASE_DOWN);
+        return;
+    }
+    if (existing) {
         sendAlert(s, QStringLiteral("That account name is taken."));
         return;
     }
@@ -104,8 +120,10 @@ void Accounts::handleCreateAccount(Session* s, PacketReader& r) {
             return QByteArray();
         },
         [this, name, digest](Session* s, const QByteArray&) {
-            if (!accounts_->create(name, *digest)) {
-                sendAlert(s, QStringLiteral("That account name is taken."));
+            const StoreWrite created = accounts_->create(name, *digest);
+            if (!created) {
+                sendAlert(s, created.failed() ? DATABASE_DOWN
+                                              : QStringLiteral("That account name is taken."));
                 return;
             }
             qCInfo(lcServer).noquote() << s->peer() << "created account" << name;
@@ -118,7 +136,11 @@ void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
     const QString password = r.text(MAX_TYPED_TEXT).trimmed();
     if (!checked(s, r) || !admitPasswordCheck(s, name))
         return;
-    const std::optional<Account> account = accounts_->find(name);
+    const StoreRead<Account> account = accounts_->find(name);
+    if (account.failed()) {
+        sendAlert(s, DATABASE_DOWN);
+        return;
+    }
     const PasswordDigest stored =
         account ? account->password
                 : PasswordDigest{randomSalt(), options_.passwordIterations, QByteArray(32, '\0')};
@@ -145,8 +167,11 @@ void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
                     return;
                 }
             }
-            if (!accounts_->remove(id)) {
-                sendAlert(s, QStringLiteral("The account could not be deleted."));
+            const StoreWrite removed = accounts_->remove(id);
+            if (!removed) {
+                sendAlert(s, removed.failed()
+                                 ? DATABASE_DOWN
+                                 : QStringLiteral("The account could not be deleted."));
                 return;
             }
             qCInfo(lcServer).noquote() << s->peer() << "deleted account" << id;
@@ -171,7 +196,11 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
     }
     if (!admitPasswordCheck(s, name))
         return;
-    const std::optional<Account> account = accounts_->find(name);
+    const StoreRead<Account> account = accounts_->find(name);
+    if (account.failed()) {
+        sendAlert(s, DATABASE_DOWN);
+        return;
+    }
     // An unknown name costs the same digest as a known one, so the answer's
     // timing does not tell which names exist.
     const PasswordDigest stored =
@@ -193,6 +222,10 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
         },
         [this, id, fresh, name](Session* s, const QByteArray& ok) {
             const StoreRead<Account> account = id ? accounts_->findById(id) : StoreRead<Account>();
+            if (account.failed()) {
+                sendAlert(s, DATABASE_DOWN);
+                return;
+            }
             if (!account || ok.isEmpty()) {
                 qCInfo(lcServer).noquote() << s->peer() << "failed log-in";
                 countFailure(s, name);
@@ -204,7 +237,12 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
                 return;
             }
             throttle_.succeeded(name);
-            if (accounts_->isBanned(account->name)) {
+            const StoreRead<bool> banned = accounts_->banned(account->name);
+            if (banned.failed()) {
+                sendAlert(s, DATABASE_DOWN);
+                return;
+            }
+            if (*banned) {
                 sendAlert(s, QStringLiteral("This account is banned from the server."));
                 return;
             }
@@ -252,7 +290,12 @@ void Accounts::countFailure(Session* s, const QString& name) {
 
 void Accounts::sendCharacterList(Session* s) {
     std::array<CharacterSlotRecord, MAX_CHARS> listed;
-    const auto stored = characters_->list(s->accountId);
+    const CharacterList stored = characters_->list(s->accountId);
+    // Never an empty list for one that cannot be read.
+    if (stored.failed) {
+        sendAlert(s, DATABASE_DOWN);
+        return;
+    }
     for (std::size_t k = 0; k < listed.size(); ++k) {
         // A free slot goes as blank texts and level 0.
         if (const std::optional<CharacterRecord>& c = stored[k]) {
@@ -296,11 +339,18 @@ void Accounts::handleCreateCharacter(Session* s, PacketReader& r) {
                   QStringLiteral("Character names must be 2 to 20 letters, digits, '-' or '_'."));
         return;
     }
-    if (characters_->list(s->accountId)[slot - 1]) {
+    const CharacterList mine = characters_->list(s->accountId);
+    const StoreRead<CharacterRecord> named =
+        mine.failed ? StoreRead<CharacterRecord>() : characters_->findByName(name);
+    if (mine.failed || named.failed()) {
+        sendAlert(s, DATABASE_DOWN);
+        return;
+    }
+    if (mine[slot - 1]) {
         sendAlert(s, QStringLiteral("That character slot is already in use."));
         return;
     }
-    if (characters_->findByName(name)) {
+    if (named) {
         sendAlert(s, QStringLiteral("That character name is taken."));
         return;
     }
@@ -316,8 +366,10 @@ void Accounts::handleCreateCharacter(Session* s, PacketReader& r) {
     c.x = START_X;
     c.y = START_Y;
     c.dir = DIR_DOWN;
-    if (!characters_->create(c)) {
-        sendAlert(s, QStringLiteral("That character name is taken."));
+    const StoreWrite created = characters_->create(c);
+    if (!created) {
+        sendAlert(s, created.failed() ? DATABASE_DOWN
+                                      : QStringLiteral("That character name is taken."));
         return;
     }
     qCInfo(lcServer).noquote() << s->accountName << "created character" << name;
@@ -328,8 +380,10 @@ void Accounts::handleDeleteCharacter(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_CHARS));
     if (!checked(s, r))
         return;
-    if (!characters_->remove(s->accountId, slot)) {
-        sendAlert(s, QStringLiteral("There is no character in that slot."));
+    const StoreWrite removed = characters_->remove(s->accountId, slot);
+    if (!removed) {
+        sendAlert(s, removed.failed() ? DATABASE_DOWN
+                                      : QStringLiteral("There is no character in that slot."));
         return;
     }
     qCInfo(lcServer).noquote() << s->accountName << "deleted the character in slot" << slot;
@@ -340,7 +394,12 @@ void Accounts::handleUseCharacter(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_CHARS));
     if (!checked(s, r))
         return;
-    const std::optional<CharacterRecord> c = characters_->list(s->accountId)[slot - 1];
+    const CharacterList mine = characters_->list(s->accountId);
+    if (mine.failed) {
+        sendAlert(s, CHARACTER_UNREADABLE);
+        return;
+    }
+    const std::optional<CharacterRecord>& c = mine[slot - 1];
     if (!c) {
         sendAlert(s, QStringLiteral("There is no character in that slot."));
         return;
@@ -359,14 +418,19 @@ void Accounts::enterGame(Session* s, const CharacterRecord& record) {
         sendAlert(s, QStringLiteral("That character cannot be used on this server."));
         return;
     }
+    // Never half a character: one whose inventory or spells cannot be read
+    // whole does not enter, so nothing saves it as it was read.
+    CharacterRecord whole = record;
+    if (!characters_->loadInventory(whole)) {
+        sendAlert(s, CHARACTER_UNREADABLE);
+        return;
+    }
     players_.seat(index, s);
     s->playerIndex = index;
     s->stage = Stage::InGame;
-    s->character = record;
+    s->character = whole;
     s->pendingMapChecks = 0;
     CharacterRecord& c = s->character;
-    if (!characters_->loadInventory(c))
-        qCWarning(lcServer).noquote() << "could not read the inventory of" << c.name;
     if (!world_->exists(c.map) || !IsOnMap(c.x, c.y)) {
         c.map = START_MAP;
         c.x = START_X;

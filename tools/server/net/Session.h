@@ -76,9 +76,6 @@ public:
     int failedLogins = 0;
     int playerIndex = 0;
     CharacterRecord character;
-    // The character as the database holds it (as loaded or last saved), so
-    // a save writes only what changed; none when that is not known.
-    std::optional<CharacterRecord> stored;
     int pendingMapChecks = 0;
     // The feature words this connection took up (docs/protocol-extensions.md).
     std::uint32_t features = 0;

@@ -218,7 +218,9 @@ bool Statement::attempt() {
     if (prepared_ && query_->exec())
         return true;
     const QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    failure_ = classifySqlError(query_->lastError(), SqlDialect::of(db).backend());
+    // Closed: an earlier attempt to open it again failed.
+    failure_ = !db.isOpen() ? SqlFailure::Connection
+                            : classifySqlError(query_->lastError(), SqlDialect::of(db).backend());
     if (kept_)
         kept_->prepared = false;
     return false;
@@ -247,11 +249,16 @@ bool Statement::exec() {
         ok = attempt();
     }
     bound_ = 0;
+    if (!ok)
+        error_ = describeSqlError(query_->lastError(), failure_);
     const qint64 took = clock.elapsed();
     if (info) {
         if (!ok) {
             info->lastFailure = failure_;
-            info->lastError = describeSqlError(query_->lastError(), failure_);
+            // A closed connection keeps the reason it could not be opened.
+            if (QSqlDatabase::database(connection_, false).isOpen() || info->lastError.isEmpty())
+                info->lastError = describeSqlError(query_->lastError(), failure_);
+            error_ = info->lastError;
         }
         if (took > info->limits.slowMs)
             qCWarning(lcServer).noquote()
@@ -367,10 +374,13 @@ bool inTransaction(const QString& connectionName, const std::function<bool()>& b
             info->lastFailure = SqlFailure::None;
             info->inTransaction = true;
         }
-        bool ok = db.transaction();
+        bool ok = db.isOpen() && db.transaction();
         if (!ok) {
-            failed = classifySqlError(db.lastError(), backend);
-            text = describeSqlError(db.lastError(), failed);
+            failed =
+                db.isOpen() ? classifySqlError(db.lastError(), backend) : SqlFailure::Connection;
+            text = db.isOpen() ? describeSqlError(db.lastError(), failed)
+                   : info      ? info->lastError
+                               : QString();
         } else if (!body()) {
             failed = info ? info->lastFailure : SqlFailure::Other;
             text = info ? info->lastError : QString();
@@ -425,13 +435,12 @@ bool runLogged(Statement& q, const QString& what) {
     if (q.exec())
         return true;
     if (q.failure() != SqlFailure::Constraint)
-        qCWarning(lcServer).noquote()
-            << "database: cannot" << what + u':' << describeSqlError(q->lastError(), q.failure());
+        qCWarning(lcServer).noquote() << "database: cannot" << what + u':' << q.error();
     return false;
 }
 
 QString failureText(Statement& q) {
-    return describeSqlError(q->lastError(), q.failure());
+    return q.error();
 }
 
 } // namespace tolvar::server

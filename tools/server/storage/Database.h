@@ -97,6 +97,9 @@ public:
     // the query's lastError() say why.
     bool exec();
     SqlFailure failure() const { return failure_; }
+    // Why it failed, as a log line or a message shows it: the driver's
+    // words, or why the connection could not be opened again.
+    const QString& error() const { return error_; }
     // The next row. SQLite reports a statement's failure (a taken key of an
     // INSERT ... RETURNING) only when it steps to the row: failure() is set
     // then too.
@@ -118,6 +121,7 @@ private:
     int bound_ = 0;
     std::vector<QVariant> values_; // bound again after a reconnection
     SqlFailure failure_ = SqlFailure::None;
+    QString error_;
 };
 
 // Runs q; on a failure other than a taken key logs what it stopped (the
