@@ -98,7 +98,15 @@ bool ServerChild::start(QString* why) {
     QStringList args;
     if (!databaseUrl_.isEmpty())
         args << QStringLiteral("--database") << databaseUrl_;
-    return process_.Start(dataDir_, dataDir_ + QStringLiteral("/none"), why, args);
+    // The free port it is given may be taken by another test before the
+    // server binds it: then a fresh one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (process_.Start(dataDir_, dataDir_ + QStringLiteral("/none"), why, args))
+            return true;
+        if (!why->contains(QLatin1String("already in use")))
+            return false;
+    }
+    return false;
 }
 
 void ServerChild::signal(int number) {
