@@ -546,6 +546,25 @@ TEST_F(Gameplay, ASpellBeyondItsReachSaysTheTargetIsTooFar) {
                                     "12"));
 }
 
+// A spell whose type no rule knows (only a hand-edited database holds one)
+// casts nothing, with a target or without, and costs nothing.
+TEST_F(Gameplay, ASpellOfAnUnknownTypeDoesNothing) {
+    startWith(SLIME);
+    auto a = storedWarrior({QStringLiteral("INSERT INTO character_spells (character_id, slot, "
+                                           "spell) VALUES (1, 1, 2)")}); // Fireball
+    for (const int type : {7, -1, 255}) {
+        SpellRecord fireball = *server_->content().spell(2);
+        fireball.Type = type;
+        server_->content().setSpell(2, fireball);
+        a->send("61\x01"
+                "1\x02");
+        EXPECT_EQ(a->next(), QByteArray("27\x01"
+                                        "Fireball does nothing.\x01"
+                                        "7"))
+            << "type " << type;
+    }
+}
+
 TEST_F(Gameplay, ARepairWithoutTheGoldSaysItWasRefusedForIt) {
     startWith(0, 2);
     auto a =

@@ -85,6 +85,11 @@ void Spells::handleCastSpell(Session* s, PacketReader& r) {
         return;
     }
     const int type = spell->Type;
+    // A type no rule knows (a hand-edited database row) casts nothing.
+    if (type < SPELL_TYPE_ADDHP || type > SPELL_TYPE_GIVEITEM) {
+        sendChat(s, QStringLiteral("%1 does nothing.").arg(name), chatcolour::Notice);
+        return;
+    }
     const bool helps = type <= SPELL_TYPE_ADDSP;
     const bool harms = type >= SPELL_TYPE_SUBHP && type <= SPELL_TYPE_SUBSP;
 
