@@ -22,8 +22,8 @@
 // inputs left behind (a player's place or belongings, the world, the
 // accounts) is replayed by naming those inputs before it, in order
 // (fuzz_server runs the files it is given one after another in one
-// process). What the server picks at random (salts, where an NPC spawns)
-// still differs from run to run.
+// process). The server's chance is seeded the same for every server built,
+// so misses, drops and spawns replay too; only password salts differ.
 //
 // Timers never run: only posted events are handled, so the game tick, the
 // door timer and the log-in deadline stay out and an input acts the same
@@ -35,6 +35,7 @@
 #include "app/ServerLog.h"
 #include "net/Session.h"
 #include "protocol/Limits.h"
+#include "rules/Random.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -74,6 +75,9 @@ struct Fixture {
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<QTemporaryDir> dir;
     ServerOptions options;
+    // The server's chance, seeded anew with every server built: a replay
+    // draws the same misses, drops and spawns as the run that found it.
+    std::unique_ptr<Random> random;
     std::unique_ptr<GameServer> server;
     Player players[2] = {{"fuzz", false, 0, {}}, {"staff", true, 0, {}}};
     int inputs = 0;
@@ -198,6 +202,8 @@ void startServer(Fixture& f) {
     options.database.path =
         QStringLiteral("file:fuzz-server-%1?mode=memory&cache=shared").arg(++databases);
     f.server = std::make_unique<GameServer>(options);
+    f.random = std::make_unique<Random>(1);
+    f.server->setRandom(f.random.get());
     QString error;
     if (!f.server->start(&error))
         std::abort();
