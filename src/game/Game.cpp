@@ -64,6 +64,10 @@ void Game::buildQuickActions() {
     panels_->BindHotbar = [this](int kind, int number, int slot) {
         BindHotbarSlot(slot, kind == 1 ? Hotbar::ITEM : Hotbar::SPELL, number);
     };
+    panels_->HotbarCellAt = [this](QPoint global) {
+        return hotbarStrip_->isVisible() ? HotbarStrip::CellAt(hotbarStrip_->mapFromGlobal(global))
+                                         : -1;
+    };
 
     picWorldMapButton = new PictureButton(w.picGUI);
     picWorldMapButton->setObjectName(QStringLiteral("picWorldMapButton"));

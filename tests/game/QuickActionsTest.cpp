@@ -10,6 +10,7 @@
 #include "game/VitalBar.h"
 #include "game/WorldMapLayout.h"
 #include "game/WorldMapWindow.h"
+#include "game/panels/PanelWidgets.h"
 #include "game/panels/Panels.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +138,34 @@ TEST(Hotbar, UnbindAndBindingsKeptPerCharacter) {
     rig.game.SyncHotbarCharacter();
     EXPECT_EQ(rig.game.hotbar().At(0), (Hotbar::Slot{Hotbar::SPELL, 9}));
     EXPECT_EQ(rig.game.hotbar().At(2), Hotbar::Slot{});
+    EXPECT_EQ(rig.kept[QStringLiteral("Hero")], QStringLiteral(",,i4,,,,,"));
+}
+
+TEST(Hotbar, ARowDraggedOntoACellIsPutOnIt) {
+    QuickRig rig;
+    rig.state.Inventory[3] = InventorySlot{4, 1, 0};
+    rig.Show();
+    Panels& panels = rig.game.panels();
+    panels.ToggleInventoryPanel();
+    QListWidget* list = panels.inventory().lstInv;
+    QWidget* viewport = list->viewport();
+    const QPoint row = list->visualItemRect(list->item(2)).center();
+    const HotbarStrip& strip = rig.game.hotbarStrip();
+    const auto onViewport = [&](int cell) {
+        return viewport->mapFromGlobal(strip.mapToGlobal(HotbarStrip::CellRect(cell).center()));
+    };
+    // Let go over the list itself: nothing.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, row);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, row);
+    EXPECT_EQ(rig.game.hotbar().At(0), Hotbar::Slot{});
+    // Let go over F7's cell.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, row);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onViewport(2));
+    EXPECT_EQ(rig.game.hotbar().At(2), (Hotbar::Slot{Hotbar::ITEM, 4}));
+    // An empty row puts nothing there.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onViewport(5));
+    EXPECT_EQ(rig.game.hotbar().At(5), Hotbar::Slot{});
     EXPECT_EQ(rig.kept[QStringLiteral("Hero")], QStringLiteral(",,i4,,,,,"));
 }
 

@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolTip>
+
+#include <utility>
 
 namespace tolvar {
 
@@ -41,8 +44,10 @@ Panels::Panels(GameState& state, Clock& clock, Senders& senders, ChatLog& log, Q
     // chat line.
     inv_->lstInv->installEventFilter(this);
     spells_->lstSpells->installEventFilter(this);
-    // Row tool tips, made when asked so they follow what the server said last.
+    // Row tool tips, made when asked so they follow what the server said
+    // last; a row dragged onto a hotbar cell is put on it.
     inv_->lstInv->viewport()->installEventFilter(this);
+    spells_->lstSpells->viewport()->installEventFilter(this);
     // A right click on a row offers the hotbar's keys.
     inv_->lstInv->setContextMenuPolicy(Qt::CustomContextMenu);
     spells_->lstSpells->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -71,6 +76,8 @@ Panels::~Panels() = default;
 bool Panels::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched == inv_->lstInv->viewport())
         return showRowTip(watched, event);
+    if (watched == inv_->lstInv->viewport() || watched == spells_->lstSpells->viewport())
+        dragToHotbar(watched, event);
     if (event->type() == QEvent::FocusIn &&
         (watched == inv_->lstInv || watched == spells_->lstSpells))
         focusTarget_.setFocus(Qt::OtherFocusReason);
@@ -166,18 +173,44 @@ bool Panels::showRowTip(QObject* viewport, QEvent* event) {
     return true;
 }
 
+int Panels::rowNumber(int kind, int row) const {
+    const int slot = row + 1;
+    int number = 0;
+    if (kind == 1 && slot >= 1 && slot <= MAX_INV)
+        number = state_.Inventory[slot].Num;
+    else if (kind == 2 && slot >= 1 && slot <= MAX_PLAYER_SPELLS)
+        number = state_.SpellSlots[slot];
+    return number >= 1 && number <= MAX_ITEMS ? number : 0;
+}
+
+void Panels::dragToHotbar(QObject* viewport, QEvent* event) {
+    const int kind = viewport == inv_->lstInv->viewport() ? 1 : 2;
+    QListWidget* list = kind == 1 ? inv_->lstInv : spells_->lstSpells;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = list->indexAt(press->position().toPoint());
+        dragRow_ = press->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
+        dragKind_ = kind;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        const int row = std::exchange(dragRow_, -1);
+        if (release->button() != Qt::LeftButton || row < 0 || dragKind_ != kind || !HotbarCellAt ||
+            !BindHotbar)
+            return;
+        const int cell = HotbarCellAt(release->globalPosition().toPoint());
+        const int number = rowNumber(kind, row);
+        if (cell >= 0 && number != 0)
+            BindHotbar(kind, number, cell);
+    }
+}
+
 void Panels::offerHotbar(QWidget* list, QPoint pos, int kind) {
     auto* view = static_cast<QListWidget*>(list);
     const QModelIndex index = view->indexAt(pos);
     if (!index.isValid() || !BindHotbar)
         return;
-    const int slot = index.row() + 1;
-    int number = 0;
-    if (kind == 1 && slot <= MAX_INV)
-        number = state_.Inventory[slot].Num;
-    else if (kind == 2 && slot <= MAX_PLAYER_SPELLS)
-        number = state_.SpellSlots[slot];
-    if (number < 1 || number > MAX_ITEMS)
+    const int number = rowNumber(kind, index.row());
+    if (number == 0)
         return;
     // Shown without waiting for it: the frame loop goes on while it is open.
     auto* menu = new QMenu(list);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QStringList>
 
 #include <cstdint>
@@ -45,6 +46,9 @@ public:
     // A right click on a row chose a hotbar slot (0..7) for the item or
     // spell number shown there (kind 1 item, 2 spell).
     std::function<void(int kind, int number, int hotbarSlot)> BindHotbar;
+    // The hotbar cell (0..7) under a point of the screen, or -1: a row
+    // dragged there and let go is put on it.
+    std::function<int(QPoint globalPos)> HotbarCellAt;
 
     void RefreshInventoryList();
     // The inventory button and "/inv": refresh, then show or hide the panel.
@@ -86,6 +90,9 @@ private:
     void selectSpellRow();
     // The menu of hotbar keys for a row's item (kind 1) or spell (kind 2).
     void offerHotbar(QWidget* list, QPoint pos, int kind);
+    void dragToHotbar(QObject* viewport, QEvent* event);
+    // The item (kind 1) or spell (kind 2) number of a list row; 0 for none.
+    int rowNumber(int kind, int row) const;
     bool showRowTip(QObject* viewport, QEvent* event);
 
     GameState& state_;
@@ -95,6 +102,8 @@ private:
     QWidget& focusTarget_;
     InventoryPanel* inv_ = nullptr;
     SpellPanel* spells_ = nullptr;
+    int dragRow_ = -1;
+    int dragKind_ = 0;
 };
 
 } // namespace tolvar
