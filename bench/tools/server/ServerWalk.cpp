@@ -2,11 +2,13 @@
 // while N players on one map each take one step every 250 ms.
 //
 //   bench-server-walk [--server PROGRAM] [--config FILE] [--runs N] [--seconds S]
-//                     [PLAYERS...]
+//                     [--tls] [--logins N] [PLAYERS...]
 //
 // Every player comes from its own loopback address. The steps follow one
 // fixed random walk, so two servers get the same workload; the packets the
-// players received are printed beside the CPU.
+// players received are printed beside the CPU. With --tls the players
+// connect to the TLS port. --logins N times N connections and log-ins one
+// after another, plain and over TLS, instead of walking.
 
 #include "BenchServer.h"
 #include "support/ScriptedClient.h"
@@ -16,6 +18,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSslSocket>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -25,6 +29,40 @@
 #include <vector>
 
 namespace {
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A player on a TLS connection through its handshake (the server's own
+// certificate is not checked here); null when the handshake fails.
+std::unique_ptr<ScriptedClient> tlsPlayer(quint16 port, const QHostAddress& from) {
+    auto socket = std::make_unique<QSslSocket>();
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    if (!from.isNull())
+        socket->bind(from);
+    socket->connectToHostEncrypted(QHostAddress(QHostAddress::LocalHost).toString(), port);
+    QSslSocket* s = socket.get();
+    QElapsedTimer t;
+    t.start();
+    while (!s->isEncrypted() && s->state() != QAbstractSocket::UnconnectedState &&
+           t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (!s->isEncrypted())
+        return nullptr;
+    return std::make_unique<ScriptedClient>(std::move(socket));
+}
+
+struct Endpoint {
+    quint16 port;
+    bool tls;
+};
+
+std::unique_ptr<ScriptedClient> player(const Endpoint& at, const QHostAddress& from) {
+    return at.tls ? tlsPlayer(at.port, from) : std::make_unique<ScriptedClient>(at.port, from);
+}
 
 // Logs every player in, one step for all at a time, so the digests run in
 // parallel.
@@ -63,17 +101,25 @@ struct Figure {
     double packetsPerSecond;
 };
 
-Figure walk(const QString& program, const QStringList& args, int players, int seconds) {
+Figure walk(const QString& program, QStringList args, bool tls, int players, int seconds) {
     QTemporaryDir dir;
     tolvar::testing::ServerProcess server(program);
+    const quint16 tlsPort = freePort();
+    args << "--tls-port" << QString::number(tlsPort);
     QString error;
     if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error, args)) {
         std::fprintf(stderr, "bench-server-walk: %s\n", qPrintable(error));
         return {-1, 0};
     }
+    const Endpoint at{tls ? tlsPort : server.port(), tls};
     std::vector<std::unique_ptr<ScriptedClient>> peers;
-    for (int i = 0; i < players; ++i)
-        peers.push_back(std::make_unique<ScriptedClient>(server.port(), loopbackAddress(i)));
+    for (int i = 0; i < players; ++i) {
+        peers.push_back(player(at, loopbackAddress(i)));
+        if (!peers.back()) {
+            std::fprintf(stderr, "bench-server-walk: no TLS connection\n");
+            return {-1, 0};
+        }
+    }
     if (!enterAll(peers))
         return {-1, 0};
     QRandomGenerator random(42);
@@ -117,6 +163,52 @@ Figure walk(const QString& program, const QStringList& args, int players, int se
     return {cpu, rate};
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Connections and log-ins one after another, plain and TLS in turn: the
+// time to the connection (for TLS, through its handshake) and to the
+// answer of the log-in.
+void logins(const QString& program, QStringList args, int count) {
+    QTemporaryDir dir;
+    tolvar::testing::ServerProcess server(program);
+    const quint16 tlsPort = freePort();
+    args << "--tls-port" << QString::number(tlsPort);
+    QString error;
+    if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error, args)) {
+        std::fprintf(stderr, "bench-server-walk: %s\n", qPrintable(error));
+        return;
+    }
+    {
+        ScriptedClient setup(server.port());
+        setup.send("2\x01walker\x01secret\x02");
+        setup.nextOf(1, nullptr, 60000);
+    }
+    std::vector<double> connect[2];
+    std::vector<double> login[2];
+    for (int i = 0; i < 2 * count; ++i) {
+        const bool tls = i % 2 == 1;
+        QElapsedTimer t;
+        t.start();
+        auto p = player({tls ? tlsPort : server.port(), tls}, loopbackAddress(i));
+        if (!p || !p->isConnected())
+            continue;
+        connect[tls].push_back(double(t.nsecsElapsed()) / 1e6);
+        p->send(loginPacket("walker", "secret"));
+        if (p->nextOf(2, nullptr, 60000))
+            login[tls].push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    for (const bool tls : {false, true})
+        std::printf("%-5s %d log-ins: connected after %.2f ms, log-in answered after %.1f ms "
+                    "(medians)\n",
+                    tls ? "TLS" : "plain", int(login[tls].size()), median(connect[tls]),
+                    median(login[tls]));
+    std::printf("TLS adds %.2f ms to a log-in (median of each)\n",
+                median(login[1]) - median(login[0]));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,7 +219,10 @@ int main(int argc, char** argv) {
     QCommandLineOption secondsOption("seconds", "Seconds measured per run (default 10).", "S",
                                      "10");
     QCommandLineOption configOption("config", "A configuration file for the server.", "FILE");
-    parser.addOptions({serverOption, runsOption, secondsOption, configOption});
+    QCommandLineOption tlsOption("tls", "The players connect to the TLS port.");
+    QCommandLineOption loginsOption("logins", "Time N log-ins, plain and TLS, and exit.", "N");
+    parser.addOptions(
+        {serverOption, runsOption, secondsOption, configOption, tlsOption, loginsOption});
     parser.addPositionalArgument("PLAYERS", "Crowd sizes (default 10 50 69).");
     parser.addHelpOption();
     parser.process(app);
@@ -143,12 +238,18 @@ int main(int argc, char** argv) {
     const QStringList args = parser.isSet(configOption)
                                  ? QStringList{"--config", parser.value(configOption)}
                                  : QStringList{};
-    std::printf("server: %s %s\n", qPrintable(program), qPrintable(args.join(u' ')));
+    if (parser.isSet(loginsOption)) {
+        logins(program, args, std::max(1, parser.value(loginsOption).toInt()));
+        return 0;
+    }
+    const bool tls = parser.isSet(tlsOption);
+    std::printf("server: %s %s%s\n", qPrintable(program), qPrintable(args.join(u' ')),
+                tls ? " (players over TLS)" : "");
     for (int players : sizes) {
         std::vector<double> cpu;
         std::vector<double> rate;
         for (int run = 0; run < runs; ++run) {
-            const Figure f = walk(program, args, players, seconds);
+            const Figure f = walk(program, args, tls, players, seconds);
             cpu.push_back(f.cpu);
             rate.push_back(f.packetsPerSecond);
         }
