@@ -50,8 +50,10 @@ std::unique_ptr<ScriptedClient> tlsPlayer(quint16 port, const QHostAddress& from
     while (!s->isEncrypted() && s->state() != QAbstractSocket::UnconnectedState &&
            t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    if (!s->isEncrypted())
+    if (!s->isEncrypted()) {
+        std::fprintf(stderr, "bench-server-walk: TLS: %s\n", qPrintable(s->errorString()));
         return nullptr;
+    }
     return std::make_unique<ScriptedClient>(std::move(socket));
 }
 

@@ -273,7 +273,7 @@ void GameServer::onNewConnection(int descriptor, bool tls) {
     Session* s = addSession(descriptor);
     qCDebug(lcServer).noquote() << s->peer() << (tls ? "connected (TLS)" : "connected");
     if (tls)
-        s->startTls(tls_->configuration());
+        s->startTls(tls_->context());
 }
 
 void GameServer::loginExpired(quint64 id) {

@@ -67,26 +67,7 @@ QByteArray pem(const std::function<int(BIO*)>& write) {
     return QByteArray(data, qsizetype(size));
 }
 
-Bio memory(const QByteArray& bytes) {
-    return Bio(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
-}
-
 } // namespace
-
-bool certificateMatchesKey(const PemPair& pair) {
-    const Bio certificateBio = memory(pair.certificate);
-    const Bio keyBio = memory(pair.key);
-    if (!certificateBio || !keyBio)
-        return false;
-    const Certificate certificate(
-        PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
-    // No passphrase callback: a key that asks for one is refused.
-    const Key key(PEM_read_bio_PrivateKey(
-        keyBio.get(), nullptr, [](char*, int, int, void*) { return 0; }, nullptr));
-    const bool match = certificate && key && X509_check_private_key(certificate.get(), key.get());
-    ERR_clear_error();
-    return match;
-}
 
 bool makeSelfSignedCertificate(const QStringList& hostNames, const QStringList& addresses,
                                PemPair* out, QString* error) {

@@ -18,8 +18,4 @@ struct PemPair {
 bool makeSelfSignedCertificate(const QStringList& hostNames, const QStringList& addresses,
                                PemPair* out, QString* error);
 
-// True when the PEM key is the private half of the PEM certificate's key
-// (the first certificate of a chain).
-bool certificateMatchesKey(const PemPair& pair);
-
 } // namespace tolvar::server

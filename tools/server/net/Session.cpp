@@ -6,8 +6,6 @@
 #include "ConnectionPoller.h"
 #include "SocketListener.h"
 
-#include <QSslSocket>
-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -56,39 +54,10 @@ Session::Session(quint64 id, int descriptor, const ServerLimits& limits, OutputF
     }
 }
 
-bool Session::hasSocket() const {
-    return fd_ >= 0 || tls_;
-}
-
-void Session::startTls(const QSslConfiguration& configuration) {
+void Session::startTls(const TlsServerContext& context) {
     if (fd_ < 0 || tls_)
         return;
-    poller_->unwatch(fd_);
-    tls_ = new QSslSocket(this);
-    connect(tls_, &QSslSocket::readyRead, this, &Session::onTlsReadable);
-    connect(tls_, &QSslSocket::disconnected, this, &Session::lost);
-    connect(tls_, &QSslSocket::errorOccurred, this, &Session::onTlsError);
-    if (!tls_->setSocketDescriptor(fd_)) {
-        qCWarning(lcServer).noquote() << peer_ << "cannot take TLS; closing";
-        lost();
-        return;
-    }
-    fd_ = -1; // the socket's now
-    tls_->setSslConfiguration(configuration);
-    tls_->startServerEncryption();
-}
-
-void Session::onTlsReadable() {
-    if (tls_ && !closing_)
-        receive(tls_->readAll());
-}
-
-void Session::onTlsError() {
-    if (!tls_)
-        return;
-    if (tls_->error() != QAbstractSocket::RemoteHostClosedError)
-        qCDebug(lcServer).noquote() << peer_ << "TLS:" << tls_->errorString();
-    lost();
+    tls_ = std::make_unique<TlsChannel>(context);
 }
 
 Session::~Session() {
@@ -97,10 +66,9 @@ Session::~Session() {
 }
 
 void Session::send(const QByteArray& packet) {
-    if (closing_ || (!hasSocket() && !inMemory_))
+    if (closing_ || (fd_ < 0 && !inMemory_))
         return;
-    const qint64 queued = unsent_.size() + out_.size() + (tls_ ? tls_->bytesToWrite() : 0);
-    if (queued > MAX_QUEUED_BYTES) {
+    if (unsent_.size() + out_.size() > MAX_QUEUED_BYTES) {
         qCWarning(lcServer) << peer_ << "is not reading; dropping the connection";
         closing_ = true;
         out_.clear();
@@ -117,19 +85,31 @@ void Session::flush() {
     if (out_.isEmpty())
         return;
     flusher_->forget(this);
-    if (tls_) {
-        tls_->write(out_);
+    if (tls_ && fd_ >= 0) {
+        QByteArray wire;
+        if (!tls_->toPeer(out_, &wire)) {
+            qCDebug(lcServer).noquote() << peer_ << "TLS:" << tls_->error();
+            lost();
+            return;
+        }
+        sendWire(wire);
     } else if (fd_ >= 0) {
-        if (unsent_.isEmpty())
-            writeSome(out_);
-        else
-            unsent_.append(out_);
+        sendWire(out_);
     }
     // The buffer is kept for the next pass unless a large packet grew it.
     if (out_.capacity() > KEPT_OUTPUT_BYTES)
         out_.clear();
     else
         out_.resize(0);
+}
+
+void Session::sendWire(const QByteArray& bytes) {
+    if (bytes.isEmpty() || fd_ < 0)
+        return;
+    if (unsent_.isEmpty())
+        writeSome(bytes);
+    else
+        unsent_.append(bytes);
 }
 
 // One system call for all a pass gathered; what the kernel cannot take yet
@@ -170,7 +150,7 @@ void Session::onWritable() {
 }
 
 void Session::close() {
-    if (closing_ || (!hasSocket() && !inMemory_))
+    if (closing_ || (fd_ < 0 && !inMemory_))
         return;
     flush();
     closing_ = true;
@@ -179,19 +159,9 @@ void Session::close() {
         return;
     }
     if (tls_) {
-        // A handshake still running has nothing to deliver.
-        if (!tls_->isEncrypted()) {
-            finishClose();
-            return;
-        }
-        // Sends what is queued and the closing alert; disconnected() ends it.
-        tls_->disconnectFromHost();
-        if (tls_ && tls_->state() != QAbstractSocket::UnconnectedState)
-            QTimer::singleShot(CLOSE_GRACE_MS, this, [this] {
-                dropSocket();
-                onDisconnected();
-            });
-        return;
+        QByteArray alert;
+        tls_->close(&alert);
+        sendWire(alert);
     }
     if (unsent_.isEmpty() || fd_ < 0) {
         finishClose();
@@ -219,14 +189,6 @@ void Session::lost() {
 }
 
 void Session::dropSocket() {
-    if (tls_) {
-        // Often called from one of the socket's own signals: it goes later.
-        tls_->disconnect(this);
-        tls_->abort();
-        tls_->deleteLater();
-        tls_ = nullptr;
-        return;
-    }
     if (fd_ < 0)
         return;
     poller_->unwatch(fd_);
@@ -253,8 +215,24 @@ void Session::onReadable() {
     char chunk[READ_CHUNK_BYTES];
     const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
-        if (!closing_)
+        if (closing_)
+            return;
+        if (!tls_) {
             receive(QByteArray(chunk, qsizetype(n)));
+            return;
+        }
+        QByteArray plain;
+        QByteArray wire; // the handshake's answers
+        const bool ok = tls_->fromPeer(chunk, qsizetype(n), &plain, &wire);
+        sendWire(wire);
+        if (!ok) {
+            qCDebug(lcServer).noquote() << peer_ << "TLS:" << tls_->error();
+            if (fd_ >= 0)
+                lost();
+            return;
+        }
+        if (!plain.isEmpty())
+            receive(plain);
         return;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))

@@ -2,6 +2,7 @@
 
 #include "OutputFlusher.h"
 #include "RequestPacer.h"
+#include "TlsChannel.h"
 #include "protocol/FieldReader.h"
 #include "protocol/PacketCutter.h"
 #include "storage/CharacterStore.h"
@@ -10,9 +11,6 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
-
-class QSslConfiguration;
-class QSslSocket;
 
 namespace tolvar::server {
 
@@ -39,9 +37,8 @@ public:
     ~Session() override;
 
     // Turns a fresh connection into a TLS one: the handshake runs within the
-    // log-in deadline, and the bytes go through a QSslSocket instead of the
-    // poller from then on.
-    void startTls(const QSslConfiguration& configuration);
+    // log-in deadline, and every byte read or written goes through TLS.
+    void startTls(const TlsServerContext& context);
     bool isTls() const { return tls_ != nullptr; }
 
     quint64 id() const { return id_; }
@@ -100,13 +97,12 @@ private:
     void lost();
     void dropSocket();
     void onDisconnected();
-    bool hasSocket() const;
-    void onTlsReadable();
-    void onTlsError();
+    // Bytes for the socket as they are (TLS already applied).
+    void sendWire(const QByteArray& bytes);
 
     quint64 id_;
     int fd_;
-    QSslSocket* tls_ = nullptr; // a child; its own descriptor replaces fd_
+    std::unique_ptr<TlsChannel> tls_;
     QString peer_;
     QHostAddress address_;
     PacketCutter cutter_;

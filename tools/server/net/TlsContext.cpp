@@ -6,16 +6,10 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QSaveFile>
-#include <QSslKey>
-#include <QSslSocket>
 
 namespace tolvar::server {
 
 namespace {
-
-// ECDHE only (forward secrecy) with AES-GCM or ChaCha20-Poly1305; TLS 1.3's
-// own suites are all of that kind.
-constexpr char CIPHERS[] = "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!eNULL";
 
 bool readFile(const QString& path, QByteArray* out, QString* error) {
     QFile file(path);
@@ -37,15 +31,6 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes, QString* err
         return false;
     }
     return true;
-}
-
-QSslKey readKey(const QByteArray& pem) {
-    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa, QSsl::Dsa}) {
-        QSslKey key(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);
-        if (!key.isNull())
-            return key;
-    }
-    return {};
 }
 
 } // namespace
@@ -76,10 +61,6 @@ bool TlsContext::makeSelfSigned(QString* error) const {
 }
 
 bool TlsContext::load(QString* error) {
-    if (!QSslSocket::supportsSsl()) {
-        *error = QStringLiteral("TLS is not available: Qt found no OpenSSL back-end");
-        return false;
-    }
     if (certificateFile_.isEmpty() != keyFile_.isEmpty()) {
         *error = QStringLiteral("tls_certificate and tls_key are set together or not at all");
         return false;
@@ -102,28 +83,13 @@ bool TlsContext::load(QString* error) {
         *error = QStringLiteral("%1 holds no PEM certificate").arg(certificatePath);
         return false;
     }
-    const QSslKey key = readKey(pair.key);
-    if (key.isNull()) {
-        *error = QStringLiteral("%1 holds no PEM private key without a passphrase").arg(keyPath);
+    QString why;
+    TlsServerContext context = makeTlsServerContext(pair, &why);
+    if (!context) {
+        *error = QStringLiteral("%1: the key in %2 %3").arg(certificatePath, keyPath, why);
         return false;
     }
-    if (!certificateMatchesKey(pair)) {
-        *error = QStringLiteral("the key in %1 does not belong to the certificate in %2")
-                     .arg(keyPath, certificatePath);
-        return false;
-    }
-
-    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-    c.setLocalCertificateChain(chain);
-    c.setPrivateKey(key);
-    c.setProtocol(QSsl::TlsV1_2OrLater);
-    c.setPeerVerifyMode(QSslSocket::VerifyNone);
-    c.setSslOption(QSsl::SslOptionDisableCompression, true);
-    c.setSslOption(QSsl::SslOptionDisableLegacyRenegotiation, true);
-    // Read by OpenSSL itself after Qt's own settings.
-    c.setBackendConfigurationOption("MinProtocol", QByteArrayLiteral("TLSv1.2"));
-    c.setBackendConfigurationOption("CipherString", QByteArray(CIPHERS));
-    configuration_ = c;
+    context_ = std::move(context);
     certificate_ = chain.first();
     return true;
 }

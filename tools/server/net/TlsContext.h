@@ -1,7 +1,8 @@
 #pragma once
 
+#include "TlsChannel.h"
+
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 
 namespace tolvar::server {
@@ -12,8 +13,7 @@ inline const QString SELF_SIGNED_CERTIFICATE_FILE = QStringLiteral("tls-certific
 inline const QString SELF_SIGNED_KEY_FILE = QStringLiteral("tls-key.pem");
 
 // The TLS side of the server: its certificate and key, and the settings
-// every TLS connection starts with (TLS 1.2 or later, forward-secret AEAD
-// ciphers only, no compression, no renegotiation).
+// every TLS connection starts with (TlsChannel.h).
 class TlsContext {
 public:
     // With both files empty, the self-signed pair in dataDir is used, and
@@ -25,7 +25,7 @@ public:
     bool load(QString* error);
     bool isLoaded() const { return !certificate_.isNull(); }
 
-    const QSslConfiguration& configuration() const { return configuration_; }
+    const TlsServerContext& context() const { return context_; }
     const QSslCertificate& certificate() const { return certificate_; }
     // Where the certificate was read from.
     QString certificateFile() const;
@@ -37,7 +37,7 @@ private:
     QString keyFile_;
     QString dataDir_;
     QSslCertificate certificate_;
-    QSslConfiguration configuration_;
+    TlsServerContext context_;
 };
 
 // The SHA-256 fingerprint as an operator publishes it: upper-case hex
