@@ -151,6 +151,9 @@ bool GameServer::start(QString* error) {
         *error = QStringLiteral("with the plain port closed, a TLS port is needed");
         return false;
     }
+    // TLS first: whoever waits for the plain port finds both open.
+    if (options_.tlsPort && !listenTls(error))
+        return false;
     if (options_.plain && !tcp_.listen(options_.host, options_.port)) {
         *error = QStringLiteral("cannot listen on %1:%2: %3")
                      .arg(options_.host.toString())
@@ -158,8 +161,6 @@ bool GameServer::start(QString* error) {
                      .arg(tcp_.errorString());
         return false;
     }
-    if (options_.tlsPort && !listenTls(error))
-        return false;
     // The tick runs the loop at least this often; a longer gap is a pause.
     pauses_ = PauseWatch(std::max<qint64>(1000, 3 * qint64(rules_.tickMs)));
     tick_ = std::make_unique<GameTick>(*world_, *content_, rules_, static_cast<TickOutput&>(*this));
