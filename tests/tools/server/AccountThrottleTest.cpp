@@ -5,6 +5,8 @@
 #include "ServerFixture.h"
 #include "rules/Clock.h"
 
+#include <QLoggingCategory>
+
 using tolvar::server::AccountThrottle;
 using tolvar::server::ManualClock;
 using tolvar::server::ServerOptions;
@@ -128,7 +130,38 @@ protected:
 const QByteArray WRONG = "1\x01Wrong account name or password.";
 const QByteArray LOCKED = "1\x01Too many failed log-ins for this account. Please try again later.";
 
+// The warnings the server logs while one lives.
+class LoggedWarnings {
+public:
+    LoggedWarnings() {
+        QLoggingCategory::setFilterRules(QStringLiteral("tolvar.server.warning=true"));
+        lines().clear();
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    lines().append(text);
+            });
+    }
+    ~LoggedWarnings() {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QStringLiteral("tolvar.server.info=false\n"
+                                                        "tolvar.server.warning=false"));
+    }
+    static QStringList& lines() {
+        static QStringList all;
+        return all;
+    }
+    int count(const QString& part) const {
+        return int(std::count_if(lines().begin(), lines().end(),
+                                 [&](const QString& l) { return l.contains(part); }));
+    }
+
+private:
+    QtMessageHandler previous_ = nullptr;
+};
+
 TEST_F(AccountLock, ARightPasswordIsRefusedWhileLockedAndTakenAfter) {
+    const LoggedWarnings log;
     auto setup = connectClient();
     createAccount(*setup, "alice", "secret");
     createAccount(*setup, "bob", "secret");
@@ -137,6 +170,9 @@ TEST_F(AccountLock, ARightPasswordIsRefusedWhileLockedAndTakenAfter) {
     // Locked: right or wrong, the same answer, and no password is checked.
     EXPECT_EQ(tryLogin("alice", "secret"), LOCKED);
     EXPECT_EQ(tryLogin("Alice", "guess"), LOCKED);
+    // Once per lock, however many attempts it refuses.
+    EXPECT_EQ(log.count("account name alice locked for 60 s"), 1)
+        << log.lines().join('\n').toStdString();
     // Other accounts, and names of no account, go on as before.
     EXPECT_EQ(packetNumber(tryLogin("bob", "secret")), 2);
     for (int i = 0; i < 3; ++i)

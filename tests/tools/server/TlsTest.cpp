@@ -5,6 +5,7 @@
 #include "app/ServerConfig.h"
 #include "net/PemCertificate.h"
 #include "net/TlsContext.h"
+#include "support/ServerProcess.h"
 
 #include "support/EventWait.h"
 
@@ -18,7 +19,10 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTimer>
+
+#include <csignal>
 
 using tolvar::server::certificateFingerprint;
 using tolvar::server::ServerOptions;
@@ -282,6 +286,51 @@ TEST_F(Tls, ARenewedCertificateIsTakenOnReloadAndABrokenOneLeavesTheOld) {
     }
     EXPECT_FALSE(server_->reloadTls(&error));
     EXPECT_EQ(fingerprintSeen(), renewed);
+}
+
+// The program itself: SIGHUP rereads the configured files, and the log
+// names the certificate's fingerprint at start and after the reload.
+TEST(TlsProgram, HangUpRereadsTheCertificate) {
+    ensureCoreApplication();
+    QTemporaryDir dir;
+    const auto writePair = [&dir](const QString& host) {
+        tolvar::server::PemPair pair;
+        QString error;
+        EXPECT_TRUE(tolvar::server::makeSelfSignedCertificate({host}, {}, &pair, &error));
+        for (const auto& [name, bytes] :
+             {std::pair{"cert.pem", pair.certificate}, std::pair{"key.pem", pair.key}}) {
+            QFile f(dir.filePath(name));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        return certificateFingerprint(QSslCertificate(pair.certificate));
+    };
+    const QString first = writePair(QStringLiteral("first.example"));
+    quint16 tlsPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        tlsPort = probe.serverPort();
+    }
+    tolvar::testing::ServerProcess server;
+    server.SetConfig("[server]\ntls_certificate = " + dir.filePath("cert.pem").toUtf8() +
+                     "\ntls_key = " + dir.filePath("key.pem").toUtf8() + "\n");
+    QString error;
+    ASSERT_TRUE(server.Start(dir.filePath("data"), dir.filePath("none"), &error,
+                             {"--tls-port", QString::number(tlsPort)}))
+        << error.toStdString();
+    const auto seen = [tlsPort] {
+        return certificateFingerprint(tlsClient(tlsPort)->peerCertificate());
+    };
+    EXPECT_EQ(seen(), first);
+    EXPECT_TRUE(server.Log().contains(first)) << server.Log().toStdString();
+
+    const QString renewed = writePair(QStringLiteral("renewed.example"));
+    ::kill(pid_t(server.pid()), SIGHUP);
+    EXPECT_TRUE(waitUntil([&] { return seen() == renewed; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return server.Log().contains("reread"); }));
+    EXPECT_TRUE(server.Log().contains(renewed)) << server.Log().toStdString();
+    server.Stop();
+    EXPECT_TRUE(server.StoppedCleanly());
 }
 
 TEST_F(Tls, ThePlainPortCanBeClosed) {
