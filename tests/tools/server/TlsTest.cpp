@@ -22,6 +22,10 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <csignal>
 
 using tolvar::server::certificateFingerprint;
@@ -167,6 +171,63 @@ TEST_F(Tls, PlayersOverTlsAndPlainShareTheGame) {
     a->send("62\x02");
     EXPECT_TRUE(a->waitClosed());
     EXPECT_TRUE(waitUntil([&] { return server_->connectionCount() == 1; }));
+}
+
+// A TLS 1.2 client that asks for a second handshake on the same
+// connection, OpenSSL's own client over a socket of the test's.
+TEST_F(Tls, RenegotiationIsRefused) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), tlsPort());
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(
+        SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    SSL_CTX_set_max_proto_version(context.get(), TLS1_2_VERSION);
+    const std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(context.get()), SSL_free);
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    BIO_set_mem_eof_return(in, -1);
+    SSL_set_bio(ssl.get(), in, out);
+    SSL_set_connect_state(ssl.get());
+    // Runs the handshake until it ends: empty when it succeeded, else
+    // OpenSSL's reason.
+    const auto handshake = [&] {
+        int result = 0;
+        const bool ended = waitUntil([&] {
+            result = SSL_do_handshake(ssl.get());
+            // Asked before the buffers are touched: it reads their state.
+            const int e = SSL_get_error(ssl.get(), result);
+            char chunk[16384];
+            for (int n; (n = BIO_read(out, chunk, sizeof chunk)) > 0;)
+                socket.write(chunk, n);
+            socket.flush();
+            const QByteArray arrived = socket.readAll();
+            if (!arrived.isEmpty())
+                BIO_write(in, arrived.constData(), int(arrived.size()));
+            return result == 1 || (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE);
+        });
+        if (result == 1)
+            return QString();
+        char reason[256] = "did not end";
+        if (ended)
+            ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
+        return QString::fromLatin1(reason);
+    };
+    ASSERT_EQ(handshake(), QString());
+    // What the server sends on every new connection (the feature offer)
+    // is read first: a record of it inside the second handshake would end
+    // that for its own reason.
+    QByteArray offer;
+    waitUntil([&] {
+        const QByteArray arrived = socket.readAll();
+        BIO_write(in, arrived.constData(), int(arrived.size()));
+        char chunk[4096];
+        for (int n; (n = SSL_read(ssl.get(), chunk, sizeof chunk)) > 0;)
+            offer.append(chunk, n);
+        return offer.endsWith('\x02');
+    });
+    ASSERT_TRUE(offer.endsWith('\x02')) << offer.toStdString();
+    ASSERT_EQ(SSL_renegotiate(ssl.get()), 1);
+    EXPECT_TRUE(handshake().contains(QLatin1String("no renegotiation")));
 }
 
 TEST_F(Tls, UnfinishedHandshakesAndIdleConnectionsMeetTheLogInDeadline) {

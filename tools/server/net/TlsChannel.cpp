@@ -128,9 +128,11 @@ bool TlsChannel::fromPeer(const char* data, qsizetype size, QByteArray* plain, Q
         return fail("buffer");
     if (!established_) {
         const int r = SSL_do_handshake(ssl_);
+        // Asked before the buffers are touched: it reads their state.
+        const int e = r == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl_, r);
         drain(wire);
         if (r != 1) {
-            if (SSL_get_error(ssl_, r) == SSL_ERROR_WANT_READ)
+            if (e == SSL_ERROR_WANT_READ)
                 return true;
             return fail("handshake");
         }
@@ -146,7 +148,7 @@ bool TlsChannel::fromPeer(const char* data, qsizetype size, QByteArray* plain, Q
             continue;
         }
         const int e = SSL_get_error(ssl_, n);
-        drain(wire); // a TLS 1.3 key update asks for an answer
+        drain(wire); // a TLS 1.3 key update, say, is answered
         if (e == SSL_ERROR_WANT_READ)
             return true;
         if (e == SSL_ERROR_ZERO_RETURN) { // the peer's closing alert
