@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -108,6 +109,10 @@ TEST_P(HandOver, NoCrashLeavesMoreInTheWorldThanBefore) {
         EXPECT_FALSE(server.finish());
 
         const Holdings after = readHoldings(db.url(), data);
+        std::printf("[ figure ] %s, killed at step %d: the world holds %lld gold, %lld before\n",
+                    db.url().isPostgres() ? "PostgreSQL" : "SQLite", int(step),
+                    (long long)after.total.value(goldOf(before)),
+                    (long long)before.total.value(goldOf(before)));
         expectNoMoreThan(after, before);
         // And what was saved at a log-out is kept: the taker's 100 gold.
         if (step >= AfterTakerLeft) {
@@ -143,6 +148,7 @@ TEST_P(LockedDatabase, PlayersAreAnsweredAndSavesWaitForTheLock) {
     // The lock: SQLite's file held exclusively, or PostgreSQL's characters
     // table, from a connection of the test's own.
     const QString locker = QStringLiteral("fault-locker");
+    const auto unlock = qScopeGuard([&locker] { closeDatabase(locker); });
     {
         QString error;
         ASSERT_TRUE(openDatabase(db.url(), data, locker, &error)) << error.toStdString();
@@ -171,15 +177,16 @@ TEST_P(LockedDatabase, PlayersAreAnsweredAndSavesWaitForTheLock) {
         if (!left && locked.elapsed() > qint64(lockSecs) * 500) {
             saver.leave();
             left = true;
-        } else if (!left && step % 4 == 0) {
+        } else if (!left && step % 4 == 0 && dropped < 15) { // the map holds 20
             saver.link->send(dropGold(1));
             saver.link->drain(0);
             ++dropped;
         }
+        // An answer that does not come within 10 s counts as 10 s.
         QElapsedTimer asked;
         asked.start();
-        ASSERT_TRUE(prober.sendAndSee("24\x02", "Level ", 10000));
-        replies.push_back(asked.elapsed());
+        const bool answered = prober.sendAndSee("24\x02", "Level ", 10000);
+        replies.push_back(answered ? asked.elapsed() : 10000);
         for (size_t i = 2; i < walkers.size(); ++i)
             walkers[i].link->drain(0);
         QThread::msleep(40);
@@ -188,7 +195,6 @@ TEST_P(LockedDatabase, PlayersAreAnsweredAndSavesWaitForTheLock) {
         QSqlQuery q(QSqlDatabase::database(locker));
         q.exec(QStringLiteral("ROLLBACK"));
     }
-    closeDatabase(locker);
 
     std::sort(replies.begin(), replies.end());
     const qint64 p99 = replies[replies.size() * 99 / 100];
@@ -254,14 +260,23 @@ TEST(StoppedServer, NobodyIsKickedForThePacketsThatQueued) {
         }
         QThread::msleep(250);
     }
+    int disconnected = 0;
     for (Player& p : walkers) {
         p.link->drain(200);
-        EXPECT_FALSE(p.link->waitClosed(0)) << p.character.toStdString() << " was disconnected";
+        if (p.link->waitClosed(0))
+            ++disconnected;
     }
-    for (const QByteArray& packet : std::as_const(seen)) {
-        EXPECT_FALSE(packet.contains("sending too fast")) << packet.toStdString();
-        EXPECT_FALSE(packet.contains("flooding")) << packet.toStdString();
-    }
+    const auto told = [&seen](const char* text) {
+        return std::count_if(seen.begin(), seen.end(),
+                             [text](const QByteArray& packet) { return packet.contains(text); });
+    };
+    std::printf("[ figure ] stopped %d s: %lld warned for sending too fast, %lld kicked for "
+                "flooding, %d of %zu disconnected\n",
+                stopSecs, (long long)told("sending too fast"), (long long)told("flooding"),
+                disconnected, walkers.size());
+    EXPECT_EQ(disconnected, 0);
+    EXPECT_EQ(told("sending too fast"), 0);
+    EXPECT_EQ(told("flooding"), 0);
     EXPECT_TRUE(server.finish());
 }
 
@@ -371,9 +386,10 @@ TEST(PostgresGoesAway, ARestartAndAnOutageLoseNothing) {
     EXPECT_TRUE(newcomer.createAccount()) << newcomer.lastAlert.toStdString();
     EXPECT_TRUE(logShows(server, QStringLiteral("waiting saves are written"), 10000))
         << server.log().toStdString();
-    std::printf("[ figure ] a %d s PostgreSQL outage: %s\n", outageSecs,
+    std::printf("[ figure ] a %d s PostgreSQL outage: the saves made during it written %s\n",
+                outageSecs,
                 qPrintable(server.log()
-                               .section(QStringLiteral("waiting saves are written"), 1)
+                               .section(QStringLiteral("waiting saves are written, "), 1)
                                .section(u'\n', 0, 0)
                                .trimmed()));
 

@@ -319,7 +319,11 @@ void Staff::rereadAccessLevels() {
         if (s->stage == Stage::InGame && s->accountId > 0 && !inPlay.contains(s->accountId))
             inPlay.append(s->accountId);
     for (qint64 id : inPlay) {
-        const std::optional<Account> account = accounts_->findById(id);
+        const StoreRead<Account> account = accounts_->findById(id);
+        // The database is failing: the next check tries again, rather than
+        // every account waiting on it now.
+        if (account.failed())
+            return;
         if (!account)
             continue;
         bool changed = false;

@@ -284,6 +284,10 @@ bool openDatabase(const DatabaseUrl& url, const QString& dataDir, const QString&
                                                    "libqt6sql6-sqlite");
         return false;
     }
+    // A name opened before (and not closed) starts afresh, with its own
+    // driver.
+    if (QSqlDatabase::contains(connectionName))
+        closeDatabase(connectionName);
     ConnectionInfo* info = nullptr;
     {
         ConnectionRegistry& r = registry();
