@@ -239,8 +239,7 @@ void Staff::handleMapEditor(Session* s, PacketReader& r) {
 
 void Staff::handleUploadMap(Session* s, PacketReader& r) {
     MapRecord m;
-    RecordFieldReader read{r};
-    wire::MapPacketFields(m, wire::Revision::Without, read);
+    wire::MapPacketFields(m, wire::Revision::Without, r);
     if (!checked(s, r))
         return;
     if (const QString fault = uploadedMapFault(m); !fault.isEmpty()) {

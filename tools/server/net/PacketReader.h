@@ -25,6 +25,16 @@ public:
     // A text of at most maxLength characters, none of them a control code.
     QString text(int maxLength);
 
+    // The next fields into a record's members, in the order of a field list
+    // from protocol/RecordFields.h (the reader is the list's visitor), each
+    // checked against its member's width; texts arrive trimmed and are cut
+    // to the record's length:
+    //   wire::MapPacketFields(map, wire::Revision::Without, reader);
+    void operator()(std::uint8_t& v) { v = std::uint8_t(integer(0, 255)); }
+    void operator()(std::int16_t& v) { v = std::int16_t(integer(-32768, 32767)); }
+    void operator()(std::int32_t& v) { v = std::int32_t(integer(-2147483648LL, 2147483647LL)); }
+    template <int N> void operator()(FixedText<N>& t) { t.set(text(MAX_PACKET_LENGTH).trimmed()); }
+
     // True when every read succeeded and no field is left over.
     bool finish();
     bool ok() const { return error_.isEmpty(); }
@@ -37,19 +47,6 @@ private:
     FieldReader& fields_;
     int next_ = 1;
     QString error_;
-};
-
-// Reads a record's members in the order of a field list from
-// protocol/RecordFields.h, each checked against its member's width. Texts
-// arrive trimmed and are cut to the record's length.
-struct RecordFieldReader {
-    PacketReader& r;
-    void operator()(std::uint8_t& v) { v = std::uint8_t(r.integer(0, 255)); }
-    void operator()(std::int16_t& v) { v = std::int16_t(r.integer(-32768, 32767)); }
-    void operator()(std::int32_t& v) { v = std::int32_t(r.integer(-2147483648LL, 2147483647LL)); }
-    template <int N> void operator()(FixedText<N>& text) {
-        text.set(r.text(MAX_PACKET_LENGTH).trimmed());
-    }
 };
 
 } // namespace tolvar::server
