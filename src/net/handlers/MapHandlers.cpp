@@ -79,8 +79,9 @@ bool HandleMapData(HandlerContext& ctx, FieldReader& f) {
     MapRecord m;
     RecordFieldReader read{f, 2};
     wire::MapPacketFields(m, wire::Revision::With, read);
-    // The trade window and the map properties look the shop up by number.
-    if (m.Shop > MAX_SHOPS)
+    // The rule the cache holds its own files to, so a map taken here is
+    // taken back from the file.
+    if (!IsPossibleMap(m))
         f.fail();
     if (!f.ok())
         return false;
