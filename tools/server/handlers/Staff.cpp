@@ -65,12 +65,23 @@ void Staff::handleKick(Session* s, PacketReader& r) {
                         QStringLiteral("You have been kicked by %1.").arg(s->character.name));
 }
 
+namespace {
+// A storage failure, told as such rather than as a name that does not exist.
+const QString STAFF_DATABASE_DOWN = QStringLiteral(
+    "The server cannot reach its database right now; nothing was changed. Please try again in "
+    "a moment.");
+} // namespace
+
 void Staff::handleBan(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
     // Players can be banned while offline too: by their character's name.
-    const std::optional<CharacterOwner> owner = accounts_->ownerOf(name);
+    const StoreRead<CharacterOwner> owner = accounts_->ownerOf(name);
+    if (owner.failed()) {
+        sendChat(s, STAFF_DATABASE_DOWN, chatcolour::Refusal);
+        return;
+    }
     if (!owner) {
         sendChat(s, QStringLiteral("There is no character named %1.").arg(name.left(NAME_LENGTH)),
                  chatcolour::Refusal);
@@ -274,7 +285,11 @@ void Staff::handleSetAccess(Session* s, PacketReader& r) {
                  chatcolour::Refusal);
         return;
     }
-    const std::optional<CharacterOwner> owner = accounts_->ownerOf(name);
+    const StoreRead<CharacterOwner> owner = accounts_->ownerOf(name);
+    if (owner.failed()) {
+        sendChat(s, STAFF_DATABASE_DOWN, chatcolour::Refusal);
+        return;
+    }
     if (!owner) {
         sendChat(s, QStringLiteral("There is no character named %1.").arg(name.left(NAME_LENGTH)),
                  chatcolour::Refusal);
