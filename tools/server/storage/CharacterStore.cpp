@@ -84,7 +84,7 @@ CharacterStore::CharacterStore(QString connectionName)
 
 CharacterStore::~CharacterStore() = default;
 
-void CharacterStore::scheduleRetry() {
+void CharacterStore::scheduleRetry() const {
     const qint64 in = saves_->nextTryInMs();
     if (in < 0)
         retryTimer_.stop();
@@ -119,6 +119,15 @@ CharacterList CharacterStore::list(qint64 accountId) const {
         result.failed = true;
         result.error = failureText(q);
         return result;
+    }
+    // The database answers again: waiting saves need not sit out their
+    // back-off (a player logging in after an outage).
+    if (!saves_->isEmpty()) {
+        saves_->tryNow();
+        QTimer::singleShot(0, &retryTimer_, [this] {
+            saves_->retry();
+            scheduleRetry();
+        });
     }
     while (q->next()) {
         CharacterRecord c = recordFrom(q.query());

@@ -120,11 +120,11 @@ private:
     bool writeBatch(const std::vector<const CharacterRecord*>& records,
                     const std::vector<const CharacterRecord*>& stored, QString* error);
     bool writeOne(const CharacterRecord& c, const CharacterRecord* stored);
-    void scheduleRetry();
+    void scheduleRetry() const;
 
     QString connection_;
     std::unique_ptr<SaveQueue> saves_;
-    QTimer retryTimer_;
+    mutable QTimer retryTimer_; // started from reads too
 };
 
 } // namespace tolvar::server

@@ -43,6 +43,9 @@ public:
     bool retry();
     // Tries now, whatever the back-off (a clean stop).
     bool flush();
+    // The database answered again: the next try is due now, not at the end
+    // of the back-off.
+    void tryNow() { nextTryMs_ = 0; }
 
     // The newest waiting state of a character, null when none waits.
     const CharacterRecord* pending(qint64 characterId) const;
