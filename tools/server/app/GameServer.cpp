@@ -225,7 +225,8 @@ bool GameServer::grantAccess(const ServerOptions& options, const QString& accoun
     QString error;
     bool ok = false;
     if (!QDir().mkpath(options.dataDir) ||
-        !openDatabase(options.database, options.dataDir, connection, &error)) {
+        !openDatabase(options.database, options.dataDir, connection, &error,
+                      StorageLimits::offline())) {
         *message = error;
     } else {
         AccountStore accounts(connection);

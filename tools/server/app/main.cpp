@@ -94,7 +94,8 @@ int transfer(const ServerOptions& options, const QString& file, bool toFile) {
     const QString connection = QStringLiteral("tolvar-transfer");
     QString error;
     bool ok = QDir().mkpath(options.dataDir) &&
-              openDatabase(options.database, options.dataDir, connection, &error);
+              openDatabase(options.database, options.dataDir, connection, &error,
+                           StorageLimits::offline());
     if (ok && toFile) {
         QByteArray dump;
         ok = exportDatabase(connection, &dump, &error);

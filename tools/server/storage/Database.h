@@ -22,6 +22,11 @@ struct StorageLimits {
     int statementMs = 2000;
     int openWaitMs = 5000;
     int slowMs = 100; // statements that take longer are logged
+
+    // For a one-off run beside the game (--export, --import, --grant): it
+    // may wait on a lock as the start does, and a dump's reads take as long
+    // as they take (0: no statement limit).
+    static StorageLimits offline() { return {5000, 0, 5000, 1000}; }
 };
 
 // What went wrong with a statement, as far as the caller must tell apart.
