@@ -425,7 +425,7 @@ TEST_P(ReadOnlyDatabase, TheServerRefusesToStart) {
             ServerChild first(db.dataDir() + QStringLiteral("/data"), url);
             QString why;
             ASSERT_TRUE(first.start(&why)) << why.toStdString();
-            ASSERT_TRUE(first.finish());
+            ASSERT_TRUE(first.finish()) << first.log().toStdString();
         }
         if (disk->ok()) {
             ASSERT_TRUE(disk->remountReadOnly());
@@ -437,7 +437,7 @@ TEST_P(ReadOnlyDatabase, TheServerRefusesToStart) {
         ServerChild first(db.dataDir() + QStringLiteral("/data"), url);
         QString why;
         ASSERT_TRUE(first.start(&why)) << why.toStdString();
-        ASSERT_TRUE(first.finish());
+        ASSERT_TRUE(first.finish()) << first.log().toStdString();
         const QString connection = QStringLiteral("fault-read-only");
         QString error;
         ASSERT_TRUE(openDatabase(db.url(), db.dataDir(), connection, &error))
