@@ -4,6 +4,7 @@
 #include "game/MapEditing.h"
 #include "game/PictureButton.h"
 #include "render/GameView.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -177,11 +178,9 @@ TEST(GameWindow, MinimisingIsSeenByTheDrawing) {
     WindowRig rig;
     rig.Show();
     rig.w.setWindowState(Qt::WindowMinimized);
-    QTest::qWait(20);
-    EXPECT_TRUE(rig.view.WindowMinimised);
+    EXPECT_TRUE(tolvar::test::waitUntil([&] { return rig.view.WindowMinimised; }));
     rig.w.setWindowState(Qt::WindowNoState);
-    QTest::qWait(20);
-    EXPECT_FALSE(rig.view.WindowMinimised);
+    EXPECT_TRUE(tolvar::test::waitUntil([&] { return !rig.view.WindowMinimised; }));
 }
 
 TEST(GameWindow, ClickOnTheMapSearchesTheTile) {

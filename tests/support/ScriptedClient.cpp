@@ -126,6 +126,23 @@ void runEventsFor(int ms) {
     (void)tolvar::test::waitUntil([] { return false; }, ms);
 }
 
+std::unique_ptr<ScriptedClient> connectWhenListening(quint16 port, int timeoutMs,
+                                                     const std::function<bool()>& stopTrying) {
+    std::unique_ptr<ScriptedClient> client;
+    const bool connected = tolvar::test::waitUntil(
+        [&] {
+            if (stopTrying && stopTrying())
+                return true;
+            // A refusal comes back at once on the loopback network.
+            client = std::make_unique<ScriptedClient>(port);
+            return client->isConnected();
+        },
+        timeoutMs);
+    if (!connected || !client || !client->isConnected())
+        client.reset();
+    return client;
+}
+
 QHostAddress loopbackAddress(int n) {
     return QHostAddress(QStringLiteral("127.0.%1.%2").arg(n / 250 + 1).arg(n % 250 + 1));
 }

@@ -80,6 +80,12 @@ private:
 // Runs the event loop for that long.
 void runEventsFor(int ms);
 
+// A client on a server that is still starting: it connects again and again
+// until the server accepts, within the timeout, or until stopTrying holds (a
+// server process that ended, say). Null when no connection was accepted.
+std::unique_ptr<ScriptedClient> connectWhenListening(quint16 port, int timeoutMs = 20000,
+                                                     const std::function<bool()>& stopTrying = {});
+
 // 127.0.(n / 250 + 1).(n % 250 + 1): the n-th of the loopback addresses a
 // peer can connect from.
 QHostAddress loopbackAddress(int n);

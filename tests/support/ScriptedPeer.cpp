@@ -1,9 +1,5 @@
 #include "ScriptedPeer.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
 namespace tolvar::testing {
 
 ScriptedPeer::ScriptedPeer(QObject* parent) : QObject(parent) {
@@ -68,7 +64,7 @@ void ScriptedPeer::disconnectClient() {
 bool ScriptedPeer::waitForPacket(const std::function<bool(const QByteArray&)>& match,
                                  int timeoutMs) {
     qsizetype seen = 0;
-    return WaitUntil(
+    return tolvar::test::waitUntil(
         [&] {
             for (; seen < packets_.size(); ++seen)
                 if (match(packets_[seen]))
@@ -83,7 +79,7 @@ bool ScriptedPeer::waitForPacket(const QByteArray& exact, int timeoutMs) {
 }
 
 bool ScriptedPeer::waitForClient(int timeoutMs) {
-    return WaitUntil([this] { return hasClient(); }, timeoutMs);
+    return tolvar::test::waitUntil([this] { return hasClient(); }, timeoutMs);
 }
 
 QByteArray Packet(int number, const QList<QByteArray>& fields) {
@@ -94,17 +90,6 @@ QByteArray Packet(int number, const QList<QByteArray>& fields) {
     }
     out += '\x02';
     return out;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 } // namespace tolvar::testing

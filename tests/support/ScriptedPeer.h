@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventWait.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -57,7 +59,9 @@ private:
 // Builds one packet: number, fields each after code 1, then code 2.
 QByteArray Packet(int number, const QList<QByteArray>& fields = {});
 
-// Runs the event loop until `done` holds or the timeout passes.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// The shared wait of EventWait.h, under the name this peer's tests use.
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    return tolvar::test::waitUntil(done, timeoutMs);
+}
 
 } // namespace tolvar::testing

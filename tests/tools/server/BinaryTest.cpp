@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -66,14 +65,9 @@ TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
                  {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--tls-port", "0", "--data",
                   data, "--assets", dir.filePath(QStringLiteral("none"))});
     ASSERT_TRUE(server.waitForStarted());
-    std::unique_ptr<ScriptedClient> c;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        c = std::make_unique<ScriptedClient>(port);
-        if (c->isConnected())
-            break;
-        QThread::msleep(100);
-    }
-    ASSERT_TRUE(c->isConnected());
+    std::unique_ptr<ScriptedClient> c =
+        connectWhenListening(port, 20000, [&] { return server.state() != QProcess::Running; });
+    ASSERT_TRUE(c) << server.readAllStandardError().toStdString();
     c->send("2\x01"
             "alice\x01secret\x02");
     EXPECT_EQ(c->next(10000),
@@ -130,12 +124,8 @@ TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
                  {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--tls-port", "0", "--data",
                   data, "--assets", dir.filePath(QStringLiteral("none"))});
     ASSERT_TRUE(server.waitForStarted());
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        c = std::make_unique<ScriptedClient>(port);
-        if (c->isConnected())
-            break;
-        QThread::msleep(100);
-    }
+    c = connectWhenListening(port, 20000, [&] { return server.state() != QProcess::Running; });
+    ASSERT_TRUE(c) << server.readAllStandardError().toStdString();
     c->send("4\x01"
             "alice\x01secret\x01"
             "4\x01"

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -206,14 +205,9 @@ TEST(ServerConfig, HangUpReopensTheLogFile) {
     server.start(serverProgram(), {"--config", path, "--data", dir.filePath("data"), "--assets",
                                    dir.filePath("none")});
     ASSERT_TRUE(server.waitForStarted());
-    std::unique_ptr<ScriptedClient> c;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        c = std::make_unique<ScriptedClient>(port);
-        if (c->isConnected())
-            break;
-        QThread::msleep(100);
-    }
-    ASSERT_TRUE(c->isConnected());
+    std::unique_ptr<ScriptedClient> c =
+        connectWhenListening(port, 20000, [&] { return server.state() != QProcess::Running; });
+    ASSERT_TRUE(c) << server.readAllStandardError().toStdString();
     ASSERT_TRUE(QFile::rename(log, log + ".1"));
     ::kill(pid_t(server.processId()), SIGHUP);
     c->send("2\x01"

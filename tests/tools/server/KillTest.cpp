@@ -5,16 +5,15 @@
 #include "BackendFixture.h"
 #include "storage/CharacterStore.h"
 #include "storage/Database.h"
+#include "support/EventWait.h"
+#include "support/ScriptedClient.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QVariant>
 
 #include <csignal>
@@ -29,40 +28,35 @@ QString serverProgram() {
     return QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
 }
 
-// A player on a raw socket that reads every packet the server sends and
-// remembers the highest sprite it was told its own character has.
+// A player that reads every packet the server sends and remembers the
+// highest sprite it was told its own character has.
 struct Player {
     QString name;
-    QTcpSocket socket;
-    QByteArray buffer;
+    std::unique_ptr<ScriptedClient> client;
     int sprite = 0; // the highest reported
     int sent = 0;   // the highest asked for
 
-    // Reads what has arrived; true when a packet starting with `prefix`
-    // was among it.
-    bool pump(const QByteArray& prefix = {}) {
-        buffer += socket.readAll();
-        bool found = false;
-        qsizetype start = 0;
-        for (qsizetype end; (end = buffer.indexOf('\x02', start)) >= 0; start = end + 1) {
-            const QByteArray packet = buffer.mid(start, end - start);
-            found = found || (!prefix.isEmpty() && packet.startsWith(prefix));
-            // Player data: 14, index, name, sprite, ...
-            const QList<QByteArray> fields = packet.split('\x01');
-            if (fields.size() > 3 && fields[0] == "14" && fields[2] == name.toLatin1())
-                sprite = std::max(sprite, fields[3].toInt());
-        }
-        buffer.remove(0, start);
-        return found;
+    void note(const QByteArray& packet) {
+        // Player data: 14, index, name, sprite, ...
+        const QByteArrayList fields = fieldsOf(packet);
+        if (fields.size() > 3 && fields[0] == "14" && fields[2] == name.toLatin1())
+            sprite = std::max(sprite, fields[3].toInt());
     }
+    // Notes every packet that has arrived, without waiting.
+    void pump() {
+        while (const std::optional<QByteArray> packet = client->next(0))
+            note(*packet);
+    }
+    // Reads, noting each packet, until one starts with prefix.
     bool waitFor(const QByteArray& prefix) {
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            if (pump(prefix))
-                return true;
-            socket.waitForReadyRead(20);
-        }
-        return false;
+        return client
+            ->nextMatching(
+                [&](const QByteArray& packet) {
+                    note(packet);
+                    return packet.startsWith(prefix);
+                },
+                20000)
+            .has_value();
     }
     // Keeps `window` sprite changes on their way, each one a save.
     void keepSaving(int window) {
@@ -70,12 +64,9 @@ struct Player {
         while (sent < sprite + window)
             more += "23\x01" + QByteArray::number(++sent) + "\x02";
         if (!more.isEmpty())
-            send(more);
+            client->send(more);
     }
-    void send(const QByteArray& raw) {
-        socket.write(raw);
-        socket.flush();
-    }
+    void send(const QByteArray& raw) { client->send(raw); }
 };
 
 class KilledServer : public ::testing::TestWithParam<StorageBackend> {
@@ -116,19 +107,13 @@ protected:
                                            db.dataDir() + QStringLiteral("/none"),
                                            QStringLiteral("--config"), config});
         ASSERT_TRUE(server.waitForStarted());
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && server.state() == QProcess::Running) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            if (probe.waitForConnected(200))
-                return;
-            QThread::msleep(50);
-        }
-        FAIL() << "the server does not listen:\n" << server.readAllStandardError().toStdString();
+        if (!connectWhenListening(port, 20000, [&] { return server.state() != QProcess::Running; }))
+            FAIL() << "the server does not listen:\n"
+                   << server.readAllStandardError().toStdString();
     }
     void connect(Player& p) {
-        p.socket.connectToHost(QHostAddress::LocalHost, port);
-        ASSERT_TRUE(p.socket.waitForConnected(5000));
+        p.client = std::make_unique<ScriptedClient>(port);
+        ASSERT_TRUE(p.client->isConnected());
     }
     void logIn(Player& p, const QByteArray& account) {
         p.send("4\x01" + account + "\x01secret\x01" + "4\x01" + "0\x01" + "0\x02");
@@ -177,29 +162,28 @@ TEST_P(KilledServer, LosesNoSaveItReported) {
         ASSERT_TRUE(p.waitFor("26"));
     }
     // Killed once a good many saves have been reported, long before the last.
-    const QDeadlineTimer deadline(120000);
     auto reported = [&] {
         int sum = 0;
         for (const Player& p : in)
             sum += p.sprite;
         return sum >= 600;
     };
-    while (!reported() && !deadline.hasExpired() && server.state() == QProcess::Running) {
-        for (Player& p : in) {
-            p.keepSaving(20);
-            p.socket.waitForReadyRead(1);
-            p.pump();
-        }
-    }
+    (void)tolvar::test::waitUntil(
+        [&] {
+            for (Player& p : in) {
+                p.pump();
+                p.keepSaving(20);
+            }
+            return reported() || server.state() != QProcess::Running;
+        },
+        120000);
     ASSERT_TRUE(reported()) << server.readAllStandardError().toStdString();
     ::kill(pid_t(server.processId()), SIGKILL);
     ASSERT_TRUE(server.waitForFinished(10000));
     EXPECT_EQ(server.exitStatus(), QProcess::CrashExit);
     // What was on its way before the kill counts as reported too.
     for (Player& p : in) {
-        while (p.socket.state() == QAbstractSocket::ConnectedState &&
-               p.socket.waitForReadyRead(500))
-            p.pump();
+        EXPECT_TRUE(p.client->waitClosed(10000)) << p.name.toStdString();
         p.pump();
     }
 
