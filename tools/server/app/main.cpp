@@ -296,12 +296,13 @@ int main(int argc, char** argv) {
 
     GameServer server(options);
     server.setRules(settings.rules);
+    // Before the port opens: a client that sees it open may signal at once.
+    handleSignals(app, server);
     QString error;
     if (!server.start(&error)) {
         qCCritical(lcServer).noquote() << error;
         return 1;
     }
-    handleSignals(app, server);
     const int code = QCoreApplication::exec();
     qCInfo(lcServer).noquote() << "saved" << server.saveAll() << "players; stopped";
     return code;
