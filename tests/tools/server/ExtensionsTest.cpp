@@ -19,8 +19,9 @@ const QByteArray kOffer = "56\x01health\x01"
 const QByteArray kAll = "63\x01health\x01"
                         "damage\x01target\x01itemdetails\x02";
 
-// Map 1: walled in but for (5,5), where a slime stands, and (5,6) and
-// (6,6), where players stand facing up. The slime has 18 HP and a warrior
+// Map 1: walled in but for (5,5), where a slime stands, (5,6) and (6,6),
+// where players stand facing up, and (5,7), a warp to (5,6) on map 2, whose
+// slime stands in the same slot at (5,5). The slime has 18 HP and a warrior
 // hits it for 9, never missing.
 class ExtensionsTest : public ServerTest {
 protected:
@@ -36,18 +37,27 @@ protected:
         World world(dataDir() + QStringLiteral("/data"));
         QString error;
         ASSERT_TRUE(world.load(&error)) << error.toStdString();
-        MapRecord arena;
-        arena.Name.set(QStringLiteral("Arena"));
-        arena.Revision = 1;
-        for (int x = 0; x <= MAX_MAPX; ++x)
-            for (int y = 0; y <= MAX_MAPY; ++y)
-                arena.Tile(x, y).Type = TILE_TYPE_BLOCKED;
-        for (const QPoint p : {QPoint(5, 5), QPoint(5, 6), QPoint(6, 6)})
-            arena.Tile(p.x(), p.y()).Type = TILE_TYPE_WALKABLE;
-        arena.Npc[1] = uint8_t(SLIME);
-        std::array<NpcSpawn, MAX_MAP_NPCS> spawns{};
-        spawns[0] = {5, 5, DIR_DOWN};
-        ASSERT_TRUE(world.store(1, arena, &error, &spawns)) << error.toStdString();
+        for (const int n : {1, 2}) {
+            MapRecord arena;
+            arena.Name.set(QStringLiteral("Arena"));
+            arena.Revision = 1;
+            for (int x = 0; x <= MAX_MAPX; ++x)
+                for (int y = 0; y <= MAX_MAPY; ++y)
+                    arena.Tile(x, y).Type = TILE_TYPE_BLOCKED;
+            for (const QPoint p : {QPoint(5, 5), QPoint(5, 6), QPoint(6, 6)})
+                arena.Tile(p.x(), p.y()).Type = TILE_TYPE_WALKABLE;
+            if (n == 1) {
+                TileRecord& warp = arena.Tile(5, 7);
+                warp.Type = TILE_TYPE_WARP;
+                warp.Data1 = 2;
+                warp.Data2 = 5;
+                warp.Data3 = 6;
+            }
+            arena.Npc[1] = uint8_t(SLIME);
+            std::array<NpcSpawn, MAX_MAP_NPCS> spawns{};
+            spawns[0] = {5, 5, DIR_DOWN};
+            ASSERT_TRUE(world.store(n, arena, &error, &spawns)) << error.toStdString();
+        }
         restartServer();
     }
 
@@ -184,6 +194,79 @@ TEST_F(ExtensionsTest, EachPacketGoesOnlyToThoseWhoNamedItsWord) {
         EXPECT_NE(packetNumber(p), 60) << p.toStdString();
         EXPECT_NE(packetNumber(p), 61) << p.toStdString();
     }
+}
+
+TEST_F(ExtensionsTest, LeavingTheMapEndsTheTargetOnBothSides) {
+    auto a = warrior("alice", "Arn", kAll, 5);
+    auto b = warrior("bob", "Mira", kAll, 6);
+    const QByteArray ia = QByteArray::number(index["Arn"]);
+    // Arn looks at the slime, Mira at Arn.
+    a->send("56\x01"
+            "5\x01"
+            "5\x02");
+    EXPECT_TRUE(a->waitFor("60\x01"
+                           "2\x01"
+                           "1"));
+    b->send("56\x01"
+            "5\x01"
+            "6\x02");
+    EXPECT_TRUE(b->waitFor("60\x01"
+                           "1\x01" +
+                           ia));
+    // Arn steps onto the warp; the slime in the same slot over there is
+    // not his target.
+    a->send("14\x01"
+            "1\x01"
+            "1\x02");
+    ASSERT_TRUE(a->nextOf(22));
+    a->send("27\x01y\x02");
+    QByteArrayList aSaw;
+    ASSERT_TRUE(a->nextOf(26, &aSaw));
+    aSaw += untilHandled(*a);
+    EXPECT_TRUE(has(aSaw, "60\x01"
+                          "0\x01"
+                          "0"));
+    EXPECT_FALSE(has(aSaw, "60\x01"
+                           "2\x01"
+                           "1"));
+    EXPECT_TRUE(b->waitFor("60\x01"
+                           "0\x01"
+                           "0"))
+        << "Arn left Mira's map";
+}
+
+TEST_F(ExtensionsTest, AHealIsToldToThoseOnTheMap) {
+    rules.regenIntervalSecs = 1;
+    rules.regenPercent = 100;
+    rules.regenFightPercent = 100;
+    restartServer();
+    auto a = warrior("alice", "Arn", kAll, 5);
+    auto b = warrior("bob", "Mira", "63\x01health\x02", 6);
+    const QByteArray ia = QByteArray::number(index["Arn"]);
+    const QByteArray full = "58\x01" + ia + "\x01" + "100";
+    untilHandled(*b); // the health of all on arrival
+    // The slime hurts Arn as he kills it.
+    a->send("17\x02");
+    untilHandled(*a);
+    clock.advance(250);
+    QByteArrayList aSaw = untilHandled(*a);
+    ASSERT_TRUE(has(aSaw, "59\x01"
+                          "2\x01" +
+                              ia +
+                              "\x01"
+                              "1"))
+        << "the slime hit Arn";
+    a->send("17\x02");
+    ASSERT_TRUE(a->waitFor("38\x01"
+                           "1"));
+    QByteArrayList bSaw = untilHandled(*b);
+    ASSERT_GE(count(bSaw, 58), 1);
+    EXPECT_FALSE(has(bSaw, full)) << "Arn is hurt";
+    // Regeneration brings him back to full health, told to both.
+    clock.advance(1000);
+    bSaw = untilHandled(*b);
+    EXPECT_TRUE(has(bSaw, full));
+    EXPECT_TRUE(a->waitFor(full));
 }
 
 TEST_F(ExtensionsTest, ItemDetailsAtEntryAndAfterASave) {

@@ -20,6 +20,13 @@ void Movement::joinMap(Session* s, int map, int x, int y) {
     c.y = std::clamp(y, 0, MAX_MAPY);
     if (oldMap != map) {
         qCInfo(lcServer).noquote() << c.name << "goes to map" << map;
+        // A target is a thing on the map: kept, its slot number would name
+        // whatever holds that slot on the new map.
+        c.target = {};
+        for (Session* other : players_.playersOn(oldMap))
+            if (other->character.target.kind == TARGET_PLAYER &&
+                other->character.target.index == s->playerIndex)
+                other->character.target = {};
         play_.saveCharacter(s);
     }
     players_.sendToAll(players_.playerDataPacket(s));
