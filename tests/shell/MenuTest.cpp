@@ -564,7 +564,18 @@ TEST_F(MenuTest, TheCaretStartsInThePasswordBoxWhenTheNameIsFilled) {
          {}},
         {"login, name typed and shown again", w().mainMenu->lblLogin, w().login, w().login->txtName,
          w().login->txtPassword, w().login->lblCancel, "Bo"},
+        {"delete account",
+         w().mainMenu->lblDeleteAccount,
+         w().deleteAccount,
+         w().deleteAccount->txtName,
+         w().deleteAccount->txtPassword,
+         w().deleteAccount->lblCancel,
+         {}},
+        {"delete account, name typed and shown again", w().mainMenu->lblDeleteAccount,
+         w().deleteAccount, w().deleteAccount->txtName, w().deleteAccount->txtPassword,
+         w().deleteAccount->lblCancel, "Bo"},
     };
+    prompter.answers = {true, true}; // "Delete Account" asks first
     for (const Case& c : cases) {
         if (!c.nameTyped.isEmpty())
             c.nameBox->setText(c.nameTyped);
