@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     qputenv("TOLVAR_AUDIO_DRIVER", "none");
     tolvar::ApplyScale(2);
     QApplication app(argc, argv);
+    tolvar::NoteScaleInUse({2, tolvar::ScaleSource::CommandLine});
     QApplication::setQuitOnLastWindowClosed(false);
     tolvar::ApplyGameStyle(program);
     QDir().mkpath(out);
