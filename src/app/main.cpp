@@ -1,6 +1,5 @@
 #include "data/Ports.h"
 #include "shell/Client.h"
-#include "shell/ClientSettings.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayScale.h"
 #include "shell/GameStyle.h"
@@ -45,27 +44,23 @@ int main(int argc, char* argv[]) {
     tolvar::ScaleInUse scale;
     {
         QSettings store;
-        tolvar::ClientSettings settings(store);
-        scale.Source = tolvar::SourceOfScale(early.Options.Scale, settings.Scale());
-        scale.Factor = tolvar::ChooseScale(early.Options.Scale, settings.Scale(), [] {
-            return QSize(); // 1x, until the application below says more
-        });
-        tolvar::ApplyScale(scale.Factor);
+        scale = tolvar::StartingScale(early.Options.Scale, store);
     }
+    tolvar::ApplyScale(scale.Factor);
     // A copy: the first application takes the Qt options out of what it is
     // given, and a second one must still see them.
     std::vector<char*> firstArgs(argv, argv + argc);
     firstArgs.push_back(nullptr);
     int firstCount = argc;
     auto app = std::make_unique<QApplication>(firstCount, firstArgs.data());
-    if (scale.Source == tolvar::ScaleSource::FitScreen) {
-        scale.Factor = tolvar::ChooseScale(0, 0, [] { return tolvar::AvailableArea(); });
-        if (scale.Factor != tolvar::MIN_SCALE) {
-            app.reset();
-            tolvar::ApplyScale(scale.Factor);
-            app = std::make_unique<QApplication>(argc, argv);
-        }
+    const tolvar::ScaleInUse fitted =
+        tolvar::ScaleForScreen(scale, [] { return tolvar::AvailableArea(); });
+    if (fitted.Factor != scale.Factor) {
+        app.reset();
+        tolvar::ApplyScale(fitted.Factor);
+        app = std::make_unique<QApplication>(argc, argv);
     }
+    scale = fitted;
     tolvar::NoteScaleInUse(scale);
     // Closing a dialog or a menu window must not end the program; only the
     // shutdown routine does.
@@ -83,16 +78,7 @@ int main(int argc, char* argv[]) {
         std::fflush(nullptr);
         std::_Exit(code);
     });
-    // A forced factor that does not fit is kept (it was asked for), but the
-    // player learns why the window is cut off and what fits.
-    if (scale.Source != tolvar::ScaleSource::FitScreen) {
-        const QString tooLarge =
-            tolvar::ScaleDoesNotFitMessage(scale.Factor, tolvar::AvailableArea() * scale.Factor);
-        if (!tooLarge.isEmpty()) {
-            std::fputs(qPrintable(tooLarge + QLatin1Char('\n')), stderr);
-            prompter.Inform(tooLarge, tolvar::ApplicationTitle());
-        }
-    }
+    tolvar::WarnOfScaleTooLarge(scale, tolvar::AvailableArea() * scale.Factor, prompter);
     client.StartClient();
     return QApplication::exec();
 }

@@ -1,10 +1,15 @@
 #include "DisplayScale.h"
 
+#include "ClientSettings.h"
+#include "data/Ports.h"
 #include "game/Game.h"
 #include "game/GameWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
+
+#include <cstdio>
 
 namespace tolvar {
 
@@ -77,6 +82,29 @@ int ChooseScale(int option, int setting, const std::function<QSize()>& available
     if (IsScale(setting))
         return setting;
     return FittingScale(available(), QSize(Game::WINDOW_WIDTH_EDITING, GameWindow::WINDOW_HEIGHT));
+}
+
+ScaleInUse StartingScale(int option, QSettings& store) {
+    const int setting = ClientSettings(store).Scale();
+    // 1x for a run that fits the screen: there is no screen to ask yet.
+    return {ChooseScale(option, setting, [] { return QSize(); }), SourceOfScale(option, setting)};
+}
+
+ScaleInUse ScaleForScreen(ScaleInUse start, const std::function<QSize()>& available) {
+    if (start.Source == ScaleSource::FitScreen)
+        start.Factor = ChooseScale(0, 0, available);
+    return start;
+}
+
+bool WarnOfScaleTooLarge(ScaleInUse scale, QSize area, Prompter& prompter) {
+    if (scale.Source == ScaleSource::FitScreen)
+        return false;
+    const QString tooLarge = ScaleDoesNotFitMessage(scale.Factor, area);
+    if (tooLarge.isEmpty())
+        return false;
+    std::fputs(qPrintable(tooLarge + QLatin1Char('\n')), stderr);
+    prompter.Inform(tooLarge, ApplicationTitle());
+    return true;
 }
 
 QSize AvailableArea() {

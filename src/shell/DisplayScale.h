@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 #include <functional>
 
+class QSettings;
+
 namespace tolvar {
+
+class Prompter;
 
 // The whole client is shown at a whole-number factor, crisp: Qt's own
 // scaling enlarges the art nearest-neighbour and draws text at the larger
@@ -41,6 +46,21 @@ QString DescribeScaleInUse(ScaleInUse scale);
 // Empty when the game window fits `area` (the screen's available area at
 // 1x) at `factor`; else says so and names the largest factor that fits.
 QString ScaleDoesNotFitMessage(int factor, QSize area);
+
+// The start-up choice of this run's factor, in two steps around the first
+// application object. Before it exists: --scale (`option`), else the
+// setting in `store`, else 1x until a screen can be asked. The setting is
+// only read: a --scale factor holds for this run only.
+ScaleInUse StartingScale(int option, QSettings& store);
+// Once a screen can be asked: a run that fits the screen takes the largest
+// factor at which the game window with the map editor fits `available`
+// (asked only then); a chosen factor is kept as it is.
+ScaleInUse ScaleForScreen(ScaleInUse start, const std::function<QSize()>& available);
+// A chosen factor whose game window does not fit `area` (the screen's
+// available area at 1x) is kept, as it was asked for, but the player learns
+// why the window is cut off and which factor fits: on standard error and in
+// a message box. False when there is nothing to say.
+bool WarnOfScaleTooLarge(ScaleInUse scale, QSize area, Prompter& prompter);
 
 // The primary screen's available area in device-independent pixels, from
 // the application object; empty without a screen.

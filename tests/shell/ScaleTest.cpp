@@ -4,6 +4,11 @@
 #include "shell/CommandLine.h"
 #include "shell/DisplayScale.h"
 
+#include "TestPrompter.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -114,6 +119,130 @@ TEST(DisplayScale, AFactorThatDoesNotFitSaysSo) {
     for (const Case& c : cases)
         EXPECT_EQ(ScaleDoesNotFitMessage(c.factor, c.area), QString::fromLatin1(c.message))
             << c.factor << "x on " << c.area.width() << "x" << c.area.height();
+}
+
+// The start of a run, as the program makes it: the factor before the
+// application object, then with the screen known. The stored setting is
+// read, never written, whatever the run uses.
+TEST(DisplayScale, StartingAFactorLeavesTheSettingAsItWas) {
+    struct Case {
+        const char* what;
+        int option;       // --scale, 0 for none
+        const char* kept; // display/scale as stored; nullptr for none
+        QSize screen;     // available, at 1x
+        ScaleInUse first; // before the application object
+        ScaleInUse run;
+    };
+    const QSize large(2560, 1400);
+    const Case cases[] = {
+        {"--scale over the setting",
+         3,
+         "1",
+         large,
+         {3, ScaleSource::CommandLine},
+         {3, ScaleSource::CommandLine}},
+        {"--scale, no setting",
+         2,
+         nullptr,
+         large,
+         {2, ScaleSource::CommandLine},
+         {2, ScaleSource::CommandLine}},
+        {"--scale 1 where 2x fits",
+         1,
+         "2",
+         large,
+         {1, ScaleSource::CommandLine},
+         {1, ScaleSource::CommandLine}},
+        {"the setting", 0, "3", large, {3, ScaleSource::Setting}, {3, ScaleSource::Setting}},
+        {"no choice: the screen",
+         0,
+         nullptr,
+         large,
+         {1, ScaleSource::FitScreen},
+         {2, ScaleSource::FitScreen}},
+        {"no choice, a small screen",
+         0,
+         nullptr,
+         {1920, 1040},
+         {1, ScaleSource::FitScreen},
+         {1, ScaleSource::FitScreen}},
+        {"a setting out of range",
+         0,
+         "7",
+         large,
+         {1, ScaleSource::FitScreen},
+         {2, ScaleSource::FitScreen}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        {
+            QSettings store(path, QSettings::IniFormat);
+            store.setValue(QStringLiteral("audio/music"), true);
+            if (c.kept)
+                store.setValue(QStringLiteral("display/scale"), QString::fromLatin1(c.kept));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        ScaleInUse first;
+        ScaleInUse run;
+        {
+            QSettings store(path, QSettings::IniFormat);
+            first = StartingScale(c.option, store);
+            run = ScaleForScreen(first, [&c] { return c.screen; });
+        }
+        EXPECT_EQ(first.Factor, c.first.Factor) << c.what;
+        EXPECT_EQ(first.Source, c.first.Source) << c.what;
+        EXPECT_EQ(run.Factor, c.run.Factor) << c.what;
+        EXPECT_EQ(run.Source, c.run.Source) << c.what;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), before.toStdString()) << c.what;
+        QSettings store(path, QSettings::IniFormat);
+        EXPECT_EQ(store.value(QStringLiteral("display/scale")).toString().toStdString(),
+                  c.kept ? c.kept : "")
+            << c.what;
+    }
+}
+
+// A chosen factor that is too large is kept, with a word to the player that
+// names the factor that fits; fitting the screen has nothing to say.
+TEST(DisplayScale, AChosenFactorTooLargeForTheScreenIsTold) {
+    struct Case {
+        const char* what;
+        ScaleInUse scale;
+        QSize area;
+        const char* fits; // the factor the box names; nullptr: no box
+    };
+    const QSize wide(2560, 1440);
+    const Case cases[] = {
+        {"--scale 3", {3, ScaleSource::CommandLine}, wide, "2x"},
+        {"--scale 4", {4, ScaleSource::CommandLine}, wide, "2x"},
+        {"the setting 2 on a small screen", {2, ScaleSource::Setting}, {1366, 728}, "1x"},
+        {"--scale 2 that fits", {2, ScaleSource::CommandLine}, wide, nullptr},
+        {"fit the screen, not even 1x fits", {1, ScaleSource::FitScreen}, {640, 480}, nullptr},
+        {"no screen known", {4, ScaleSource::CommandLine}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        tolvar::testing::TestPrompter prompter;
+        EXPECT_EQ(WarnOfScaleTooLarge(c.scale, c.area, prompter), c.fits != nullptr) << c.what;
+        if (!c.fits) {
+            EXPECT_TRUE(prompter.boxes.isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(prompter.boxes.size(), 1) << c.what;
+        const QString text = prompter.boxes[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("At %1x ").arg(c.scale.Factor))) << c.what;
+        EXPECT_TRUE(text.contains(QStringLiteral("cut off"))) << c.what;
+        EXPECT_TRUE(text.endsWith(
+            QStringLiteral("The largest scale that fits is %1.").arg(QString::fromLatin1(c.fits))))
+            << text.toStdString();
+        EXPECT_EQ(prompter.boxes[0].title, "Tolvar 4");
+        EXPECT_FALSE(prompter.boxes[0].question);
+    }
 }
 
 struct ScaledRig : World {
