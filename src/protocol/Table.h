@@ -31,8 +31,7 @@ private:
             outOfRange(i);
         return static_cast<std::size_t>(i - 1);
     }
-    // Out of line, so that every table access stays a compare and a branch.
-    [[noreturn, gnu::cold, gnu::noinline]] static void outOfRange(int i) {
+    [[noreturn]] static void outOfRange(int i) {
         throw std::out_of_range("table index " + std::to_string(i) + " outside 1.." +
                                 std::to_string(N));
     }

@@ -1,10 +1,7 @@
 #include "render/MaskRuns.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace tolvar {
@@ -53,20 +50,23 @@ bool ClipCopy(const QImage& dest, int x, int y, const QRect& from, Clip& clip) {
     return true;
 }
 
-// Each pixel of `from` whose alpha is not 0 replaces the one of `to`.
-inline void SelectRow(QRgb* to, const QRgb* from, int n) {
+// Each pixel of `from` whose alpha is not 0 replaces the one of `to`. Text
+// is short runs of a few pixels, where a branch per pixel is mispredicted
+// half the time: four pixels at a time, each chosen by a mask, which the
+// compiler turns into vector operations.
+void SelectRow(QRgb* to, const QRgb* from, int n) {
     int i = 0;
-#if defined(__SSE2__)
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i zero = _mm_setzero_si128();
     for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, s)));
+        std::uint32_t s[4];
+        std::uint32_t d[4];
+        std::memcpy(s, from + i, sizeof s);
+        std::memcpy(d, to + i, sizeof d);
+        for (int k = 0; k < 4; ++k) {
+            const std::uint32_t shown = 0u - std::uint32_t((s[k] & 0xFF000000u) != 0);
+            d[k] = (s[k] & shown) | (d[k] & ~shown);
+        }
+        std::memcpy(to + i, d, sizeof d);
     }
-#endif
     for (; i < n; ++i)
         if (qAlpha(from[i]) != 0)
             to[i] = from[i];
