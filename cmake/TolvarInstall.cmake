@@ -37,8 +37,11 @@ install(CODE "
     \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tolvar-server\" unit \"\${unit}\")
   string(REPLACE \"/usr/share/tolvar\"
     \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/tolvar\" unit \"\${unit}\")
-  file(WRITE \"${CMAKE_BINARY_DIR}/unit/tolvar-server.service\" \"\${unit}\")
-  file(INSTALL \"${CMAKE_BINARY_DIR}/unit/tolvar-server.service\"
+  # Staged in a folder of the prefix's own: installs to several prefixes at
+  # once (the install tests run in parallel) must not write one file.
+  string(MD5 stage \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  file(WRITE \"${CMAKE_BINARY_DIR}/unit/\${stage}/tolvar-server.service\" \"\${unit}\")
+  file(INSTALL \"${CMAKE_BINARY_DIR}/unit/\${stage}/tolvar-server.service\"
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
 ")
 

@@ -39,9 +39,8 @@ template <typename Mover> void StartStep(Mover& m, const StepRecord& step) {
     }
 }
 
-// The step after the mover's index. Flattened: steps are the most common
-// packets of a busy map, and the field list's calls would otherwise stay.
-[[gnu::flatten]] StepRecord ReadStep(FieldReader& f) {
+// The step after the mover's index.
+StepRecord ReadStep(FieldReader& f) {
     StepRecord step;
     RecordFieldReader read{f, 2};
     wire::StepFields(step, read);
