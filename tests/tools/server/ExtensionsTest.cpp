@@ -235,6 +235,32 @@ TEST_F(ExtensionsTest, LeavingTheMapEndsTheTargetOnBothSides) {
         << "Arn left Mira's map";
 }
 
+// A player who leaves the game is nobody's target any more: a newcomer who
+// takes the same player slot is not aimed at by those who aimed at him.
+TEST_F(ExtensionsTest, LeavingTheGameEndsTheTargetsOnTheLeaver) {
+    auto a = warrior("alice", "Arn", kAll, 5);
+    auto b = warrior("bob", "Mira", kAll, 6);
+    const QByteArray ia = QByteArray::number(index["Arn"]);
+    b->send("56\x01"
+            "5\x01"
+            "6\x02");
+    EXPECT_TRUE(b->waitFor("60\x01"
+                           "1\x01" +
+                           ia));
+    a.reset();
+    EXPECT_TRUE(b->waitFor("60\x01"
+                           "0\x01"
+                           "0"));
+    // Cid takes Arn's slot and his tile.
+    auto c = warrior("carol", "Cid", kAll, 5);
+    ASSERT_EQ(QByteArray::number(index["Cid"]), ia);
+    const QByteArrayList bSaw = untilHandled(*b);
+    EXPECT_FALSE(has(bSaw, "60\x01"
+                           "1\x01" +
+                               ia))
+        << "Mira's old target came back with the newcomer";
+}
+
 TEST_F(ExtensionsTest, AHealIsToldToThoseOnTheMap) {
     rules.regenIntervalSecs = 1;
     rules.regenPercent = 100;

@@ -489,6 +489,11 @@ void Accounts::leaveGame(Session* s) {
     play_.saveCharacter(s);
     party_.leaveParty(s);
     const int index = s->playerIndex;
+    // A target names a player slot: kept, it would name whoever takes the
+    // slot next.
+    for (Session* other : players_.playersInGame())
+        if (other->character.target.kind == TARGET_PLAYER && other->character.target.index == index)
+            other->character.target = {};
     players_.unseat(s);
     s->stage = Stage::Connected;
     s->playerIndex = 0;
