@@ -20,7 +20,7 @@ bool Link::IsSocketIn(LinkSocket::State state) const {
 }
 
 bool Link::InitLink(const QString& host, quint16 port, bool secure) {
-    if (!IsValidServerAddress(host))
+    if (!IsServerHost(host))
         return false;
     host_ = host;
     port_ = port;
@@ -75,6 +75,29 @@ bool Link::IsValidServerAddress(const QString& address) {
             return false;
     }
     return true;
+}
+
+bool Link::IsServerHost(const QString& host) {
+    if (IsValidServerAddress(host))
+        return true;
+    if (host.size() > 253)
+        return false;
+    const QStringList labels = host.split(QLatin1Char('.'));
+    if (labels.size() < 2)
+        return false;
+    for (const QString& label : labels) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) ||
+            label.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : label)
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+                return false;
+    }
+    // A last label of digits is a mistyped address, not a name.
+    bool digits = true;
+    for (const QChar c : labels.last())
+        digits = digits && c.isDigit();
+    return !digits;
 }
 
 bool Link::ConnectLink() {

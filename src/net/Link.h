@@ -50,7 +50,7 @@ public:
     ~Link() override;
 
     // Sets the server's address and port. False when the address is refused
-    // by IsValidServerAddress; the caller then tells the user
+    // by IsServerHost; the caller then tells the user
     // "<address> does not appear as a valid IP address!" and shuts down.
     // A secure link runs TLS under the packets.
     bool InitLink(const QString& host, quint16 port, bool secure = false);
@@ -58,6 +58,10 @@ public:
     // without one, a secure link takes only those they do.
     void SetTrust(LinkTrust* trust) { trust_ = trust; }
     static bool IsValidServerAddress(const QString& address);
+    // What a server entry or --server may name: an address the check above
+    // takes, or a host name of two or more labels ("play.example.org"),
+    // which a certificate from a public authority names.
+    static bool IsServerHost(const QString& host);
 
     // Makes sure the link is connected, waiting at most CONNECT_WAIT_MS while
     // the windows stay responsive. A new connection starts with an empty

@@ -140,7 +140,7 @@ QList<ServerEntry> ReadServers(const Reader& r, QList<int>* fileIndex = nullptr)
         entry.Name = RawText(store.value(QStringLiteral("name"))).trimmed().left(MAX_SERVER_NAME);
         if (entry.Name.isEmpty())
             entry.Name = entry.Host;
-        if (!Link::IsValidServerAddress(entry.Host)) {
+        if (!Link::IsServerHost(entry.Host)) {
             r.Note(QStringLiteral("host"), QStringLiteral("does not appear as a valid IP address"),
                    instead);
             continue;
@@ -193,7 +193,7 @@ ServerEntry ClientSettings::LocalServer() {
 }
 
 QString ClientSettings::ServerProblem(const ServerEntry& entry) {
-    if (!Link::IsValidServerAddress(entry.Host))
+    if (!Link::IsServerHost(entry.Host))
         return entry.Host + QStringLiteral(" does not appear as a valid IP address!");
     if (entry.Port == 0)
         return QStringLiteral("The port must be a number from 1 to 65535.");

@@ -69,6 +69,33 @@ const AddressRow ADDRESS_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Link, AddressCheck, ::testing::ValuesIn(ADDRESS_ROWS));
 
+// Server entries and --server also take host names, so that a certificate
+// from a public authority (which names a host) can be checked against one.
+class ServerHostCheck : public ::testing::TestWithParam<AddressRow> {};
+
+TEST_P(ServerHostCheck, AcceptsOrRefuses) {
+    EXPECT_EQ(Link::IsServerHost(QString::fromLatin1(GetParam().address)), GetParam().valid);
+}
+
+const AddressRow HOST_ROWS[] = {
+    {"127.0.0.1", true}, // what the address check takes still holds
+    {"localhost", true},
+    {"1.2.3.4.5", false}, // digits at the end: a mistyped address
+    {"10.0.0", false},
+    {"play.example.org", true},
+    {"eu-1.Play.example.org", true},
+    {"example.org", true},
+    {"tolvar", false}, // one label: nothing a certificate names
+    {"-bad.example.org", false},
+    {"bad-.example.org", false},
+    {"two..org", false},
+    {"under_score.org", false},
+    {"space .org", false},
+    {"play.example.org:9410", false}, // the port goes in its own field
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ServerHostCheck, ::testing::ValuesIn(HOST_ROWS));
+
 // Notes what the link reports and the packets it hands on.
 struct RecordingEvents : LinkEvents, PacketDispatch {
     void ShowStatus(const QString& text) override {

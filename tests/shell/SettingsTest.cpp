@@ -133,8 +133,8 @@ TEST_F(SettingsFile, EachBadValueIsIgnoredWithANote) {
             {"servers/1/port = \"ninety\""},
         },
         {
-            "[servers]\n1\\host=game.example.org\n1\\port=9000\nsize=1\n",
-            {"settings: servers/1/host = \"game.example.org\" does not appear as a valid IP "
+            "[servers]\n1\\host=game_server.example.org\n1\\port=9000\nsize=1\n",
+            {"settings: servers/1/host = \"game_server.example.org\" does not appear as a valid IP "
              "address; "
              "the entry is left out."},
         },
