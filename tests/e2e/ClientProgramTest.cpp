@@ -3,6 +3,7 @@
 // map it cached from the server's map data is byte for byte the server's own
 // map file.
 
+#include "support/EventWait.h"
 #include "support/ScriptedClient.h"
 #include "support/ServerProcess.h"
 
@@ -103,7 +104,7 @@ TEST(ClientAgainstServer, LogsInEntersAndCachesTheServersMap) {
                                              "0"),
                                      20000));
     const QString cached = cache + QStringLiteral("/maps/map1.map");
-    WaitUntil([&] { return QFileInfo(cached).size() == 2926; }, 10000);
+    tolvar::test::waitUntil([&] { return QFileInfo(cached).size() == 2926; }, 10000);
     QFile ours(data + QStringLiteral("/maps/map1.map"));
     QFile theirs(cached);
     ASSERT_TRUE(ours.open(QIODevice::ReadOnly));

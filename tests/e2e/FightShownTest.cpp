@@ -3,6 +3,7 @@
 // health bar in the game view shows less than 100 %.
 
 #include "RealServerFixture.h"
+#include "support/EventWait.h"
 
 #include "data/Enums.h"
 #include "game/Game.h"
@@ -126,7 +127,8 @@ TEST_F(FightShown, AfterAHitTheSlimesBarShowsLessThanFull) {
     });
     script.start();
     Click(w.chars->lblUseCharacter);
-    EXPECT_TRUE(WaitUntil([&] { return ended && !client->game().frameLoop().IsRunning(); }, 60000));
+    EXPECT_TRUE(tolvar::test::waitUntil(
+        [&] { return ended && !client->game().frameLoop().IsRunning(); }, 60000));
 
     EXPECT_TRUE(s.Ext.Answered);
     EXPECT_EQ(s.Ext.Agreed, CLIENT_FEATURES);

@@ -3,6 +3,7 @@
 // new name at once.
 
 #include "RealServerFixture.h"
+#include "support/EventWait.h"
 
 #include "data/GameState.h"
 #include "game/Game.h"
@@ -138,7 +139,7 @@ TEST_F(ItemEditing, AStaffMembersNewItemNameReachesAnotherPlayer) {
     });
     script.start();
     Click(w.chars->lblUseCharacter);
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(tolvar::test::waitUntil(
         [&] { return current == steps.size() && !client->game().frameLoop().IsRunning(); }, 60000));
     ASSERT_FALSE(HasFatalFailure());
 

@@ -3,6 +3,7 @@
 // from the inventory panel, and the server's answers show in the client.
 
 #include "RealServerFixture.h"
+#include "support/EventWait.h"
 
 #include "game/Game.h"
 #include "game/GameWindow.h"
@@ -130,7 +131,8 @@ TEST_F(ItemPickUp, DropPickUpAndWieldTheSword) {
     });
     script.start();
     Click(w.chars->lblUseCharacter);
-    EXPECT_TRUE(WaitUntil([&] { return ended && !client->game().frameLoop().IsRunning(); }, 60000));
+    EXPECT_TRUE(tolvar::test::waitUntil(
+        [&] { return ended && !client->game().frameLoop().IsRunning(); }, 60000));
 
     EXPECT_EQ(rowsSeen, (QStringList{"1: Short Sword (worn)", "<free inventory slot>",
                                      "1: Short Sword", "1: Short Sword (worn)"}));

@@ -13,6 +13,7 @@
 #include "shell/ClickLabel.h"
 #include "shell/MenuScreens.h"
 #include "shell/StatusWindow.h"
+#include "support/EventWait.h"
 #include "support/TestPostgres.h"
 
 #include <QApplication>
@@ -164,24 +165,25 @@ protected:
         Type(w().newAccount->txtPassword, QStringLiteral("secret"));
         Type(w().newAccount->txtRetype, QStringLiteral("secret"));
         Click(w().newAccount->lblConnect);
-        ASSERT_TRUE(WaitUntil([&] { return !prompter.boxes.isEmpty(); }, 20000));
+        ASSERT_TRUE(tolvar::test::waitUntil([&] { return !prompter.boxes.isEmpty(); }, 20000));
         EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral(
                                         "Your account has been created. You can log in now.")});
         EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Tolvar 4"));
-        EXPECT_TRUE(WaitUntil([&] { return VisibleWindows() == QStringList{"frmMainMenu"}; }));
+        EXPECT_TRUE(tolvar::test::waitUntil(
+            [&] { return VisibleWindows() == QStringList{"frmMainMenu"}; }));
 
         Click(w().mainMenu->lblLogin);
         Type(w().login->txtName, QStringLiteral("alice"));
         Type(w().login->txtPassword, QStringLiteral("secret"));
         Click(w().login->lblConnect);
-        ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }, 20000));
+        ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }, 20000));
         EXPECT_EQ(
             Lines(w().chars->lstChars),
             (QStringList{"Free Character Slot", "Free Character Slot", "Free Character Slot"}));
         EXPECT_FALSE(w().status->isVisible());
 
         Click(w().chars->lblNewCharacter);
-        ASSERT_TRUE(WaitUntil([&] { return w().newChar->isVisible(); }, 10000));
+        ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().newChar->isVisible(); }, 10000));
         // The same classes, with the first one's values, as the server sent
         // them to Mira on her way in.
         ASSERT_FALSE(miraClasses.isEmpty());
@@ -203,7 +205,7 @@ protected:
 
         Type(w().newChar->txtName, QStringLiteral("Arn"));
         Click(w().newChar->lblAddChar);
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(tolvar::test::waitUntil(
             [&] {
                 return w().chars->isVisible() && w().chars->lstChars->count() > 0 &&
                        w().chars->lstChars->item(0)->text() != "Free Character Slot";
@@ -266,8 +268,8 @@ protected:
         });
         script.start();
         Click(w().chars->lblUseCharacter);
-        EXPECT_TRUE(
-            WaitUntil([&] { return ended && !client->game().frameLoop().IsRunning(); }, 60000));
+        EXPECT_TRUE(tolvar::test::waitUntil(
+            [&] { return ended && !client->game().frameLoop().IsRunning(); }, 60000));
     }
 
     // The class list the server sent Mira in the game's opening packets.
@@ -471,7 +473,8 @@ void PlayThrough::NewAccountNewCharacterEnterAndStep() {
         EXPECT_FALSE(p.startsWith("19\x01")) << p.toStdString();
 
     // The quit button leads back to the main menu; the program stays.
-    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows() == QStringList{"frmMainMenu"}; }));
+    EXPECT_TRUE(
+        tolvar::test::waitUntil([&] { return VisibleWindows() == QStringList{"frmMainMenu"}; }));
     EXPECT_EQ(exitCalls, 0);
     EXPECT_FALSE(s.GameRunning);
     EXPECT_EQ(prompter.boxes.size(), 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WireTap.h"
+#include "support/EventWait.h"
 #include "support/ScriptedClient.h"
 #include "support/ServerProcess.h"
 
@@ -86,7 +87,7 @@ protected:
         Type(w.login->txtName, account);
         Type(w.login->txtPassword, QStringLiteral("secret"));
         Click(w.login->lblConnect);
-        ASSERT_TRUE(WaitUntil([&] { return w.chars->isVisible(); }, 20000));
+        ASSERT_TRUE(tolvar::test::waitUntil([&] { return w.chars->isVisible(); }, 20000));
     }
 
     ServerProcess server;

@@ -3,6 +3,7 @@
 #include "shell/ClickLabel.h"
 #include "shell/MenuScreens.h"
 #include "shell/StatusWindow.h"
+#include "support/EventWait.h"
 #include "support/WorldScript.h"
 
 #include "game/Game.h"
@@ -89,12 +90,12 @@ protected:
         Send(CharacterListPacket({"Arn", "", ""}), drop == Drop::MidCharacterList);
         if (drop == Drop::MidCharacterList)
             return out;
-        EXPECT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
+        EXPECT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }));
         for (int i = 0; i < w().chars->lstChars->count(); ++i)
             out.characterLines << w().chars->lstChars->item(i)->text();
         if (drop == Drop::AfterCharacterList) {
             peer.disconnectClient();
-            EXPECT_TRUE(WaitUntil([&] { return !client->link().IsLinkConnected(); }));
+            EXPECT_TRUE(tolvar::test::waitUntil([&] { return !client->link().IsLinkConnected(); }));
             Click(w().chars->lblNewCharacter);
             return out;
         }
@@ -109,8 +110,8 @@ protected:
         const QByteArray enter = EnterGamePackets(1, 1, 5, 5);
         const qsizetype accepted = enter.indexOf('\x02') + 1;
         Send(enter.left(accepted));
-        EXPECT_TRUE(
-            WaitUntil([&] { return w().status->StatusText() == "Receiving game data..."; }));
+        EXPECT_TRUE(tolvar::test::waitUntil(
+            [&] { return w().status->StatusText() == "Receiving game data..."; }));
         EXPECT_EQ(client->state().LocalPlayerIndex, 1);
         if (drop == Drop::AfterLoginAccepted) {
             peer.disconnectClient();
@@ -129,7 +130,7 @@ protected:
         });
         poll.start();
         Send(enter.mid(accepted));
-        EXPECT_TRUE(WaitUntil([&] { return exitCalls > 0; }, 30000));
+        EXPECT_TRUE(tolvar::test::waitUntil([&] { return exitCalls > 0; }, 30000));
         out.allSent = peer.received();
         return out;
     }
@@ -141,7 +142,7 @@ protected:
         out.menusUnloaded = !w().mainMenu->IsLoaded() && !w().login->IsLoaded() &&
                             !w().newAccount->IsLoaded() && !w().deleteAccount->IsLoaded();
         // Frames are drawn and shown while we wait here.
-        WaitUntil([&] { return !game.picScreen->Frame().isNull(); }, 2000);
+        tolvar::test::waitUntil([&] { return !game.picScreen->Frame().isNull(); }, 2000);
         out.frameLoopRan = !game.picScreen->Frame().isNull() && client->state().GameRunning;
         if (drop == Drop::InGame) {
             peer.disconnectClient();
@@ -154,7 +155,7 @@ protected:
 
         const qsizetype before = peer.packets().size();
         Send(CheckForMapPacket(1, 5));
-        WaitUntil([&] { return peer.packets().size() > before; }, 5000);
+        tolvar::test::waitUntil([&] { return peer.packets().size() > before; }, 5000);
         if (peer.packets().size() > before)
             out.firstMapCheckReply = peer.packets()[before];
         if (drop == Drop::AfterMapCheck) {
@@ -166,20 +167,20 @@ protected:
         Send(MapDataPacket(1, 5), drop == Drop::MidMapData);
         if (drop == Drop::MidMapData)
             return;
-        WaitUntil([&] { return QFileInfo(mapFile).size() == 2926; }, 5000);
+        tolvar::test::waitUntil([&] { return QFileInfo(mapFile).size() == 2926; }, 5000);
         QFile f(mapFile);
         if (f.open(QIODevice::ReadOnly))
             out.mapFile = f.readAll();
 
         out.movementBeforeDone = client->state().MovementEnabled;
         Send(MapContentsAndDonePackets());
-        WaitUntil([&] { return client->state().MovementEnabled; }, 5000);
+        tolvar::test::waitUntil([&] { return client->state().MovementEnabled; }, 5000);
         out.movementAfterDone = client->state().MovementEnabled && !client->state().MapPending;
         out.tileSheetLoaded = client->surfaces().TileSetSurface.IsLoaded();
 
         const qsizetype again = peer.packets().size();
         Send(CheckForMapPacket(1, 5));
-        WaitUntil([&] { return peer.packets().size() > again; }, 5000);
+        tolvar::test::waitUntil([&] { return peer.packets().size() > again; }, 5000);
         if (peer.packets().size() > again)
             out.secondMapCheckReply = peer.packets()[again];
 
@@ -293,7 +294,7 @@ TEST_F(EndToEnd, PacketsBehindTheJoinGameInTheSameReadAreHandled) {
     Click(w().login->lblConnect);
     ASSERT_TRUE(peer.waitForPacket([](const QByteArray& p) { return p.startsWith("4\x01"); }));
     peer.send(CharacterListPacket({"Arn", "", ""}));
-    ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }));
     Click(w().chars->lblUseCharacter);
     ASSERT_TRUE(peer.waitForPacket("7\x01"
                                    "1"));
@@ -307,7 +308,7 @@ TEST_F(EndToEnd, PacketsBehindTheJoinGameInTheSameReadAreHandled) {
     // Without an answer the game would run on: the link goes after a while.
     QTimer::singleShot(3000, &peer, [&] { peer.disconnectClient(); });
     peer.send(EnterGamePackets(1, 1, 5, 5) + CheckForMapPacket(1, 3));
-    EXPECT_TRUE(WaitUntil([&] { return exitCalls > 0; }, 10000));
+    EXPECT_TRUE(tolvar::test::waitUntil([&] { return exitCalls > 0; }, 10000));
     EXPECT_EQ(reply, "27\x01y");
     peer.onPacket = nullptr;
 }
@@ -330,7 +331,7 @@ TEST_F(EndToEnd, QuitReturnsToTheMainMenuAndTheNextGameStartsAfresh) {
         peer.send("28\x01"
                   "Welcome to Tolvar\x01"
                   "14\x02");
-        WaitUntil([&] { return game.txtChat->toPlainText().contains("Welcome"); });
+        tolvar::test::waitUntil([&] { return game.txtChat->toPlainText().contains("Welcome"); });
         Click(game.picQuitButton);
     });
     for (int round = 1; round <= 2; ++round) {
@@ -341,21 +342,21 @@ TEST_F(EndToEnd, QuitReturnsToTheMainMenuAndTheNextGameStartsAfresh) {
         Click(w().login->lblConnect);
         ASSERT_TRUE(peer.waitForPacket([](const QByteArray& p) { return p.startsWith("4\x01"); }));
         peer.send(CharacterListPacket({"Arn", "", ""}));
-        ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
+        ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }));
         Click(w().chars->lblUseCharacter);
         ASSERT_TRUE(peer.waitForPacket("7\x01"
                                        "1"));
         poll.start();
         peer.send(EnterGamePackets(1, 1, 5, 5));
         ASSERT_TRUE(peer.waitForPacket("62", 10000));
-        EXPECT_TRUE(WaitUntil([&] { return w().mainMenu->isVisible(); }));
+        EXPECT_TRUE(tolvar::test::waitUntil([&] { return w().mainMenu->isVisible(); }));
         EXPECT_EQ(games, round);
         EXPECT_EQ(chatAtStart, "");
         EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
         EXPECT_TRUE(client->gameWindow().txtChat->toPlainText().isEmpty());
         EXPECT_TRUE(client->state().MapPending);
         EXPECT_FALSE(client->game().frameLoop().BackToMenuRequested());
-        EXPECT_TRUE(WaitUntil([&] { return !peer.hasClient(); }));
+        EXPECT_TRUE(tolvar::test::waitUntil([&] { return !peer.hasClient(); }));
         peer.clearReceived();
     }
     EXPECT_EQ(exitCalls, 0);
@@ -376,7 +377,7 @@ TEST_P(LinkDropped, BeforeOrInTheGame) {
     case Drop::MidCharacterList:
     case Drop::AfterUseCharacter:
     case Drop::AfterLoginAccepted:
-        WaitUntil([&] { return !client->link().IsLinkConnected(); });
+        tolvar::test::waitUntil([&] { return !client->link().IsLinkConnected(); });
         ExpectBackAtTheMainMenu(false);
         break;
     default:

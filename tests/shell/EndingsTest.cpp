@@ -6,6 +6,7 @@
 #include "shell/ClickLabel.h"
 #include "shell/MenuScreens.h"
 #include "shell/StatusWindow.h"
+#include "support/EventWait.h"
 #include "support/WorldScript.h"
 
 #include <QLabel>
@@ -41,7 +42,7 @@ protected:
         Click(w().login->lblConnect);
         ASSERT_TRUE(peer.waitForPacket(LOGIN.chopped(1)));
         peer.send(CharacterListPacket({"Arn", "", ""}));
-        ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
+        ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }));
         Click(w().chars->lblUseCharacter);
         ASSERT_TRUE(peer.waitForPacket("7\x01"
                                        "1"));
@@ -59,7 +60,7 @@ protected:
             windowsAtBox = VisibleWindows();
         };
         peer.send(EnterGamePackets(1, 1, 5, 5));
-        WaitUntil([&] { return exitCalls > 0 || w().mainMenu->isVisible(); }, 20000);
+        tolvar::test::waitUntil([&] { return exitCalls > 0 || w().mainMenu->isVisible(); }, 20000);
     }
 
     bool shutDownAtBox = true;
@@ -102,12 +103,12 @@ TEST_F(Endings, AnUnansweredLogInGivesUpAfterTheSettingsTime) {
     ASSERT_TRUE(peer.waitForPacket(LOGIN.chopped(1)));
     EXPECT_TRUE(client->menus().AwaitingLoginAnswer());
     EXPECT_EQ(VisibleWindows(), QStringList{"frmSendGetData"});
-    ASSERT_TRUE(WaitUntil([&] { return !prompter.boxes.isEmpty(); }, 5000));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return !prompter.boxes.isEmpty(); }, 5000));
     EXPECT_EQ(prompter.texts(), QStringList{NO_ANSWER});
     EXPECT_EQ(prompter.boxes[0].title, "Tolvar 4");
     EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
     EXPECT_FALSE(client->link().IsLinkConnected());
-    EXPECT_TRUE(WaitUntil([&] { return !peer.hasClient(); }));
+    EXPECT_TRUE(tolvar::test::waitUntil([&] { return !peer.hasClient(); }));
 
     // Answered in time, or cancelled: the wait ends with no message.
     prompter.boxes.clear();
@@ -115,7 +116,7 @@ TEST_F(Endings, AnUnansweredLogInGivesUpAfterTheSettingsTime) {
     Click(w().login->lblConnect);
     ASSERT_TRUE(peer.waitForClient());
     peer.send(CharacterListPacket({"Arn", "", ""}));
-    ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }));
     EXPECT_FALSE(client->menus().AwaitingLoginAnswer());
     Click(w().chars->lblCancel);
     Click(w().login->lblConnect);

@@ -5,6 +5,7 @@
 #include "shell/InputChecks.h"
 #include "shell/MenuScreens.h"
 #include "shell/StatusWindow.h"
+#include "support/EventWait.h"
 #include "support/WorldScript.h"
 
 #include "game/GameWindow.h"
@@ -64,7 +65,7 @@ protected:
     void LogInToCharacterList() {
         LogIn();
         peer.send(CharacterListPacket({"Arn", "", "   "}));
-        ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
+        ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }));
     }
 };
 
@@ -183,7 +184,7 @@ TEST_P(LoginCredentials, ConnectSendsOnlyWithTwoCharactersEach) {
         EXPECT_EQ(w().status->StatusText(), "Connected, sending login information...");
     } else {
         EXPECT_EQ(VisibleWindows(), QStringList{"frmLogin"});
-        EXPECT_FALSE(WaitUntil([&] { return peer.hasClient(); }, 100));
+        EXPECT_FALSE(tolvar::test::waitUntil([&] { return peer.hasClient(); }, 100));
     }
     EXPECT_TRUE(prompter.boxes.isEmpty());
 }
@@ -236,7 +237,7 @@ TEST_P(NewAccount, ChecksBeforeSending) {
         EXPECT_EQ(w().status->StatusText(), "Connected, sending new account information...");
     } else {
         EXPECT_EQ(VisibleWindows(), QStringList{"frmNewAccount"});
-        EXPECT_FALSE(WaitUntil([&] { return peer.hasClient(); }, 100));
+        EXPECT_FALSE(tolvar::test::waitUntil([&] { return peer.hasClient(); }, 100));
     }
     if (c.message) {
         ASSERT_EQ(prompter.boxes.size(), 1);
@@ -314,7 +315,7 @@ TEST_F(MenuTest, CharacterListCancelClosesTheLink) {
     Click(w().chars->lblCancel);
     EXPECT_EQ(VisibleWindows(), QStringList{"frmLogin"});
     EXPECT_FALSE(client->link().IsLinkConnected());
-    EXPECT_TRUE(WaitUntil([&] { return !peer.hasClient(); }));
+    EXPECT_TRUE(tolvar::test::waitUntil([&] { return !peer.hasClient(); }));
 }
 
 TEST_F(MenuTest, NewCharacterScreen) {
@@ -325,7 +326,7 @@ TEST_F(MenuTest, NewCharacterScreen) {
     EXPECT_EQ(w().status->StatusText(), "Connected, getting available classes...");
     peer.send(TWO_CLASSES);
     NewCharWindow& f = *w().newChar;
-    ASSERT_TRUE(WaitUntil([&] { return f.isVisible(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return f.isVisible(); }));
     EXPECT_EQ(VisibleWindows(), QStringList{"frmNewChar"});
     ASSERT_EQ(f.cmbClass->count(), 2);
     EXPECT_EQ(f.cmbClass->itemText(1), "Mage");
@@ -372,7 +373,7 @@ TEST_F(MenuTest, NewCharacterCancelAndAnEmptyClassList) {
     peer.send("4\x01"
               "0\x02");
     NewCharWindow& f = *w().newChar;
-    ASSERT_TRUE(WaitUntil([&] { return f.isVisible(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return f.isVisible(); }));
     EXPECT_EQ(f.cmbClass->count(), 0);
     EXPECT_EQ(f.lblHP->text(), "0");
     f.txtName->setText("Bo");
@@ -390,7 +391,7 @@ TEST_F(MenuTest, DebugModeEchoesEveryPacketNumber) {
     peer.send("99\x01"
               "x\x02");
     DebugWindow& debug = client->debugWindow();
-    ASSERT_TRUE(WaitUntil([&] { return debug.isVisible(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return debug.isVisible(); }));
     EXPECT_EQ(debug.txtDebug->toPlainText(), "((( Processed Packet 99 )))\n");
 }
 
@@ -399,7 +400,7 @@ TEST_F(MenuTest, AlertBringsBackTheMainMenu) {
     LogIn();
     peer.send("1\x01"
               "Wrong password.\x02");
-    ASSERT_TRUE(WaitUntil([&] { return !prompter.boxes.isEmpty(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return !prompter.boxes.isEmpty(); }));
     EXPECT_EQ(prompter.boxes[0].text, "Wrong password.");
     EXPECT_EQ(prompter.boxes[0].title, "Tolvar 4");
     EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
@@ -484,7 +485,7 @@ TEST_F(MenuTest, StatusWindowCancelByEscOrCloseBox) {
         EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
         EXPECT_TRUE(w().status->IsLoaded());
         EXPECT_FALSE(client->link().IsLinkConnected());
-        EXPECT_TRUE(WaitUntil([&] { return !peer.hasClient(); }));
+        EXPECT_TRUE(tolvar::test::waitUntil([&] { return !peer.hasClient(); }));
         peer.clearReceived();
     }
     EXPECT_TRUE(prompter.boxes.isEmpty());
@@ -495,7 +496,7 @@ TEST_F(MenuTest, RemembersTheNameNeverThePassword) {
     LogIn(QStringLiteral(" Arn "), QStringLiteral("s3cret-pass"));
     EXPECT_TRUE(settings->value("login/name").toString().isEmpty());
     peer.send(CharacterListPacket());
-    ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }));
     EXPECT_EQ(settings->value("login/name").toString(), "Arn");
     settings->sync();
     QFile file(settings->fileName());
@@ -529,8 +530,8 @@ TEST_F(MenuTest, CommandLineLogInAndCharacter) {
     EXPECT_EQ(w().chars->lstChars->currentRow(), 1);
     // Only the first list picks by itself.
     peer.send(CharacterListPacket({"Arn", "Bo", ""}));
-    ASSERT_TRUE(WaitUntil([&] { return w().chars->isVisible(); }));
-    EXPECT_FALSE(WaitUntil([&] { return peer.packets().size() > 2; }, 200));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return w().chars->isVisible(); }));
+    EXPECT_FALSE(tolvar::test::waitUntil([&] { return peer.packets().size() > 2; }, 200));
 }
 
 // A password typed at once goes into the password box when the name is
@@ -599,7 +600,7 @@ TEST_F(MenuTest, TheCaretStartsInThePasswordBoxWhenTheNameIsFilled) {
 TEST_F(MenuTest, UserWithoutPasswordOnlyFillsTheName) {
     options.User = "Arn";
     StartClient();
-    EXPECT_FALSE(WaitUntil([&] { return peer.hasClient(); }, 200));
+    EXPECT_FALSE(tolvar::test::waitUntil([&] { return peer.hasClient(); }, 200));
     EXPECT_EQ(VisibleWindows(), QStringList{"frmMainMenu"});
     Click(w().mainMenu->lblLogin);
     EXPECT_EQ(w().login->txtName->text(), "Arn");

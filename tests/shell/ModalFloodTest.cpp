@@ -1,4 +1,5 @@
 #include "ClientFixture.h"
+#include "support/EventWait.h"
 
 #include "editors/Editors.h"
 #include "editors/IndexWindow.h"
@@ -38,7 +39,7 @@ protected:
                  "flood over\x01"
                  "0\x02";
         peer.send(bytes);
-        return WaitUntil(
+        return tolvar::test::waitUntil(
             [&] { return client->gameWindow().txtChat->toPlainText().contains("flood over"); },
             20000);
     }
@@ -93,7 +94,7 @@ TEST_F(ModalFloodTest, FiveThousandAlertsNeverStackABox) {
         if (prompter.boxes.size() == 1) {
             // The first box stays open while the rest of the flood arrives.
             const AlertQueue& alerts = client->alerts();
-            flooded = WaitUntil([&] {
+            flooded = tolvar::test::waitUntil([&] {
                 mostWaiting = std::max(mostWaiting, alerts.WaitingCount());
                 return !alerts.Waiting().empty() && alerts.Waiting().back() == "Alert 5000";
             });
@@ -107,7 +108,8 @@ TEST_F(ModalFloodTest, FiveThousandAlertsNeverStackABox) {
                  "Alert " +
                  QByteArray::number(i) + "\x02";
     peer.send(flood);
-    ASSERT_TRUE(WaitUntil([&] { return prompter.boxes.size() == 1 + AlertQueue::MAX_WAITING; }));
+    ASSERT_TRUE(tolvar::test::waitUntil(
+        [&] { return prompter.boxes.size() == 1 + AlertQueue::MAX_WAITING; }));
     EXPECT_TRUE(flooded);
     EXPECT_EQ(deepestBox, 1);
     EXPECT_EQ(mostWaiting, AlertQueue::MAX_WAITING);
@@ -122,7 +124,8 @@ TEST_F(ModalFloodTest, FiveThousandAlertsNeverStackABox) {
     // Once the boxes are closed, the next alert opens one again.
     peer.send("1\x01"
               "Alert 1\x02");
-    ASSERT_TRUE(WaitUntil([&] { return prompter.boxes.size() == 2 + AlertQueue::MAX_WAITING; }));
+    ASSERT_TRUE(tolvar::test::waitUntil(
+        [&] { return prompter.boxes.size() == 2 + AlertQueue::MAX_WAITING; }));
     EXPECT_EQ(prompter.boxes.last().text, "Alert 1");
 }
 
@@ -140,8 +143,8 @@ TEST_F(ModalFloodTest, RepeatsOfAnOpenOrWaitingAlertAreShownOnce) {
     };
     peer.send("1\x01"
               "Busy\x02");
-    ASSERT_TRUE(
-        WaitUntil([&] { return !prompter.boxes.isEmpty() && !client->alerts().Showing(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil(
+        [&] { return !prompter.boxes.isEmpty() && !client->alerts().Showing(); }));
     EXPECT_TRUE(flooded);
     EXPECT_EQ(prompter.texts(), (QStringList{"Busy", "Full"}));
 }
@@ -173,7 +176,7 @@ TEST_F(ModalFloodTest, TradeOffersWhileTheTradeWindowIsOpenOpenNoSecond) {
         top->close();
     });
     peer.send(trade);
-    ASSERT_TRUE(WaitUntil([&] { return rows >= 0; }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return rows >= 0; }));
     EXPECT_TRUE(flooded);
     EXPECT_EQ(deepest, 0) << "no event loop above the trade window's";
     EXPECT_EQ(trades, 1);
@@ -197,7 +200,7 @@ TEST_F(ModalFloodTest, IndexPacketsWhileTheIndexIsOpenOpenNoSecond) {
         index.cmdCancel->click();
     });
     peer.send("33\x02");
-    ASSERT_TRUE(WaitUntil([&] { return rows >= 0 && !index.isVisible(); }));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return rows >= 0 && !index.isVisible(); }));
     EXPECT_TRUE(flooded);
     EXPECT_EQ(deepest, 0) << "no event loop above the index window's";
     EXPECT_TRUE(stayedOpen);

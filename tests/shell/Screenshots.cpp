@@ -18,6 +18,7 @@
 #include "shell/MenuScreens.h"
 #include "shell/SettingsDialog.h"
 #include "shell/StatusWindow.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPeer.h"
 #include "support/ServerProcess.h"
 
@@ -37,8 +38,6 @@
 #include <memory>
 
 namespace {
-
-using tolvar::testing::WaitUntil;
 
 QString program;
 QString out;
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
     tolvar::Client client(options, prompter, settings, [](int) {});
     const tolvar::MenuWindows& w = client.windows();
     client.StartClient();
-    WaitUntil([&] { return w.mainMenu->isVisible(); });
+    tolvar::test::waitUntil([&] { return w.mainMenu->isVisible(); });
     Shot(w.mainMenu, "main-menu");
     Click(w.mainMenu->lblOptions);
     if (tolvar::SettingsDialog* options = client.menus().OptionsDialog()) {
@@ -117,7 +116,7 @@ int main(int argc, char** argv) {
     } else {
         Fail("no settings dialog");
     }
-    WaitUntil([&] { return client.menus().OptionsDialog() == nullptr; });
+    tolvar::test::waitUntil([&] { return client.menus().OptionsDialog() == nullptr; });
 
     // A new account, made staff while the server is stopped.
     Click(w.mainMenu->lblNewAccount);
@@ -125,11 +124,11 @@ int main(int argc, char** argv) {
     Type(w.newAccount->txtPassword, "secret");
     Type(w.newAccount->txtRetype, "secret");
     Click(w.newAccount->lblConnect);
-    if (!WaitUntil([&] { return !prompter.boxes.isEmpty(); }, 20000))
+    if (!tolvar::test::waitUntil([&] { return !prompter.boxes.isEmpty(); }, 20000))
         Fail("no answer to the new account");
     server.Stop();
     // The client sees its link closed before the server is back.
-    WaitUntil([&] { return !client.link().IsLinkConnected(); });
+    tolvar::test::waitUntil([&] { return !client.link().IsLinkConnected(); });
     if (!Grant(data, "alice", 4) || !server.Start(data, program, &error))
         Fail("the account was not made staff");
 
@@ -138,13 +137,13 @@ int main(int argc, char** argv) {
     Type(w.login->txtPassword, "secret");
     Shot(w.login, "login");
     Click(w.login->lblConnect);
-    WaitUntil([&] { return w.chars->isVisible(); }, 20000);
+    tolvar::test::waitUntil([&] { return w.chars->isVisible(); }, 20000);
     Click(w.chars->lblNewCharacter);
-    WaitUntil([&] { return w.newChar->isVisible(); }, 10000);
+    tolvar::test::waitUntil([&] { return w.newChar->isVisible(); }, 10000);
     Type(w.newChar->txtName, "Arn");
     Shot(w.newChar, "new-character");
     Click(w.newChar->lblAddChar);
-    WaitUntil(
+    tolvar::test::waitUntil(
         [&] {
             return w.chars->isVisible() &&
                    w.chars->lstChars->item(0)->text() != "Free Character Slot";
@@ -210,7 +209,8 @@ int main(int argc, char** argv) {
     });
     script.start();
     Click(w.chars->lblUseCharacter);
-    if (!WaitUntil([&] { return current == steps.size() && w.mainMenu->isVisible(); }, 60000)) {
+    if (!tolvar::test::waitUntil([&] { return current == steps.size() && w.mainMenu->isVisible(); },
+                                 60000)) {
         Fail("the game did not play through");
         std::fprintf(stderr, "step %zu; the server's log:\n%s\n", current + 1,
                      qPrintable(server.Log()));

@@ -4,6 +4,7 @@
 
 #include "ClientFixture.h"
 #include "TestCertificates.h"
+#include "support/EventWait.h"
 
 #include "shell/CertificateTrust.h"
 #include "shell/ClickLabel.h"
@@ -77,7 +78,7 @@ protected:
         Click(w().login->lblConnect);
     }
     bool LoginArrives() {
-        return WaitUntil([&] {
+        return tolvar::test::waitUntil([&] {
             return tls.received().startsWith("4\x01"
                                              "alice\x01"
                                              "secret");
@@ -87,7 +88,7 @@ protected:
     // arrive.
     void WatchBoxes() {
         prompter.onBox = [this](const TestPrompter::Box&) {
-            WaitUntil([&] { return !tls.received().isEmpty(); }, 300);
+            tolvar::test::waitUntil([&] { return !tls.received().isEmpty(); }, 300);
             bytesWhileAsking = tls.received().size();
             handshakesWhileAsking = tls.handshakes();
         };
@@ -120,13 +121,13 @@ TEST_F(SecureLinkTest, NoSendsNothingKeepsNothingAndEndsLikeAFailedConnection) {
     WatchBoxes();
     prompter.answers = {false};
     PressConnect();
-    ASSERT_TRUE(WaitUntil([&] { return prompter.boxes.size() == 2; }))
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return prompter.boxes.size() == 2; }))
         << prompter.texts().join('\n').toStdString() << DebugText().toStdString();
     EXPECT_TRUE(prompter.boxes[0].question);
     EXPECT_TRUE(prompter.boxes[1].text.startsWith("Sorry, the server seems to be down."))
         << prompter.boxes[1].text.toStdString();
     EXPECT_EQ(VisibleWindows(), (QStringList{"frmDebug", "frmMainMenu"}));
-    EXPECT_FALSE(WaitUntil([&] { return !tls.received().isEmpty(); }, 300));
+    EXPECT_FALSE(tolvar::test::waitUntil([&] { return !tls.received().isEmpty(); }, 300));
     EXPECT_TRUE(clientSettings().TrustedFingerprint("127.0.0.1", tls.port()).isEmpty());
     EXPECT_TRUE(DebugText().contains("not trusted")) << DebugText().toStdString();
 }
@@ -147,7 +148,7 @@ TEST_F(SecureLinkTest, AChangedCertificateIsRefusedWithBothFingerprintsAndNothin
     WatchBoxes();
     prompter.answers = {true}; // a question would be answered Yes: there must be none
     PressConnect();
-    ASSERT_TRUE(WaitUntil([&] { return prompter.boxes.size() == 2; }))
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return prompter.boxes.size() == 2; }))
         << prompter.texts().join('\n').toStdString() << DebugText().toStdString();
     EXPECT_FALSE(prompter.boxes[0].question);
     EXPECT_EQ(prompter.boxes[0].text,
@@ -156,7 +157,7 @@ TEST_F(SecureLinkTest, AChangedCertificateIsRefusedWithBothFingerprintsAndNothin
     EXPECT_TRUE(prompter.boxes[0].text.contains(tls.fingerprint()));
     EXPECT_TRUE(prompter.boxes[1].text.startsWith("Sorry, the server seems to be down."));
     EXPECT_EQ(bytesWhileAsking, 0);
-    EXPECT_FALSE(WaitUntil([&] { return !tls.received().isEmpty(); }, 300));
+    EXPECT_FALSE(tolvar::test::waitUntil([&] { return !tls.received().isEmpty(); }, 300));
     EXPECT_EQ(clientSettings().TrustedFingerprint("127.0.0.1", tls.port()), trusted);
 }
 
@@ -165,7 +166,7 @@ TEST_F(SecureLinkTest, AChangedCertificateIsRefusedWithBothFingerprintsAndNothin
 TEST_F(SecureLinkTest, AFailedHandshakeIsAFailedConnectionWithItsReason) {
     options.ServerPort = ClientFixture::peer.port(); // the plain scripted peer
     PressConnect();
-    ASSERT_TRUE(WaitUntil([&] { return !prompter.boxes.isEmpty(); }, 6000));
+    ASSERT_TRUE(tolvar::test::waitUntil([&] { return !prompter.boxes.isEmpty(); }, 6000));
     EXPECT_TRUE(prompter.boxes[0].text.startsWith("Sorry, the server seems to be down."));
     EXPECT_TRUE(DebugText().contains("TLS connection to 127.0.0.1")) << DebugText().toStdString();
     EXPECT_FALSE(ClientFixture::peer.received().contains("secret"));

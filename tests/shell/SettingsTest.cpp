@@ -7,6 +7,7 @@
 #include "shell/DisplayScale.h"
 #include "shell/MenuScreens.h"
 #include "shell/SettingsDialog.h"
+#include "support/EventWait.h"
 #include "support/WorldScript.h"
 
 #include <QCheckBox>
@@ -433,7 +434,8 @@ protected:
     }
     void Ok(SettingsDialog* d) {
         QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-        EXPECT_TRUE(WaitUntil([&] { return client->menus().OptionsDialog() == nullptr; }));
+        EXPECT_TRUE(
+            tolvar::test::waitUntil([&] { return client->menus().OptionsDialog() == nullptr; }));
     }
 };
 

@@ -59,9 +59,4 @@ private:
 // Builds one packet: number, fields each after code 1, then code 2.
 QByteArray Packet(int number, const QList<QByteArray>& fields = {});
 
-// The shared wait of EventWait.h, under the name this peer's tests use.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    return tolvar::test::waitUntil(done, timeoutMs);
-}
-
 } // namespace tolvar::testing
