@@ -2,12 +2,14 @@
 // while N players on one map each take one step every 250 ms.
 //
 //   bench-server-walk [--server PROGRAM] [--config FILE] [--runs N] [--seconds S]
-//                     [--tls] [--logins N] [PLAYERS...]
+//                     [--tls] [--features] [--logins N] [PLAYERS...]
 //
 // Every player comes from its own loopback address. The steps follow one
 // fixed random walk, so two servers get the same workload; the packets the
 // players received are printed beside the CPU. With --tls the players
-// connect to the TLS port. --logins N times N connections and log-ins one
+// connect to the TLS port; with --features they answer the server's feature
+// offer with every word, as the client does, so health, hits and targets are
+// followed for them too. --logins N times N connections and log-ins one
 // after another, plain and over TLS, instead of walking.
 
 #include "BenchServer.h"
@@ -103,7 +105,8 @@ struct Figure {
     double packetsPerSecond;
 };
 
-Figure walk(const QString& program, QStringList args, bool tls, int players, int seconds) {
+Figure walk(const QString& program, QStringList args, bool tls, bool features, int players,
+            int seconds) {
     QTemporaryDir dir;
     tolvar::testing::ServerProcess server(program);
     const quint16 tlsPort = freePort();
@@ -121,6 +124,9 @@ Figure walk(const QString& program, QStringList args, bool tls, int players, int
             std::fprintf(stderr, "bench-server-walk: no TLS connection\n");
             return {-1, 0};
         }
+        if (features)
+            peers.back()->send("63\x01health\x01"
+                               "damage\x01target\x01itemdetails\x02");
     }
     if (!enterAll(peers))
         return {-1, 0};
@@ -222,9 +228,10 @@ int main(int argc, char** argv) {
                                      "10");
     QCommandLineOption configOption("config", "A configuration file for the server.", "FILE");
     QCommandLineOption tlsOption("tls", "The players connect to the TLS port.");
+    QCommandLineOption featuresOption("features", "The players answer the feature offer.");
     QCommandLineOption loginsOption("logins", "Time N log-ins, plain and TLS, and exit.", "N");
-    parser.addOptions(
-        {serverOption, runsOption, secondsOption, configOption, tlsOption, loginsOption});
+    parser.addOptions({serverOption, runsOption, secondsOption, configOption, tlsOption,
+                       featuresOption, loginsOption});
     parser.addPositionalArgument("PLAYERS", "Crowd sizes (default 10 50 69).");
     parser.addHelpOption();
     parser.process(app);
@@ -245,13 +252,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool tls = parser.isSet(tlsOption);
-    std::printf("server: %s %s%s\n", qPrintable(program), qPrintable(args.join(u' ')),
-                tls ? " (players over TLS)" : "");
+    const bool features = parser.isSet(featuresOption);
+    std::printf("server: %s %s%s%s\n", qPrintable(program), qPrintable(args.join(u' ')),
+                tls ? " (players over TLS)" : "", features ? " (extension agreed)" : "");
     for (int players : sizes) {
         std::vector<double> cpu;
         std::vector<double> rate;
         for (int run = 0; run < runs; ++run) {
-            const Figure f = walk(program, args, tls, players, seconds);
+            const Figure f = walk(program, args, tls, features, players, seconds);
             cpu.push_back(f.cpu);
             rate.push_back(f.packetsPerSecond);
         }
