@@ -87,3 +87,23 @@ TEST(SaveQueue, WritesAgainstWhatTheDatabaseHoldsAndForgetsTheDeleted) {
     queue.forget(7);
     EXPECT_TRUE(queue.isEmpty());
 }
+
+// Two characters handing an item to and fro through a long outage: the
+// queue stays bounded, and what is written at the end is each one's newest
+// state, together.
+TEST(SaveQueue, ALongOutageKeepsTheQueueBoundedAndWritesTheNewestTogether) {
+    FakeDatabase db;
+    SaveQueue queue(db.writer());
+    db.up = false;
+    for (int n = 1; n <= 100000; ++n) {
+        queue.save(character(1, 2 * n));
+        queue.save(character(2, 2 * n + 1));
+        ASSERT_LE(queue.size(), 1025) << "after " << n << " hand-overs";
+    }
+    EXPECT_EQ(queue.pending(1)->level, 200000);
+    EXPECT_EQ(queue.pending(2)->level, 200001);
+    db.up = true;
+    EXPECT_TRUE(queue.flush());
+    ASSERT_EQ(db.batches.size(), 1u);
+    EXPECT_EQ(db.batches[0], (std::vector<std::pair<qint64, int>>{{1, 200000}, {2, 200001}}));
+}

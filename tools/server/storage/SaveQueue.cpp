@@ -9,8 +9,10 @@ namespace tolvar::server {
 namespace {
 constexpr qint64 FIRST_BACK_OFF_MS = 250;
 constexpr qint64 MAX_BACK_OFF_MS = 4000;
-// Saves written together at most, so one try stays short.
-constexpr int MAX_BATCH = 256;
+// Waiting saves kept before they are folded to one per character: two
+// players handing an item to and fro during an outage would otherwise grow
+// the queue for as long as the outage lasts.
+constexpr std::size_t MAX_WAITING = 1024;
 } // namespace
 
 SaveQueue::SaveQueue(Writer writer) : writer_(std::move(writer)) {
@@ -24,7 +26,22 @@ bool SaveQueue::save(const CharacterRecord& record) {
         queue_.back() = record;
     else
         queue_.push_back(record);
+    if (queue_.size() > MAX_WAITING)
+        fold();
     return retry();
+}
+
+void SaveQueue::fold() {
+    // A write takes the newest state of every waiting character in one
+    // transaction, so the older states change nothing it stores.
+    std::unordered_map<qint64, std::size_t> newest;
+    for (std::size_t k = 0; k < queue_.size(); ++k)
+        newest[queue_[k].id] = k;
+    std::deque<CharacterRecord> folded;
+    for (std::size_t k = 0; k < queue_.size(); ++k)
+        if (newest[queue_[k].id] == k)
+            folded.push_back(std::move(queue_[k]));
+    queue_ = std::move(folded);
 }
 
 bool SaveQueue::retry() {
@@ -50,8 +67,9 @@ qint64 SaveQueue::nextTryInMs() const {
 
 bool SaveQueue::write() {
     while (!queue_.empty()) {
-        // The newest state of each character among the first waiting saves.
-        const int count = std::min<int>(int(queue_.size()), MAX_BATCH);
+        // The newest state of each waiting character, all in one
+        // transaction: a hand-over is never written half.
+        const int count = int(queue_.size());
         std::unordered_map<qint64, int> newest;
         for (int k = 0; k < count; ++k)
             newest[queue_[k].id] = k;

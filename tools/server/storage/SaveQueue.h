@@ -64,6 +64,7 @@ public:
 
 private:
     bool write();
+    void fold();
 
     Writer writer_;
     std::deque<CharacterRecord> queue_;
