@@ -90,12 +90,9 @@ void Chat::handlePlayerMessage(Session* s, PacketReader& r) {
     QString text;
     if (!readMessage(s, r, &text))
         return;
-    Session* target = players_.playerByName(name);
-    if (!target) {
-        sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
-                 chatcolour::Refusal);
+    Session* target = playerOnline(s, name);
+    if (!target)
         return;
-    }
     if (target == s) {
         sendChat(s, QStringLiteral("You cannot send a message to yourself."), chatcolour::Refusal);
         return;
@@ -127,12 +124,9 @@ void Chat::handleQueryPlayerInfo(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = players_.playerByName(name);
-    if (!target) {
-        sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
-                 chatcolour::Refusal);
+    Session* target = playerOnline(s, name);
+    if (!target)
         return;
-    }
     const ClassDef* cls = content_->classDef(target->character.classNumber);
     sendChat(s,
              QStringLiteral("%1 is a level %2 %3.")

@@ -20,13 +20,10 @@ void Party::handlePartyInvite(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = players_.playerByName(name);
-    CharacterRecord& c = s->character;
-    if (!target) {
-        sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
-                 chatcolour::Refusal);
+    Session* target = playerOnline(s, name);
+    if (!target)
         return;
-    }
+    CharacterRecord& c = s->character;
     if (target == s) {
         sendChat(s, QStringLiteral("You cannot invite yourself."), chatcolour::Refusal);
         return;

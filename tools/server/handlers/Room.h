@@ -47,6 +47,16 @@ protected:
 
     qint64 now() const { return clock_.now(); }
 
+    // The player of that name in the game; nullptr, with the asker told so,
+    // when there is none.
+    Session* playerOnline(Session* s, const QString& name) const {
+        Session* target = players_.playerByName(name);
+        if (!target)
+            sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
+                     chatcolour::Refusal);
+        return target;
+    }
+
     const ServerOptions& options_;
     const GameRules& rules_;
     const Clock& clock_;

@@ -42,12 +42,9 @@ void Staff::handleKick(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = players_.playerByName(name);
-    if (!target) {
-        sendChat(s, QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
-                 chatcolour::Refusal);
+    Session* target = playerOnline(s, name);
+    if (!target)
         return;
-    }
     if (target == s) {
         sendChat(s, QStringLiteral("You cannot kick yourself."), chatcolour::Refusal);
         return;
@@ -141,12 +138,11 @@ void Staff::handleWarpMeTo(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = players_.playerByName(name);
-    if (!target || target == s) {
-        sendChat(s,
-                 target ? QStringLiteral("You are already there.")
-                        : QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
-                 chatcolour::Refusal);
+    Session* target = playerOnline(s, name);
+    if (!target)
+        return;
+    if (target == s) {
+        sendChat(s, QStringLiteral("You are already there."), chatcolour::Refusal);
         return;
     }
     const CharacterRecord& t = target->character;
@@ -158,12 +154,11 @@ void Staff::handleWarpToMe(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
-    Session* target = players_.playerByName(name);
-    if (!target || target == s) {
-        sendChat(s,
-                 target ? QStringLiteral("You are already there.")
-                        : QStringLiteral("%1 is not online.").arg(name.left(NAME_LENGTH)),
-                 chatcolour::Refusal);
+    Session* target = playerOnline(s, name);
+    if (!target)
+        return;
+    if (target == s) {
+        sendChat(s, QStringLiteral("You are already there."), chatcolour::Refusal);
         return;
     }
     const CharacterRecord& me = s->character;
