@@ -87,6 +87,15 @@ const QString DATABASE_DOWN =
 const QString CHARACTER_UNREADABLE = QStringLiteral(
     "The server cannot load your character right now. Please try again in a moment.");
 
+// True when the store took the write; otherwise the player is alerted: of
+// the database when it failed, with the refusal when it declined.
+bool alertUnlessWritten(Session* s, const StoreWrite& written, const QString& refusal) {
+    if (written)
+        return true;
+    sendAlert(s, written.failed() ? DATABASE_DOWN : refusal);
+    return false;
+}
+
 } // namespace
 
 void Accounts::handleCreateAccount(Session* s, PacketReader& r) {
@@ -120,12 +129,9 @@ void Accounts::handleCreateAccount(Session* s, PacketReader& r) {
             return QByteArray();
         },
         [this, name, digest](Session* s, const QByteArray&) {
-            const StoreWrite created = accounts_->create(name, *digest);
-            if (!created) {
-                sendAlert(s, created.failed() ? DATABASE_DOWN
-                                              : QStringLiteral("That account name is taken."));
+            if (!alertUnlessWritten(s, accounts_->create(name, *digest),
+                                    QStringLiteral("That account name is taken.")))
                 return;
-            }
             qCInfo(lcServer).noquote() << s->peer() << "created account" << name;
             sendAlert(s, QStringLiteral("Your account has been created. You can log in now."));
         });
@@ -167,13 +173,9 @@ void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
                     return;
                 }
             }
-            const StoreWrite removed = accounts_->remove(id);
-            if (!removed) {
-                sendAlert(s, removed.failed()
-                                 ? DATABASE_DOWN
-                                 : QStringLiteral("The account could not be deleted."));
+            if (!alertUnlessWritten(s, accounts_->remove(id),
+                                    QStringLiteral("The account could not be deleted.")))
                 return;
-            }
             qCInfo(lcServer).noquote() << s->peer() << "deleted account" << id;
             sendAlert(s, QStringLiteral("Your account and its characters have been deleted."));
         });
@@ -366,12 +368,9 @@ void Accounts::handleCreateCharacter(Session* s, PacketReader& r) {
     c.x = START_X;
     c.y = START_Y;
     c.dir = DIR_DOWN;
-    const StoreWrite created = characters_->create(c);
-    if (!created) {
-        sendAlert(s, created.failed() ? DATABASE_DOWN
-                                      : QStringLiteral("That character name is taken."));
+    if (!alertUnlessWritten(s, characters_->create(c),
+                            QStringLiteral("That character name is taken.")))
         return;
-    }
     qCInfo(lcServer).noquote() << s->accountName << "created character" << name;
     sendCharacterList(s);
 }
@@ -380,12 +379,9 @@ void Accounts::handleDeleteCharacter(Session* s, PacketReader& r) {
     const int slot = int(r.integer(1, MAX_CHARS));
     if (!checked(s, r))
         return;
-    const StoreWrite removed = characters_->remove(s->accountId, slot);
-    if (!removed) {
-        sendAlert(s, removed.failed() ? DATABASE_DOWN
-                                      : QStringLiteral("There is no character in that slot."));
+    if (!alertUnlessWritten(s, characters_->remove(s->accountId, slot),
+                            QStringLiteral("There is no character in that slot.")))
         return;
-    }
     qCInfo(lcServer).noquote() << s->accountName << "deleted the character in slot" << slot;
     sendCharacterList(s);
 }
