@@ -147,9 +147,7 @@ void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
         sendAlert(s, DATABASE_DOWN);
         return;
     }
-    const PasswordDigest stored =
-        account ? account->password
-                : PasswordDigest{randomSalt(), options_.passwordIterations, QByteArray(32, '\0')};
+    const PasswordDigest stored = digestToCheck(account);
     const qint64 id = account ? account->id : 0;
     runDigest(
         s,
@@ -158,12 +156,7 @@ void Accounts::handleDeleteAccount(Session* s, PacketReader& r) {
         },
         [this, id, name](Session* s, const QByteArray& ok) {
             if (id == 0 || ok.isEmpty()) {
-                countFailure(s, name);
-                if (++s->failedLogins >= MAX_FAILED_LOGINS) {
-                    disconnectWithAlert(s, QStringLiteral("Too many failed attempts."));
-                    return;
-                }
-                sendAlert(s, QStringLiteral("Wrong account name or password."));
+                refusePassword(s, name, QStringLiteral("Too many failed attempts."));
                 return;
             }
             throttle_.succeeded(name);
@@ -203,11 +196,7 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
         sendAlert(s, DATABASE_DOWN);
         return;
     }
-    // An unknown name costs the same digest as a known one, so the answer's
-    // timing does not tell which names exist.
-    const PasswordDigest stored =
-        account ? account->password
-                : PasswordDigest{randomSalt(), options_.passwordIterations, QByteArray(32, '\0')};
+    const PasswordDigest stored = digestToCheck(account);
     const qint64 id = account ? account->id : 0;
     // A digest of fewer rounds than the server now asks is replaced, in the
     // same job, once the password has been proved.
@@ -230,12 +219,7 @@ void Accounts::handleLogin(Session* s, PacketReader& r) {
             }
             if (!account || ok.isEmpty()) {
                 qCInfo(lcServer).noquote() << s->peer() << "failed log-in";
-                countFailure(s, name);
-                if (++s->failedLogins >= MAX_FAILED_LOGINS) {
-                    disconnectWithAlert(s, QStringLiteral("Too many failed log-ins."));
-                    return;
-                }
-                sendAlert(s, QStringLiteral("Wrong account name or password."));
+                refusePassword(s, name, QStringLiteral("Too many failed log-ins."));
                 return;
             }
             throttle_.succeeded(name);
@@ -283,11 +267,22 @@ bool Accounts::admitPasswordCheck(Session* s, const QString& name) {
     return false;
 }
 
-void Accounts::countFailure(Session* s, const QString& name) {
+PasswordDigest Accounts::digestToCheck(const StoreRead<Account>& account) const {
+    return account
+               ? account->password
+               : PasswordDigest{randomSalt(), options_.passwordIterations, QByteArray(32, '\0')};
+}
+
+void Accounts::refusePassword(Session* s, const QString& name, const QString& lastAnswer) {
     if (throttle_.failed(name))
         qCWarning(lcServer).noquote() << "account name" << name.left(40) << "locked for"
                                       << (throttle_.lockedFor(name) + 999) / 1000
                                       << "s after failed log-ins, the last from" << s->peer();
+    if (++s->failedLogins >= MAX_FAILED_LOGINS) {
+        disconnectWithAlert(s, lastAnswer);
+        return;
+    }
+    sendAlert(s, QStringLiteral("Wrong account name or password."));
 }
 
 void Accounts::sendCharacterList(Session* s) {

@@ -50,7 +50,12 @@ private:
     // The password checks of a name stop while it is locked: false, with
     // the answer sent, then.
     bool admitPasswordCheck(Session* s, const QString& name);
-    void countFailure(Session* s, const QString& name);
+    // The account's digest, or for an unknown name a decoy of the same cost,
+    // so the answer's timing does not tell which names exist.
+    PasswordDigest digestToCheck(const StoreRead<Account>& account) const;
+    // A wrong password or unknown name: counted against the name and the
+    // connection, which is closed with lastAnswer after too many.
+    void refusePassword(Session* s, const QString& name, const QString& lastAnswer);
 
     ConnectionGuard& guard_;
     DigestQueue& digests_;
