@@ -69,21 +69,26 @@ const QString STAFF_DATABASE_DOWN = QStringLiteral(
     "a moment.");
 } // namespace
 
+std::optional<CharacterOwner> Staff::ownerNamed(Session* s, const QString& name) {
+    const StoreRead<CharacterOwner> owner = accounts_->ownerOf(name);
+    if (owner.failed()) {
+        sendChat(s, STAFF_DATABASE_DOWN, chatcolour::Refusal);
+        return std::nullopt;
+    }
+    if (!owner)
+        sendChat(s, QStringLiteral("There is no character named %1.").arg(name.left(NAME_LENGTH)),
+                 chatcolour::Refusal);
+    return owner;
+}
+
 void Staff::handleBan(Session* s, PacketReader& r) {
     const QString name = r.text(MAX_PACKET_LENGTH).trimmed();
     if (!checked(s, r))
         return;
     // Players can be banned while offline too: by their character's name.
-    const StoreRead<CharacterOwner> owner = accounts_->ownerOf(name);
-    if (owner.failed()) {
-        sendChat(s, STAFF_DATABASE_DOWN, chatcolour::Refusal);
+    const std::optional<CharacterOwner> owner = ownerNamed(s, name);
+    if (!owner)
         return;
-    }
-    if (!owner) {
-        sendChat(s, QStringLiteral("There is no character named %1.").arg(name.left(NAME_LENGTH)),
-                 chatcolour::Refusal);
-        return;
-    }
     if (owner->accountId == s->accountId) {
         sendChat(s, QStringLiteral("You cannot ban yourself."), chatcolour::Refusal);
         return;
@@ -280,16 +285,9 @@ void Staff::handleSetAccess(Session* s, PacketReader& r) {
                  chatcolour::Refusal);
         return;
     }
-    const StoreRead<CharacterOwner> owner = accounts_->ownerOf(name);
-    if (owner.failed()) {
-        sendChat(s, STAFF_DATABASE_DOWN, chatcolour::Refusal);
+    const std::optional<CharacterOwner> owner = ownerNamed(s, name);
+    if (!owner)
         return;
-    }
-    if (!owner) {
-        sendChat(s, QStringLiteral("There is no character named %1.").arg(name.left(NAME_LENGTH)),
-                 chatcolour::Refusal);
-        return;
-    }
     if (owner->accountId == s->accountId) {
         sendChat(s, QStringLiteral("You cannot change your own access level."),
                  chatcolour::Refusal);

@@ -31,6 +31,9 @@ public:
     void rereadAccessLevels();
 
 private:
+    // The account and character behind a character's name, online or not;
+    // none, with the answer sent, when there is none or the store failed.
+    std::optional<CharacterOwner> ownerNamed(Session* s, const QString& name);
     // The account's sessions take the level; those in the game are told,
     // and everyone gets their player data (which carries it).
     void applyAccess(qint64 accountId, int level);
