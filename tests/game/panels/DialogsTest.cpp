@@ -270,11 +270,12 @@ TEST_F(DialogsTest, TradeRowsAreWholeOrElidedWithTheWholeTextInATip) {
             rows.append({list->item(i)->text(), list->item(i)->toolTip()});
         Click(Child(dialog, "lblCancel"));
     });
-    Receive("50" S "1" S "0" + Offers({{1, 20, 4, 1}, {1, 5, 5, 1}, {6, 1, 4, 1}}));
+    // The last line is too long for any readable font the system may pick.
+    Receive("50" S "1" S "0" + Offers({{1, 20, 4, 1}, {1, 5, 5, 1}, {6, 99999, 4, 99999}}));
     const QStringList whole = {
         "Give Mystic Emporium 20 Gold for 1 Scroll of Healing",
         "Give Mystic Emporium 5 Gold for 1 Mana Draught",
-        "Give Mystic Emporium 1 Greater Mana Elixir for 1 Scroll of Healing"};
+        "Give Mystic Emporium 99999 Greater Mana Elixir for 99999 Scroll of Healing"};
     ASSERT_EQ(rows.size(), whole.size());
     int elided = 0;
     for (int i = 0; i < rows.size(); ++i) {
