@@ -10,6 +10,7 @@
 #include "data/Ports.h"
 #include "data/ViewState.h"
 #include "render/GameView.h"
+#include "render/KeyColour.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,14 +77,7 @@ QPixmap KeyedPicture(const QString& file) {
     QImage image;
     if (file.isEmpty() || !image.load(file))
         return {};
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (line[x] == key)
-                line[x] = qRgba(0, 0, 0, 0);
-    }
+    ClearKeyColour(image);
     return QPixmap::fromImage(image);
 }
 

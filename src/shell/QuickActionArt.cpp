@@ -1,6 +1,7 @@
 #include "QuickActionArt.h"
 
 #include "data/GameState.h"
+#include "render/KeyColour.h"
 #include "render/SurfaceStore.h"
 
 #include <QImage>
@@ -14,16 +15,8 @@ QPixmap QuickActionArt::ItemPicture(int itemNum) {
     if (auto it = items_.constFind(pic); it != items_.constEnd())
         return it.value();
     QImage image;
-    if (pic >= 1 && image.load(store_.ResolveAssetPath(ItemPicName(pic)))) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = image.pixel(0, 0);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if (line[x] == key)
-                    line[x] = qRgba(0, 0, 0, 0);
-        }
-    }
+    if (pic >= 1 && image.load(store_.ResolveAssetPath(ItemPicName(pic))))
+        ClearKeyColour(image);
     const QPixmap picture =
         image.isNull() ? QPixmap() : QPixmap::fromImage(image.copy(0, 0, 32, 32));
     items_.insert(pic, picture);

@@ -1,6 +1,7 @@
 #include "ShellWindow.h"
 
 #include "data/Ports.h"
+#include "render/KeyColour.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -9,7 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include <algorithm>
+#include <utility>
 
 namespace tolvar {
 
@@ -65,12 +66,7 @@ void ShellWindow::OnLoad() {
         // corners off: the window's own grey shows there. Made transparent
         // in one pass; a mask costs a conversion of its own and another of
         // the pixmap, for the same drawn result.
-        picture.convertTo(QImage::Format_ARGB32);
-        const QRgb key = picture.pixel(0, 0);
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            std::replace(line, line + picture.width(), key, QRgb(0));
-        }
+        ClearKeyColour(picture);
         pixmap_ = QPixmap::fromImage(std::move(picture));
     }
     update();
