@@ -14,17 +14,6 @@
 
 namespace tolvar {
 
-namespace {
-
-bool IsEquipment(int type) {
-    return type >= ITEM_TYPE_WEAPON && type <= ITEM_TYPE_SHIELD;
-}
-bool IsPotion(int type) {
-    return type >= ITEM_TYPE_POTIONADDHP && type <= ITEM_TYPE_POTIONSUBSP;
-}
-
-} // namespace
-
 ItemEditor::ItemEditor(GameState& state, Senders& senders, Prompter& prompter, SurfaceStore& store,
                        Previews& previews, QWidget* parent)
     : ContentEditorDialog("frmItemEditor", QStringLiteral("Item Editor"), 400, 250, state, senders,

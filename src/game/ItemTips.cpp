@@ -114,8 +114,7 @@ QString InventoryToolTip(const GameState& state, int slot) {
     const ItemRecord* item = s.Num >= 1 && s.Num <= MAX_ITEMS ? &state.Item[s.Num] : nullptr;
     if (!item)
         return {};
-    const bool equipment = item->Type >= ITEM_TYPE_WEAPON && item->Type <= ITEM_TYPE_SHIELD;
-    return ItemToolTip(state, s.Num, equipment ? s.Dur : -1,
+    return ItemToolTip(state, s.Num, IsEquipment(item->Type) ? s.Dur : -1,
                        item->Type == ITEM_TYPE_CURRENCY ? s.Value : -1);
 }
 

@@ -52,6 +52,14 @@ enum ItemType : std::uint8_t {
     ITEM_TYPE_CURRENCY = 12,
     ITEM_TYPE_SPELL = 13,
 };
+// Weapon, armour, helmet and shield: the kinds that are worn and wear out.
+inline constexpr bool IsEquipment(int type) {
+    return type >= ITEM_TYPE_WEAPON && type <= ITEM_TYPE_SHIELD;
+}
+// The six potions, adding to or taking from HP, MP or SP.
+inline constexpr bool IsPotion(int type) {
+    return type >= ITEM_TYPE_POTIONADDHP && type <= ITEM_TYPE_POTIONSUBSP;
+}
 
 enum NpcBehavior : std::uint8_t {
     NPC_BEHAVIOR_ATTACKONSIGHT = 0,
