@@ -29,12 +29,7 @@ protected:
     void SetUp() override {
         ensureCoreApplication();
         ASSERT_TRUE(dir_.isValid());
-        rules.missPercent = 0;
-        rules.damageSpread = 0;
-        rules.attackBaseMs = 200;
-        rules.attackMinMs = 200;
-        rules.attackMsPerSpeed = 0;
-        rules.tickMs = 20;
+        useSteadyFights();
     }
 
     void startWith(int npc, int shop = 0) {

@@ -136,6 +136,15 @@ bool ServerTest::waitForConnections(int count) {
     return true;
 }
 
+void ServerTest::useSteadyFights() {
+    rules.missPercent = 0;
+    rules.damageSpread = 0;
+    rules.attackBaseMs = 200;
+    rules.attackMinMs = 200;
+    rules.attackMsPerSpeed = 0;
+    rules.tickMs = 20;
+}
+
 void ServerTest::placeCharacter(const QString& name, int map, int x, int y, int dir) {
     const QString connection = QStringLiteral("test-place");
     {

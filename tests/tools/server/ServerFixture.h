@@ -58,6 +58,9 @@ protected:
         r.npcWanderPercent = 0;
         return r;
     }();
+    // Fights that always hit for the same damage, one attack per 200 ms,
+    // on a 20 ms tick: the arena tests count blows and hit points.
+    void useSteadyFights();
 
     // The server's time and chance: time stands still until a test moves
     // it, and the same seed draws the same numbers every run.
