@@ -13,11 +13,7 @@ protected:
         b = connectClient();
         newPlayer(*b, "bob", "Mira");
         far = connectClient();
-        createAccount(*far, "carl", "secret");
-        login(*far, "carl", "secret");
-        createCharacter(*far, "Zed", 1, 1);
-        placeCharacter(QStringLiteral("Zed"), 2, 5, 5);
-        enterGame(*far, 1);
+        newPlayerAt(*far, "carl", "Zed", 2, 5, 5);
         // Drop the join notices so each test sees only its own lines.
         a->drain();
         b->drain();

@@ -71,11 +71,7 @@ protected:
         EXPECT_EQ(c->next(), kOffer);
         if (!answer.isEmpty())
             c->send(answer);
-        createAccount(*c, account, "secret");
-        login(*c, account, "secret");
-        createCharacter(*c, name, 1, 1);
-        placeCharacter(QString::fromLatin1(name), 1, x, 6, DIR_UP);
-        index[name] = enterGame(*c, 1);
+        index[name] = newPlayerAt(*c, account, name, 1, x, 6, DIR_UP);
         return c;
     }
 

@@ -72,11 +72,7 @@ protected:
     std::unique_ptr<ScriptedClient> warrior(const QByteArray& account, const QByteArray& name,
                                             int x = 5, int y = 6) {
         auto c = connectClient();
-        createAccount(*c, account, "secret");
-        login(*c, account, "secret");
-        createCharacter(*c, name, 1, 1);
-        placeCharacter(QString::fromLatin1(name), 1, x, y, DIR_UP);
-        EXPECT_GT(enterGame(*c, 1), 0);
+        EXPECT_GT(newPlayerAt(*c, account, name, 1, x, y, DIR_UP), 0);
         return c;
     }
 

@@ -10,11 +10,7 @@ protected:
     std::unique_ptr<ScriptedClient> playerAt(const QByteArray& account, const QByteArray& name,
                                              int map, int x, int y, int dir = 1) {
         auto c = connectClient();
-        createAccount(*c, account, "secret");
-        login(*c, account, "secret");
-        createCharacter(*c, name, 1, 1);
-        placeCharacter(QString::fromLatin1(name), map, x, y, dir);
-        EXPECT_GT(enterGame(*c, 1), 0);
+        EXPECT_GT(newPlayerAt(*c, account, name, map, x, y, dir), 0);
         return c;
     }
 };

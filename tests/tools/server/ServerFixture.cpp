@@ -114,6 +114,15 @@ int ServerTest::newPlayer(ScriptedClient& c, const QByteArray& account,
     return enterGame(c, 1);
 }
 
+int ServerTest::newPlayerAt(ScriptedClient& c, const QByteArray& account,
+                            const QByteArray& character, int map, int x, int y, int dir) {
+    createAccount(c, account, "secret");
+    login(c, account, "secret");
+    createCharacter(c, character, 1, 1);
+    placeCharacter(QString::fromLatin1(character), map, x, y, dir);
+    return enterGame(c, 1);
+}
+
 QByteArrayList ServerTest::untilHandled(ScriptedClient& c) {
     c.send("51\x02");
     QByteArrayList before;

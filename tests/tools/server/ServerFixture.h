@@ -36,6 +36,9 @@ protected:
     int enterGame(ScriptedClient& c, int slot);
     // All of the above with fresh names; returns the player index.
     int newPlayer(ScriptedClient& c, const QByteArray& account, const QByteArray& character);
+    // The same, with the warrior stored at a chosen place before it enters.
+    int newPlayerAt(ScriptedClient& c, const QByteArray& account, const QByteArray& character,
+                    int map, int x, int y, int dir = 1);
 
     // Every packet the server sends a player in the game before it has
     // handled what the player sent so far: the online list asked for now

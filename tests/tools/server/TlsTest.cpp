@@ -141,17 +141,9 @@ TEST_F(Tls, TakesTls12And13AndRefusesOlderHandshakes) {
 
 TEST_F(Tls, PlayersOverTlsAndPlainShareTheGame) {
     auto a = tlsPlayer();
-    createAccount(*a, "alice", "secret");
-    login(*a, "alice", "secret");
-    createCharacter(*a, "Arn", 1, 1);
-    placeCharacter(QStringLiteral("Arn"), 1, 9, 6);
-    ASSERT_EQ(enterGame(*a, 1), 1);
+    ASSERT_EQ(newPlayerAt(*a, "alice", "Arn", 1, 9, 6), 1);
     auto b = connectClient();
-    createAccount(*b, "bob", "secret");
-    login(*b, "bob", "secret");
-    createCharacter(*b, "Mira", 1, 1);
-    placeCharacter(QStringLiteral("Mira"), 1, 12, 6);
-    ASSERT_EQ(enterGame(*b, 1), 2);
+    ASSERT_EQ(newPlayerAt(*b, "bob", "Mira", 1, 12, 6), 2);
     ASSERT_TRUE(a->nextOf(14)); // Mira arrives
     b->drain();
     a->send("14\x01"
