@@ -11,9 +11,6 @@
 
 namespace tolvar::testing {
 
-namespace {
-
-// A port nobody listens on right now: bound, read and given back.
 quint16 FreeLoopbackPort() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
@@ -22,8 +19,6 @@ quint16 FreeLoopbackPort() {
     probe.close();
     return port;
 }
-
-} // namespace
 
 ServerProcess::ServerProcess(QString program) : program_(std::move(program)) {}
 

@@ -15,6 +15,10 @@ inline constexpr int SERVER_ANSWER_MS = 10000;
 // a test is about to step on.
 inline constexpr char STILL_NPCS_CONFIG[] = "[rules]\nnpcWanderPercent = 0\n";
 
+// A loopback port nobody listens on right now: bound, read and given back;
+// 0 when none could be bound.
+quint16 FreeLoopbackPort();
+
 // A tolvar-server program run on a free loopback port with a data folder of
 // the caller's own, for tests and benchmarks. It is stopped when this object
 // goes, whatever state the caller left it in.

@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,12 +30,6 @@
 #include <vector>
 
 namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // A player on a TLS connection through its handshake (the server's own
 // certificate is not checked here); null when the handshake fails.
@@ -109,7 +102,7 @@ Figure walk(const QString& program, QStringList args, bool tls, bool features, i
             int seconds) {
     QTemporaryDir dir;
     tolvar::testing::ServerProcess server(program);
-    const quint16 tlsPort = freePort();
+    const quint16 tlsPort = tolvar::testing::FreeLoopbackPort();
     args << "--tls-port" << QString::number(tlsPort);
     QString error;
     if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error, args)) {
@@ -182,7 +175,7 @@ double median(std::vector<double> v) {
 void logins(const QString& program, QStringList args, int count) {
     QTemporaryDir dir;
     tolvar::testing::ServerProcess server(program);
-    const quint16 tlsPort = freePort();
+    const quint16 tlsPort = tolvar::testing::FreeLoopbackPort();
     args << "--tls-port" << QString::number(tlsPort);
     QString error;
     if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error, args)) {

@@ -2,11 +2,11 @@
 
 #include "protocol/MapFile.h"
 #include "support/ScriptedClient.h"
+#include "support/ServerProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,12 +18,6 @@ namespace {
 
 QString program() {
     return QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
-}
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 struct RunResult {
@@ -58,7 +52,7 @@ TEST_F(Binary, VersionAndBadOptions) {
 }
 
 TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
-    const quint16 port = freePort();
+    const quint16 port = tolvar::testing::FreeLoopbackPort();
     const QString data = dir.filePath(QStringLiteral("data"));
     QProcess server;
     server.start(program(),

@@ -3,11 +3,11 @@
 
 #include "app/ServerConfig.h"
 #include "support/ScriptedClient.h"
+#include "support/ServerProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -191,12 +191,7 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
 TEST(ServerConfig, HangUpReopensTheLogFile) {
     ensureCoreApplication();
     QTemporaryDir dir;
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-    }
+    const quint16 port = tolvar::testing::FreeLoopbackPort();
     const QString log = dir.filePath("server.log");
     const QString path = write(dir, "tolvar.ini",
                                "[server]\nlisten = 127.0.0.1:" + QByteArray::number(port) +

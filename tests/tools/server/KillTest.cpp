@@ -7,13 +7,13 @@
 #include "storage/Database.h"
 #include "support/EventWait.h"
 #include "support/ScriptedClient.h"
+#include "support/ServerProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QVariant>
 
 #include <csignal>
@@ -74,10 +74,8 @@ protected:
     void SetUp() override {
         ensureCoreApplication();
         REQUIRE_BACKEND(db);
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-        probe.close();
+        port = tolvar::testing::FreeLoopbackPort();
+        ASSERT_NE(port, 0);
         // Fast digests, and no pace limit: the players send as fast as they can.
         config = db.dataDir() + QStringLiteral("/server.ini");
         QFile ini(config);

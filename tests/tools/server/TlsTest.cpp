@@ -19,7 +19,6 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <openssl/bio.h>
@@ -358,12 +357,7 @@ TEST(TlsProgram, HangUpRereadsTheCertificate) {
         return certificateFingerprint(QSslCertificate(pair.certificate));
     };
     const QString first = writePair(QStringLiteral("first.example"));
-    quint16 tlsPort = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        tlsPort = probe.serverPort();
-    }
+    const quint16 tlsPort = tolvar::testing::FreeLoopbackPort();
     tolvar::testing::ServerProcess server;
     server.SetConfig("[server]\ntls_certificate = " + dir.filePath("cert.pem").toUtf8() +
                      "\ntls_key = " + dir.filePath("key.pem").toUtf8() + "\n");
