@@ -5,7 +5,6 @@
 #include "support/ServerProcess.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,10 +15,6 @@ void ensureCoreApplication();
 
 namespace {
 
-QString program() {
-    return QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
-}
-
 struct RunResult {
     int code;
     QString out;
@@ -28,7 +23,7 @@ struct RunResult {
 
 RunResult run(const QStringList& args) {
     QProcess p;
-    p.start(program(), args);
+    p.start(tolvar::testing::ServerProcess::ProgramPath(), args);
     p.waitForFinished(10000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -38,7 +33,8 @@ class Binary : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureCoreApplication();
-        ASSERT_TRUE(QFile::exists(program())) << program().toStdString();
+        ASSERT_TRUE(QFile::exists(tolvar::testing::ServerProcess::ProgramPath()))
+            << tolvar::testing::ServerProcess::ProgramPath().toStdString();
     }
     QTemporaryDir dir;
 };
@@ -55,7 +51,7 @@ TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
     const quint16 port = tolvar::testing::FreeLoopbackPort();
     const QString data = dir.filePath(QStringLiteral("data"));
     QProcess server;
-    server.start(program(),
+    server.start(tolvar::testing::ServerProcess::ProgramPath(),
                  {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--tls-port", "0", "--data",
                   data, "--assets", dir.filePath(QStringLiteral("none"))});
     ASSERT_TRUE(server.waitForStarted());
@@ -114,7 +110,7 @@ TEST_F(Binary, ServesGrantsAndSavesPlacesOnStop) {
     EXPECT_EQ(run({"--data", data, "--grant", "alice", "5"}).code, 1);
 
     // Back again: the step was saved, and the new access shows.
-    server.start(program(),
+    server.start(tolvar::testing::ServerProcess::ProgramPath(),
                  {"--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--tls-port", "0", "--data",
                   data, "--assets", dir.filePath(QStringLiteral("none"))});
     ASSERT_TRUE(server.waitForStarted());

@@ -5,7 +5,6 @@
 #include "support/ScriptedClient.h"
 #include "support/ServerProcess.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,10 +17,6 @@ void ensureCoreApplication();
 namespace {
 
 using namespace tolvar::server;
-
-QString serverProgram() {
-    return QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
-}
 
 QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
     const QString path = dir.filePath(name);
@@ -120,8 +115,9 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
                                "[rules]\n"
                                "missPercent = 15\n");
     QProcess p;
-    p.start(serverProgram(), {"--config", path, "--print-config", "--data", "/srv/x", "--assets",
-                              "/usr/share/tolvar", "--listen", "127.0.0.1:9500"});
+    p.start(tolvar::testing::ServerProcess::ProgramPath(),
+            {"--config", path, "--print-config", "--data", "/srv/x", "--assets",
+             "/usr/share/tolvar", "--listen", "127.0.0.1:9500"});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     const QString printed = QString::fromUtf8(p.readAllStandardOutput());
@@ -166,7 +162,7 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
                                                   "chat_words = false\n"));
     // The database's password never shows.
     QProcess withPassword;
-    withPassword.start(serverProgram(),
+    withPassword.start(tolvar::testing::ServerProcess::ProgramPath(),
                        {"--print-config", "--database",
                         "postgresql://tolvar:s3cret@%2Frun%2Fpostgresql:5433/game"});
     ASSERT_TRUE(withPassword.waitForFinished(10000));
@@ -176,12 +172,14 @@ TEST(ServerConfig, PrintConfigShowsTheEffectiveValues) {
         << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("s3cret")));
     QProcess badUrl;
-    badUrl.start(serverProgram(), {"--print-config", "--database", "postgresql://db"});
+    badUrl.start(tolvar::testing::ServerProcess::ProgramPath(),
+                 {"--print-config", "--database", "postgresql://db"});
     ASSERT_TRUE(badUrl.waitForFinished(10000));
     EXPECT_EQ(badUrl.exitCode(), 2);
 
     QProcess missing;
-    missing.start(serverProgram(), {"--config", dir.filePath("nothing.ini")});
+    missing.start(tolvar::testing::ServerProcess::ProgramPath(),
+                  {"--config", dir.filePath("nothing.ini")});
     ASSERT_TRUE(missing.waitForFinished(10000));
     EXPECT_EQ(missing.exitCode(), 2);
 }
@@ -197,8 +195,9 @@ TEST(ServerConfig, HangUpReopensTheLogFile) {
                                "[server]\nlisten = 127.0.0.1:" + QByteArray::number(port) +
                                    "\ntls_port = 0\n[log]\nfile = " + log.toUtf8() + "\n");
     QProcess server;
-    server.start(serverProgram(), {"--config", path, "--data", dir.filePath("data"), "--assets",
-                                   dir.filePath("none")});
+    server.start(
+        tolvar::testing::ServerProcess::ProgramPath(),
+        {"--config", path, "--data", dir.filePath("data"), "--assets", dir.filePath("none")});
     ASSERT_TRUE(server.waitForStarted());
     std::unique_ptr<ScriptedClient> c =
         connectWhenListening(port, 20000, [&] { return server.state() != QProcess::Running; });

@@ -8,10 +8,10 @@
 #include "storage/ContentStore.h"
 #include "storage/Database.h"
 #include "storage/SqlDialect.h"
+#include "support/ServerProcess.h"
 #include "world/AssetManifest.h"
 #include "world/StarterContent.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -250,8 +250,7 @@ TEST_P(DumpProgram, ExportThenImportIntoANewDatabase) {
     ASSERT_TRUE(exportDatabase(source.connection, &expected, &error));
     closeDatabase(source.connection);
 
-    const QString program =
-        QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
+    const QString program = tolvar::testing::ServerProcess::ProgramPath();
     auto run = [&](const QStringList& args) {
         QProcess p;
         p.start(program, args);

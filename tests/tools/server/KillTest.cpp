@@ -9,7 +9,6 @@
 #include "support/ScriptedClient.h"
 #include "support/ServerProcess.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -23,10 +22,6 @@ void ensureCoreApplication();
 using namespace tolvar::server;
 
 namespace kill_test {
-
-QString serverProgram() {
-    return QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath(QStringLiteral("tolvar-server"));
-}
 
 // A player that reads every packet the server sends and remembers the
 // highest sprite it was told its own character has.
@@ -97,7 +92,7 @@ protected:
                 db.dataDir() + QStringLiteral("/data")};
     }
     void start() {
-        server.start(serverProgram(),
+        server.start(tolvar::testing::ServerProcess::ProgramPath(),
                      where() + QStringList{QStringLiteral("--listen"),
                                            QStringLiteral("127.0.0.1:%1").arg(port),
                                            QStringLiteral("--tls-port"), QStringLiteral("0"),
@@ -140,7 +135,7 @@ TEST_P(KilledServer, LosesNoSaveItReported) {
         p.send("5\x01Keep" + QByteArray::number(i) + "\x01" + "0\x01" + "1\x01" + "1\x02");
         ASSERT_TRUE(p.waitFor("2\x01Keep"));
         QProcess grant;
-        grant.start(serverProgram(),
+        grant.start(tolvar::testing::ServerProcess::ProgramPath(),
                     where() + QStringList{QStringLiteral("--grant"), QString::fromLatin1(account),
                                           QStringLiteral("2")});
         ASSERT_TRUE(grant.waitForFinished(20000));

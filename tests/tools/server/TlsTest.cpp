@@ -285,7 +285,7 @@ TEST_F(Tls, TheSelfSignedCertificateIsMadeOnceAndPrintedByItsFingerprint) {
     EXPECT_TRUE(certificate.publicKey().algorithm() == QSsl::Ec);
 
     QProcess print;
-    print.start(QDir(QStringLiteral(TOLVAR_TEST_PROGRAM_DIR)).filePath("tolvar-server"),
+    print.start(tolvar::testing::ServerProcess::ProgramPath(),
                 {"--data", data, "--print-fingerprint"});
     ASSERT_TRUE(print.waitForFinished(10000));
     EXPECT_EQ(print.exitCode(), 0) << print.readAllStandardError().toStdString();
