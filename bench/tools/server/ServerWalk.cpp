@@ -93,6 +93,20 @@ bool enterAll(std::vector<std::unique_ptr<ScriptedClient>>& peers) {
            everyone([](int) { return QByteArray("27\x01y\x02"); }, 26);
 }
 
+// Starts the server on a fresh data folder with a TLS port beside the plain
+// one; says why on stderr when it does not come up.
+bool startServer(tolvar::testing::ServerProcess& server, const QTemporaryDir& dir, QStringList args,
+                 quint16* tlsPort) {
+    *tlsPort = tolvar::testing::FreeLoopbackPort();
+    args << "--tls-port" << QString::number(*tlsPort);
+    QString error;
+    if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error, args)) {
+        std::fprintf(stderr, "bench-server-walk: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
 struct Figure {
     double cpu;
     double packetsPerSecond;
@@ -102,13 +116,9 @@ Figure walk(const QString& program, QStringList args, bool tls, bool features, i
             int seconds) {
     QTemporaryDir dir;
     tolvar::testing::ServerProcess server(program);
-    const quint16 tlsPort = tolvar::testing::FreeLoopbackPort();
-    args << "--tls-port" << QString::number(tlsPort);
-    QString error;
-    if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error, args)) {
-        std::fprintf(stderr, "bench-server-walk: %s\n", qPrintable(error));
+    quint16 tlsPort = 0;
+    if (!startServer(server, dir, args, &tlsPort))
         return {-1, 0};
-    }
     const Endpoint at{tls ? tlsPort : server.port(), tls};
     std::vector<std::unique_ptr<ScriptedClient>> peers;
     for (int i = 0; i < players; ++i) {
@@ -175,13 +185,9 @@ double median(std::vector<double> v) {
 void logins(const QString& program, QStringList args, int count) {
     QTemporaryDir dir;
     tolvar::testing::ServerProcess server(program);
-    const quint16 tlsPort = tolvar::testing::FreeLoopbackPort();
-    args << "--tls-port" << QString::number(tlsPort);
-    QString error;
-    if (!server.Start(dir.filePath("data"), dir.filePath("none"), &error, args)) {
-        std::fprintf(stderr, "bench-server-walk: %s\n", qPrintable(error));
+    quint16 tlsPort = 0;
+    if (!startServer(server, dir, args, &tlsPort))
         return;
-    }
     {
         ScriptedClient setup(server.port());
         setup.send("2\x01walker\x01secret\x02");
