@@ -16,31 +16,12 @@
 #include <QTimer>
 
 // Last: it defines the S and E wire macros.
-#include "GameTestSupport.h"
+#include "WindowRig.h"
 
 using namespace tolvar;
 using namespace tolvar::testing;
 
 namespace {
-
-struct WindowRig : WithApplication, World {
-    Game game{state, view, clock, senders, log};
-    GameWindow& w = game.window();
-
-    WindowRig() { state.GameRunning = true; }
-    // Shown, active, with the focus in the chat line, as after EnterGame.
-    void Show() {
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.FocusChatLine();
-        ASSERT_EQ(QApplication::focusWidget(), w.txtMyChat);
-    }
-    void Type(const QString& text) { QTest::keyClicks(w.txtMyChat, text); }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(w.txtMyChat, key, mods);
-    }
-};
 
 TEST(GameWindow, LayoutAndCaptions) {
     WindowRig rig;

@@ -26,20 +26,17 @@
 #include <map>
 
 // Last: it defines the S and E wire macros.
-#include "GameTestSupport.h"
+#include "WindowRig.h"
 
 using namespace tolvar;
 using namespace tolvar::testing;
 
 namespace {
 
-struct QuickRig : WithApplication, World {
-    Game game{state, view, clock, senders, log};
-    GameWindow& w = game.window();
+struct QuickRig : WindowRig {
     std::map<QString, QString> kept; // the settings, by character
 
     QuickRig() {
-        state.GameRunning = true;
         game.loadHotbar = [this](const QString& who) { return kept[who]; };
         game.saveHotbar = [this](const QString& who, const QString& b) { kept[who] = b; };
         state.Item[4].Name.set(QStringLiteral("Red Potion"));
@@ -49,13 +46,6 @@ struct QuickRig : WithApplication, World {
         me().MaxMp = 50;
         state.SetPlayerVital(1, VITAL_MP, 50);
         clock.Advance(5000); // past any cast pace
-    }
-    // Shown, active, the focus in the chat line, as after EnterGame.
-    void Show() {
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.FocusChatLine();
     }
     void Release(Qt::Key key) { QTest::keyRelease(w.txtMyChat, key); }
 };
