@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStandardPaths>
 
 namespace tolvar {
@@ -73,19 +72,8 @@ void Game::buildQuickActions() {
     picWorldMapButton->setObjectName(QStringLiteral("picWorldMapButton"));
     picWorldMapButton->setToolTip(QStringLiteral("World Map"));
     picWorldMapButton->setGeometry(hotbarStrip_->x(), 362, HotbarStrip::WIDTH, 18);
-    QPixmap face(HotbarStrip::WIDTH, 18);
-    face.fill(QColor(40, 40, 56));
-    {
-        QPainter p(&face);
-        p.setPen(QColor(150, 150, 190));
-        p.drawRect(0, 0, face.width() - 1, face.height() - 1);
-        p.setPen(QColor(210, 210, 255));
-        QFont font = p.font();
-        font.setPixelSize(11);
-        p.setFont(font);
-        p.drawText(face.rect(), Qt::AlignCenter, QStringLiteral("World Map"));
-    }
-    picWorldMapButton->setPixmap(face);
+    picWorldMapButton->setPixmap(
+        CaptionFace(QSize(HotbarStrip::WIDTH, 18), QStringLiteral("World Map"), 11, false));
     QObject::connect(picWorldMapButton, &PictureButton::clicked, picWorldMapButton,
                      [this] { OpenWorldMap(); });
 }

@@ -50,19 +50,6 @@ QPixmap FramedFace(QColor fill, QColor border) {
     return face;
 }
 
-// The side panel's button faces: a framed tile with the button's initial.
-QPixmap ButtonFace(const QString& caption) {
-    QPixmap face = FramedFace(QColor(40, 40, 56), QColor(150, 150, 190));
-    QPainter p(&face);
-    p.setPen(QColor(210, 210, 255));
-    QFont font = p.font();
-    font.setPixelSize(20);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(face.rect(), Qt::AlignCenter, caption.left(1));
-    return face;
-}
-
 // The empty place of a hidden button: a recessed frame with nothing in it.
 QPixmap EmptyFace() {
     QPixmap face = FramedFace(QColor(24, 24, 32), QColor(90, 90, 110));
@@ -163,7 +150,8 @@ void GameWindow::buildControls() {
         auto* button = new PictureButton(picGUI);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setToolTip(QString::fromLatin1(b.tip));
-        button->setPixmap(ButtonFace(QString::fromLatin1(b.tip)));
+        button->setPixmap(CaptionFace(QSize(kButtonSize, kButtonSize),
+                                      QString::fromLatin1(b.tip).left(1), 20, true));
         button->setGeometry(left + (index % 2) * pitch, 44 + (index / 2) * pitch, kButtonSize,
                             kButtonSize);
         const auto clicked = b.clicked;

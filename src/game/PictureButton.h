@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPixmap>
 
 namespace tolvar {
 
@@ -16,5 +17,9 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// A face for a button without a picture of its own: `text` centred on the
+// side panel's dark fill, inside a one-pixel border.
+QPixmap CaptionFace(QSize size, const QString& text, int pixelSize, bool bold);
 
 } // namespace tolvar
