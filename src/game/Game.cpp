@@ -60,8 +60,8 @@ void Game::buildQuickActions() {
                      [this](int slot) { UseHotbarSlot(slot); });
     QObject::connect(hotbarStrip_, &HotbarStrip::cleared, hotbarStrip_,
                      [this](int slot) { ClearHotbarSlot(slot); });
-    panels_->BindHotbar = [this](int kind, int number, int slot) {
-        BindHotbarSlot(slot, kind == 1 ? Hotbar::ITEM : Hotbar::SPELL, number);
+    panels_->BindHotbar = [this](Hotbar::Kind kind, int number, int slot) {
+        BindHotbarSlot(slot, kind, number);
     };
     panels_->HotbarCellAt = [this](QPoint global) {
         return hotbarStrip_->isVisible() ? HotbarStrip::CellAt(hotbarStrip_->mapFromGlobal(global))

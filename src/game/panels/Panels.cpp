@@ -52,9 +52,9 @@ Panels::Panels(GameState& state, Clock& clock, Senders& senders, ChatLog& log, Q
     inv_->lstInv->setContextMenuPolicy(Qt::CustomContextMenu);
     spells_->lstSpells->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(inv_->lstInv, &QWidget::customContextMenuRequested, this,
-            [this](QPoint pos) { offerHotbar(inv_->lstInv, pos, 1); });
+            [this](QPoint pos) { offerHotbar(inv_->lstInv, pos, Hotbar::ITEM); });
     connect(spells_->lstSpells, &QWidget::customContextMenuRequested, this,
-            [this](QPoint pos) { offerHotbar(spells_->lstSpells, pos, 2); });
+            [this](QPoint pos) { offerHotbar(spells_->lstSpells, pos, Hotbar::SPELL); });
 
     const auto action = [this](PictureButton* button, std::function<void()> act) {
         connect(button, &PictureButton::clicked, this, [this, act] {
@@ -173,19 +173,19 @@ bool Panels::showRowTip(QObject* viewport, QEvent* event) {
     return true;
 }
 
-int Panels::rowNumber(int kind, int row) const {
+int Panels::rowNumber(Hotbar::Kind kind, int row) const {
     const int slot = row + 1;
     int number = 0;
-    if (kind == 1 && slot >= 1 && slot <= MAX_INV)
+    if (kind == Hotbar::ITEM && slot >= 1 && slot <= MAX_INV)
         number = state_.Inventory[slot].Num;
-    else if (kind == 2 && slot >= 1 && slot <= MAX_PLAYER_SPELLS)
+    else if (kind == Hotbar::SPELL && slot >= 1 && slot <= MAX_PLAYER_SPELLS)
         number = state_.SpellSlots[slot];
     return number >= 1 && number <= MAX_ITEMS ? number : 0;
 }
 
 void Panels::dragToHotbar(QObject* viewport, QEvent* event) {
-    const int kind = viewport == inv_->lstInv->viewport() ? 1 : 2;
-    QListWidget* list = kind == 1 ? inv_->lstInv : spells_->lstSpells;
+    const Hotbar::Kind kind = viewport == inv_->lstInv->viewport() ? Hotbar::ITEM : Hotbar::SPELL;
+    QListWidget* list = kind == Hotbar::ITEM ? inv_->lstInv : spells_->lstSpells;
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const QModelIndex index = list->indexAt(press->position().toPoint());
@@ -204,7 +204,7 @@ void Panels::dragToHotbar(QObject* viewport, QEvent* event) {
     }
 }
 
-void Panels::offerHotbar(QWidget* list, QPoint pos, int kind) {
+void Panels::offerHotbar(QWidget* list, QPoint pos, Hotbar::Kind kind) {
     auto* view = static_cast<QListWidget*>(list);
     const QModelIndex index = view->indexAt(pos);
     if (!index.isValid() || !BindHotbar)

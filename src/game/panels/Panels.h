@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Hotbar.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QStringList>
@@ -44,8 +46,8 @@ public:
     // The drop-amount dialog for a currency stack in this slot, modal.
     std::function<void(int slot)> OpenDropDialog;
     // A right click on a row chose a hotbar slot (0..7) for the item or
-    // spell number shown there (kind 1 item, 2 spell).
-    std::function<void(int kind, int number, int hotbarSlot)> BindHotbar;
+    // spell number shown there.
+    std::function<void(Hotbar::Kind kind, int number, int hotbarSlot)> BindHotbar;
     // The hotbar cell (0..7) under a point of the screen, or -1: a row
     // dragged there and let go is put on it.
     std::function<int(QPoint globalPos)> HotbarCellAt;
@@ -88,11 +90,11 @@ private:
     // The label and the picture of SelectedInvSlot as it holds now.
     void showSelectedInvSlot();
     void selectSpellRow();
-    // The menu of hotbar keys for a row's item (kind 1) or spell (kind 2).
-    void offerHotbar(QWidget* list, QPoint pos, int kind);
+    // The menu of hotbar keys for a row's item or spell.
+    void offerHotbar(QWidget* list, QPoint pos, Hotbar::Kind kind);
     void dragToHotbar(QObject* viewport, QEvent* event);
-    // The item (kind 1) or spell (kind 2) number of a list row; 0 for none.
-    int rowNumber(int kind, int row) const;
+    // The item or spell number of a list row; 0 for none.
+    int rowNumber(Hotbar::Kind kind, int row) const;
     bool showRowTip(QObject* viewport, QEvent* event);
 
     GameState& state_;
@@ -103,7 +105,7 @@ private:
     InventoryPanel* inv_ = nullptr;
     SpellPanel* spells_ = nullptr;
     int dragRow_ = -1;
-    int dragKind_ = 0;
+    Hotbar::Kind dragKind_ = Hotbar::EMPTY;
 };
 
 } // namespace tolvar
