@@ -14,10 +14,6 @@ namespace tolvar::server {
 
 namespace {
 
-bool isEquipment(int type) {
-    return type >= ITEM_TYPE_WEAPON && type <= ITEM_TYPE_SHIELD;
-}
-
 // "5 Gold", "the Long Sword".
 QString itemText(const ItemRecord& item, int value) {
     if (item.Type == ITEM_TYPE_CURRENCY)
@@ -54,7 +50,7 @@ void Items::handlePickUpItem(Session* s, PacketReader& r) {
     const MapItemRecord& lying = state->items[slot - 1].item;
     InventorySlot item{lying.Num, rec->Type == ITEM_TYPE_CURRENCY ? lying.Value : 0, lying.Dur};
     // Equipment from an item tile comes new, at full durability.
-    if (isEquipment(rec->Type) && item.Dur <= 0)
+    if (IsEquipment(rec->Type) && item.Dur <= 0)
         item.Dur = rec->Data1;
     const int into = play_.giveItem(s, item);
     if (into == 0) {

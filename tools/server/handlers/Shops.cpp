@@ -80,7 +80,7 @@ void Shops::handleTradeDeal(Session* s, PacketReader& r) {
                 e = 0;
     }
     const bool getCurrency = get->Type == ITEM_TYPE_CURRENCY;
-    const bool getEquipment = get->Type >= ITEM_TYPE_WEAPON && get->Type <= ITEM_TYPE_SHIELD;
+    const bool getEquipment = IsEquipment(get->Type);
     const InventorySlot bought{uint8_t(offer->GetItem), getCurrency ? offer->GetValue : 0,
                                int16_t(getEquipment ? get->Data1 : 0)};
     if (play_.giveItem(s, bought) == 0) {

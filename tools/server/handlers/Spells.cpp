@@ -158,7 +158,7 @@ void Spells::handleCastSpell(Session* s, PacketReader& r) {
 
     if (gift) {
         const bool currency = gift->Type == ITEM_TYPE_CURRENCY;
-        const bool equipment = gift->Type >= ITEM_TYPE_WEAPON && gift->Type <= ITEM_TYPE_SHIELD;
+        const bool equipment = IsEquipment(gift->Type);
         const InventorySlot item{uint8_t(spell->Data1),
                                  currency ? std::max<int>(1, spell->Data2) : 0,
                                  int16_t(equipment ? gift->Data1 : 0)};

@@ -50,7 +50,7 @@ QString recordFault(const ItemRecord& r, const ContentBounds& bounds) {
     c.notNegative(QStringLiteral("data 1"), r.Data1);
     c.notNegative(QStringLiteral("data 2"), r.Data2);
     c.notNegative(QStringLiteral("data 3"), r.Data3);
-    if (r.Type >= ITEM_TYPE_WEAPON && r.Type <= ITEM_TYPE_SHIELD) {
+    if (IsEquipment(r.Type)) {
         c.range(QStringLiteral("durability"), r.Data1, 0, 2000);
         c.range(QStringLiteral("strength"), r.Data2, 0, 255);
     } else if (r.Type >= ITEM_TYPE_POTIONADDHP && r.Type <= ITEM_TYPE_POTIONSUBSP) {

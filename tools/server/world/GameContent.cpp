@@ -173,7 +173,7 @@ QList<InventorySlot> GameContent::startingInventory(int classNumber) const {
     const auto slot = [this](const QString& name, int value) {
         const int number = itemNumber(name);
         const ItemRecord* r = item(number);
-        const bool worn = r && r->Type >= ITEM_TYPE_WEAPON && r->Type <= ITEM_TYPE_SHIELD;
+        const bool worn = r && IsEquipment(r->Type);
         return InventorySlot{uint8_t(number), value, int16_t(worn ? r->Data1 : 0)};
     };
     if (const ClassDef* c = classDef(classNumber))
